@@ -1,0 +1,13 @@
+#include "platform/AppSetup.h"
+#include "shell/ZuCuangKou.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    SetUpApplication(app);
+    TFrmZuCuangKou mainWindow;
+    mainWindow.showMaximized();
+    return app.exec();
+}

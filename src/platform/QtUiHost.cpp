@@ -1,0 +1,130 @@
+#include "platform/QtUiHost.h"
+
+#include "platform/InputDlgForm.h"
+#include "shell/UiHost.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinterInfo>
+#include <QPointer>
+#include <QVariant>
+
+namespace {
+
+QWidget *dialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
+                                       QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, caption, text, buttons, dialogParent());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+// Qt's file dialogs take "Text (*.ext)" filters; ours are written "Text|*.ext|Text|*.ext".
+QString qtFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(u'|');
+    if (parts.size() < 2)
+        return filter;
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString text = parts[i];
+        if (!text.contains(u'('))
+            text += QStringLiteral(" (%1)").arg(QString(parts[i + 1]).replace(u';', u' '));
+        else
+            text = text.left(text.indexOf(u'(')) + u'(' + QString(parts[i + 1]).replace(u';', u' ') + u')';
+        out.append(text);
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+int runModal(QWidget *window)
+{
+    if (auto *dialog = qobject_cast<QDialog *>(window))
+        return dialog->exec();
+    // A plain window: show it application-modal and wait until it is closed or hidden.
+    QPointer<QWidget> guard(window);
+    window->setWindowFlag(Qt::Window, true);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    struct Watcher : QObject
+    {
+        QEventLoop *loop;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Hide || e->type() == QEvent::Close)
+                loop->quit();
+            return false;
+        }
+    } watcher;
+    watcher.loop = &loop;
+    window->installEventFilter(&watcher);
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    loop.exec();
+    if (!guard)
+        return 0;
+    window->removeEventFilter(&watcher);
+    return window->property("modalResult").toInt();
+}
+
+} // namespace
+
+WidgetHost &CurrentWidgetHost()
+{
+    static WidgetHost host;
+    return host;
+}
+
+WidgetHost SetWidgetHost(WidgetHost host)
+{
+    WidgetHost old = std::move(CurrentWidgetHost());
+    CurrentWidgetHost() = std::move(host);
+    return old;
+}
+
+int ShowModal(QWidget *window)
+{
+    return CurrentWidgetHost().showModal(window);
+}
+
+void InstallQtUiHost()
+{
+    UiHost host;
+    host.tiShi = [](const QString &text) {
+        messageBox(QMessageBox::NoIcon, QStringLiteral("友情提示："), text, QMessageBox::Ok);
+    };
+    host.queRen = [](const QString &text) {
+        return messageBox(QMessageBox::NoIcon, QStringLiteral("友情提示："), text, QMessageBox::Yes | QMessageBox::No)
+               == QMessageBox::Yes;
+    };
+    host.error = [](const QString &text) {
+        messageBox(QMessageBox::Critical, QStringLiteral("软件出错："), text, QMessageBox::Ok);
+    };
+    host.input = [](const QString &prompt, QString &value, QChar passwordChar, int maxLength) {
+        TInputDlgForm dlg(prompt, value, passwordChar, maxLength, dialogParent());
+        if (dlg.exec() != QDialog::Accepted)
+            return false;
+        value = dlg.text();
+        return true;
+    };
+    host.saveFileName = [](const QString &title, const QString &filter, const QString &fileName) {
+        return QFileDialog::getSaveFileName(dialogParent(), title, fileName, qtFilter(filter));
+    };
+    host.openFileName = [](const QString &title, const QString &filter) {
+        return QFileDialog::getOpenFileName(dialogParent(), title, QString(), qtFilter(filter));
+    };
+    host.printers = [] { return QPrinterInfo::availablePrinterNames(); };
+    SetUiHost(std::move(host));
+
+    WidgetHost widgets;
+    widgets.showModal = runModal;
+    SetWidgetHost(std::move(widgets));
+}

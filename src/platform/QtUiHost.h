@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/PlatformLayer.h"
+
+#include <functional>
+
+class QWidget;
+
+// Shows a window modally and returns its result (a dialog's result code, or the "modalResult"
+// property of a plain window, 0 when unset). Goes through the replaceable host below, so tests can
+// drive modal windows.
+int ShowModal(QWidget *window);
+
+// The part of the UI host that knows windows.
+struct WidgetHost
+{
+    std::function<int(QWidget *window)> showModal;
+};
+WidgetHost &CurrentWidgetHost();
+WidgetHost SetWidgetHost(WidgetHost host);
+
+// Installs the real Qt message boxes, input dialog, file dialogs, printer list and modal loop.
+void InstallQtUiHost();

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <compare>
+#include <optional>
+
+// A fixed-point number with four decimal places, stored as a scaled 64-bit integer. Prices,
+// quantities and amounts live in this type so rounding never goes through binary floating point.
+class Decimal
+{
+public:
+    static constexpr int Places = 4;
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Decimal() = default;
+    constexpr Decimal(int whole) : fRaw(qint64(whole) * Scale) {}
+
+    static constexpr Decimal fromRaw(qint64 raw) { Decimal d; d.fRaw = raw; return d; }
+    // Reads "123", "-1.5", "+0.00005", " 2.675 ". Digits past the fourth place are rounded half
+    // away from zero. Returns nothing for anything else (letters, exponents, empty text, overflow).
+    static std::optional<Decimal> parse(const QString &text);
+    // For values that arrive as double from the driver: rounded to four places through the
+    // shortest text of the double, so 2.6750000000000003 becomes exactly 2.675.
+    static Decimal fromDouble(double value);
+
+    qint64 raw() const { return fRaw; }
+    bool isZero() const { return fRaw == 0; }
+    bool isNegative() const { return fRaw < 0; }
+    Decimal abs() const { return fromRaw(fRaw < 0 ? -fRaw : fRaw); }
+
+    // Rounded to the given number of places (0 to 4), half away from zero.
+    Decimal rounded(int places) const;
+    // Exactly `places` decimals, no digit grouping; places above 4 pad with zeros.
+    QString toString(int places) const;
+    // The shortest text that gives back the same value ("2.5", "3", "-0.0001").
+    QString toString() const;
+    double toDouble() const { return double(fRaw) / Scale; }
+
+    Decimal operator-() const { return fromRaw(-fRaw); }
+    Decimal operator+(Decimal o) const { return fromRaw(fRaw + o.fRaw); }
+    Decimal operator-(Decimal o) const { return fromRaw(fRaw - o.fRaw); }
+    // Products and quotients are rounded to four places, half away from zero.
+    Decimal operator*(Decimal o) const;
+    Decimal operator/(Decimal o) const; // division by zero gives zero
+    Decimal &operator+=(Decimal o) { fRaw += o.fRaw; return *this; }
+    Decimal &operator-=(Decimal o) { fRaw -= o.fRaw; return *this; }
+
+    friend constexpr auto operator<=>(Decimal a, Decimal b) = default;
+    friend constexpr bool operator==(Decimal a, Decimal b) = default;
+
+private:
+    qint64 fRaw = 0;
+};

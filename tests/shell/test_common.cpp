@@ -1,0 +1,164 @@
+#include "shell/Clock.h"
+#include "shell/Common.h"
+#include "ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QStringList readLines(const QString &file)
+{
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void writeFile(const QString &file, const QByteArray &bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct ClockGuard
+{
+    explicit ClockGuard(QDateTime t) { Clock::SetNow([t] { return t; }); }
+    ~ClockGuard() { Clock::SetNow({}); }
+};
+
+TEST(ErrorLog, NewestFirstAndTrimmedTo102Lines)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("Log.txt"));
+    QByteArray old;
+    for (int i = 1; i <= 150; ++i)
+        old += "old " + QByteArray::number(i) + "\r\n";
+    writeFile(log, old);
+
+    ClockGuard clock(QDateTime(QDate(2011, 3, 10), QTime(9, 5, 7)));
+    ASSERT_TRUE(WriteErrLog(QStringLiteral("出错了"), log, 201102241426));
+
+    const QStringList lines = readLines(log);
+    ASSERT_EQ(lines.size(), 102);
+    EXPECT_EQ(lines[0], QStringLiteral("2011-03-10 09:05:07 错误号：201102241426"));
+    EXPECT_EQ(lines[1], QStringLiteral("    错误内容：出错了"));
+    EXPECT_EQ(lines[2], QStringLiteral("old 1"));
+    EXPECT_EQ(lines[101], QStringLiteral("old 100"));
+}
+
+TEST(ErrorLog, ShowErrorShowsNumberAndLogsDetail)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("Log.txt"));
+    ScriptedUi ui;
+    EXPECT_TRUE(ShowError(QStringLiteral("数据查询失败！"), QStringLiteral("detail sql: select"), log, 201102241426));
+    ASSERT_EQ(ui.errors.size(), 1);
+    EXPECT_EQ(ui.errors[0], QStringLiteral("数据查询失败！错误号为：201102241426"));
+    EXPECT_EQ(readLines(log).size(), 2);
+}
+
+TEST(ErrorLog, UnwritableLogIsReportedNotFatal)
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("missing/folder/Log.txt"));
+    QString reason;
+    EXPECT_FALSE(WriteErrLog(QStringLiteral("x"), log, 1, &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    // A log that is a folder cannot be read either.
+    EXPECT_FALSE(WriteErrLog(QStringLiteral("x"), dir.path(), 1, &reason));
+}
+
+TEST(SplitStr, CutsElementsOffTheFront)
+{
+    struct { const char *text; const char *delim; QStringList expected; } cases[] = {
+        {"", ",", {}},
+        {"a", ",", {"a"}},
+        {",a", ",", {"", "a"}},
+        {"a,,b", ",", {"a", "", "b"}},
+        {"a,b,", ",", {"a", "b"}},
+        {",", ",", {""}},
+        {"a,,", ",", {"a", ""}},
+        {"甲||乙", "||", {"甲", "乙"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitStr(QString::fromUtf8(c.text), QString::fromUtf8(c.delim)), c.expected) << c.text;
+}
+
+TEST(TextRoutines, RepeatAndChoose)
+{
+    EXPECT_EQ(RepeatStr(QStringLiteral("ab"), 3), QStringLiteral("ababab"));
+    EXPECT_EQ(RepeatStr(QStringLiteral("ab"), 0), QString());
+    EXPECT_EQ(RepeatStr(QStringLiteral("ab"), -2), QString());
+    EXPECT_EQ(IfThenStr(false, QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("b"));
+    EXPECT_EQ(IfThenInt(true, 1, 2), 1);
+}
+
+TEST(Folders, CopyNestedListAndDelete)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src + QStringLiteral("/grd/送货单/空"));
+    QDir().mkpath(src + QStringLiteral("/.hidden"));
+    writeFile(src + QStringLiteral("/data.mdb"), "db");
+    writeFile(src + QStringLiteral("/grd/送货单/默认.fr3"), "tpl");
+    const QString dst = dir.filePath(QStringLiteral("a/b/dst"));
+    writeFile(dir.filePath(QStringLiteral("x")), "");
+    QDir().mkpath(dst);
+    writeFile(dst + QStringLiteral("/data.mdb"), "old contents");
+
+    QString reason;
+    ASSERT_TRUE(CopyDir(src, dst, &reason)) << reason.toStdString();
+    QFile copied(dst + QStringLiteral("/grd/送货单/默认.fr3"));
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("tpl"));
+    QFile overwritten(dst + QStringLiteral("/data.mdb"));
+    ASSERT_TRUE(overwritten.open(QIODevice::ReadOnly));
+    EXPECT_EQ(overwritten.readAll(), QByteArray("db"));
+    EXPECT_TRUE(QDir(dst + QStringLiteral("/grd/送货单/空")).exists());
+
+    QStringList subs;
+    ListSubDirs(dst + QStringLiteral("/"), subs);
+    subs.sort();
+    EXPECT_EQ(subs, (QStringList{dst + QStringLiteral("/.hidden"), dst + QStringLiteral("/grd")}));
+
+    ASSERT_TRUE(DeleteDir(dst));
+    EXPECT_FALSE(QDir(dst).exists());
+}
+
+TEST(Folders, CopyIntoAFileFailsWithItsText)
+{
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    writeFile(src + QStringLiteral("/f"), "x");
+    writeFile(dir.filePath(QStringLiteral("blocker")), "i am a file");
+    QString reason;
+    EXPECT_FALSE(CopyDir(src, dir.filePath(QStringLiteral("blocker/dst")), &reason));
+    EXPECT_EQ(reason, QStringLiteral("创建目录失败！"));
+}
+
+TEST(Clock, FormatsAndUniqueKeys)
+{
+    const QDateTime t(QDate(2011, 3, 5), QTime(7, 8, 9, 12));
+    EXPECT_EQ(KeyText(t), QStringLiteral("20110305070809012"));
+    EXPECT_EQ(SqlDateText(t.date()), QStringLiteral("2011-3-5"));
+    EXPECT_EQ(DisplayDateTimeText(t), QStringLiteral("2011-03-05 07:08:09"));
+    EXPECT_EQ(FormatDate(QStringLiteral("yymmdd"), t.date()), QStringLiteral("110305"));
+    EXPECT_EQ(FormatDateTime(QStringLiteral("'No.'yyyy"), t), QStringLiteral("No.2011"));
+
+    ClockGuard clock(t);
+    const QString a = Clock::NewKey();
+    const QString b = Clock::NewKey();
+    EXPECT_EQ(a, QStringLiteral("20110305070809012"));
+    EXPECT_EQ(b, QStringLiteral("20110305070809013"));
+    EXPECT_EQ(Clock::Today(), QDate(2011, 3, 5));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "shell/Common.h"
+#include "shell/Decimal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Decimal D(const char *text)
+{
+    const auto d = Decimal::parse(QString::fromLatin1(text));
+    EXPECT_TRUE(d.has_value()) << text;
+    return d.value_or(Decimal());
+}
+
+struct DaXieCase
+{
+    const char *amount;
+    const char *expected;
+};
+
+void PrintTo(const DaXieCase &c, std::ostream *os)
+{
+    *os << c.amount;
+}
+
+class JinEDaXieTest : public ::testing::TestWithParam<DaXieCase> {};
+
+TEST_P(JinEDaXieTest, WritesCapitals)
+{
+    EXPECT_EQ(JinEDaXie(D(GetParam().amount)).toStdString(), std::string(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Amounts, JinEDaXieTest, ::testing::Values(
+    DaXieCase{"12.30", "壹拾贰元叁角整"},
+    DaXieCase{"100.50", "壹佰元零伍角整"},
+    DaXieCase{"10.05", "壹拾元零伍分整"},
+    DaXieCase{"1.05", "壹元零伍分整"},
+    DaXieCase{"0.50", "伍角整"},
+    DaXieCase{"100005", "壹拾万零伍元整"},
+    DaXieCase{"10010000", "壹仟零壹万元整"},
+    DaXieCase{"1234567.89", "壹佰贰拾叁万肆仟伍佰陆拾柒元捌角玖分整"},
+    DaXieCase{"-1", "负壹元整"},
+    DaXieCase{"9.999", "壹拾元整"},
+    DaXieCase{"0", "零元整"},
+    DaXieCase{"0.004", "零元整"},
+    DaXieCase{"0.05", "伍分整"},
+    DaXieCase{"10", "壹拾元整"},
+    DaXieCase{"10000", "壹万元整"},
+    DaXieCase{"10001", "壹万零壹元整"},
+    DaXieCase{"99999.99", "玖万玖仟玖佰玖拾玖元玖角玖分整"},
+    DaXieCase{"100000", "壹拾万元整"},
+    DaXieCase{"1000000", "壹佰万元整"},
+    DaXieCase{"1010000", "壹佰零壹万元整"},
+    DaXieCase{"100000000", "壹亿元整"},
+    DaXieCase{"100000001", "壹亿零壹元整"},
+    DaXieCase{"1000000000", "壹拾亿元整"},
+    DaXieCase{"120000000", "壹亿贰仟万元整"},
+    // An amount exactly half a fen is rounded like every printed amount: away from zero.
+    DaXieCase{"0.125", "壹角叁分整"},
+    DaXieCase{"-0.005", "负壹分整"}),
+    [](const auto &info) { return std::to_string(info.index); });
+
+TEST(FormatXiaoSu, RoundsHalfAwayFromZeroWithoutGrouping)
+{
+    struct { int places; const char *value; const char *expected; } cases[] = {
+        {2, "2.675", "2.68"},   // a double would give 2.67
+        {2, "-2.675", "-2.68"},
+        {2, "1.005", "1.01"},
+        {0, "0.5", "1"},
+        {0, "-0.5", "-1"},
+        {0, "2.4999", "2"},
+        {3, "1234567.1", "1234567.100"},
+        {4, "0.0001", "0.0001"},
+        {2, "-0.004", "0.00"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatXiaoSu(c.places, D(c.value)).toStdString(), std::string(c.expected))
+            << c.places << " " << c.value;
+}
+
+TEST(Decimal, ParsesOnlyNumbersAndRoundsExtraPlaces)
+{
+    EXPECT_EQ(D("2.67505").toString(), QStringLiteral("2.6751"));
+    EXPECT_EQ(D("-2.67505").toString(), QStringLiteral("-2.6751"));
+    EXPECT_EQ(D(" +3. ").toString(), QStringLiteral("3"));
+    EXPECT_EQ(D(".5").toString(), QStringLiteral("0.5"));
+    for (const char *bad : {"", "abc", "1,000", "1e5", "1.2.3", "-", ".", "12a", "１２"})
+        EXPECT_FALSE(Decimal::parse(QString::fromUtf8(bad)).has_value()) << bad;
+    // The driver hands NUMERIC(18,4) columns over as double.
+    EXPECT_EQ(Decimal::fromDouble(2.6750000000000003), D("2.675"));
+    EXPECT_EQ(Decimal::fromDouble(99999999999.9999), D("99999999999.9999"));
+    EXPECT_EQ(D("3") * D("2.675"), D("8.025"));
+    EXPECT_EQ(D("1") / D("3"), D("0.3333"));
+    EXPECT_EQ(D("2") / D("3"), D("0.6667"));
+}
+
+TEST(ShuZiDaXie, DigitsAndTheirAbsoluteValue)
+{
+    EXPECT_EQ(ShuZiDaXie(0), QStringLiteral("零"));
+    EXPECT_EQ(ShuZiDaXie(9), QStringLiteral("玖"));
+    EXPECT_EQ(ShuZiDaXie(-3), QStringLiteral("叁"));
+}
+
+TEST(Md5Text, HashesGbkBytes)
+{
+    EXPECT_EQ(Md5Text(QStringLiteral("密码")), QStringLiteral("d2293e30f0c964c5f6242486aa8a483c"));
+    EXPECT_EQ(Md5Text(QString()), QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
+    EXPECT_EQ(Md5Text(QStringLiteral("abc")), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
+}
+
+} // namespace

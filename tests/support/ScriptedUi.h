@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/QtUiHost.h"
+#include "shell/UiHost.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+// A UI host for tests. Installed for its lifetime (the previous host comes back afterwards).
+// Information and error boxes are recorded; questions, inputs, file dialogs and modal windows are
+// answered from queues filled beforehand. Anything asked with nothing queued fails the test, and
+// so does a queued answer nobody asked for.
+class ScriptedUi
+{
+public:
+    ScriptedUi();
+    ~ScriptedUi();
+    ScriptedUi(const ScriptedUi &) = delete;
+    ScriptedUi &operator=(const ScriptedUi &) = delete;
+
+    // Every text shown, in order: "提示:<text>", "确认:<text>", "错误:<text>", "输入:<prompt>".
+    QStringList shown;
+    // The texts of information boxes alone, and of error boxes alone.
+    QStringList tiShi;
+    QStringList errors;
+
+    void answerQueRen(bool yes) { fQueRen.push_back(yes); }
+    // std::nullopt cancels; otherwise the text is typed and OK pressed.
+    void answerInput(std::optional<QString> text) { fInputs.push_back(std::move(text)); }
+    void answerSaveFile(QString path) { fSaveFiles.push_back(std::move(path)); }
+    void answerOpenFile(QString path) { fOpenFiles.push_back(std::move(path)); }
+    // The handler drives the window (find its controls by name, click) and returns its result.
+    void onModal(std::function<int(QWidget *)> handler) { fModals.push_back(std::move(handler)); }
+
+    QStringList printerNames{QStringLiteral("PDF文件")};
+
+    // True when every queued answer has been used.
+    bool allAnswersUsed() const;
+
+private:
+    UiHost fOldHost;
+    WidgetHost fOldWidgetHost;
+    std::deque<bool> fQueRen;
+    std::deque<std::optional<QString>> fInputs;
+    std::deque<QString> fSaveFiles;
+    std::deque<QString> fOpenFiles;
+    std::deque<std::function<int(QWidget *)>> fModals;
+};
