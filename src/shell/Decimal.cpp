@@ -135,3 +135,12 @@ Decimal Decimal::operator/(Decimal o) const
         return Decimal();
     return fromRaw(clampToRaw(divRound(__int128(fRaw) * Scale, o.fRaw)));
 }
+
+namespace {
+// Lets a Decimal inside a QVariant convert to text and double like any number.
+const bool decimalConvertersRegistered = [] {
+    QMetaType::registerConverter<Decimal, QString>([](const Decimal &d) { return d.toString(); });
+    QMetaType::registerConverter<Decimal, double>([](const Decimal &d) { return d.toDouble(); });
+    return true;
+}();
+} // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QMetaType>
 #include <QtGlobal>
 #include <compare>
 #include <optional>
@@ -52,3 +53,5 @@ public:
 private:
     qint64 fRaw = 0;
 };
+
+Q_DECLARE_METATYPE(Decimal)

@@ -1,0 +1,126 @@
+#include "data/DataPacket.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTime>
+
+namespace {
+
+TFieldType_yq typeOf(const QSqlField &f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return TFieldType_yq::ftInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        // The driver reports NUMERIC and DOUBLE alike; a scale marks NUMERIC. Amounts are NUMERIC.
+        return f.precision() > 0 || f.precision() < 0 ? TFieldType_yq::ftDecimal : TFieldType_yq::ftFloat;
+    case QMetaType::QDate:
+        return TFieldType_yq::ftDate;
+    case QMetaType::QDateTime:
+        return TFieldType_yq::ftDateTime;
+    case QMetaType::QTime:
+        return TFieldType_yq::ftTime;
+    case QMetaType::Bool:
+        return TFieldType_yq::ftBoolean;
+    case QMetaType::QByteArray:
+        return TFieldType_yq::ftBlob;
+    default:
+        return TFieldType_yq::ftString;
+    }
+}
+
+Decimal decimalOf(const QVariant &v)
+{
+    if (v.metaType().id() == QMetaType::QString) {
+        if (const auto d = Decimal::parse(v.toString()))
+            return *d;
+    }
+    return Decimal::fromDouble(v.toDouble());
+}
+
+QVariant convert(const QVariant &v, TFieldType_yq type)
+{
+    if (v.isNull())
+        return {};
+    switch (type) {
+    case TFieldType_yq::ftInteger: return QVariant(v.toLongLong());
+    case TFieldType_yq::ftDecimal: return QVariant::fromValue(decimalOf(v));
+    case TFieldType_yq::ftFloat: return QVariant(v.toDouble());
+    case TFieldType_yq::ftString: return QVariant(v.toString());
+    default: return v;
+    }
+}
+
+} // namespace
+
+TDataPacket::TDataPacket(QVector<TFieldDef_yq> fields, QVector<QVariantList> rows)
+    : fFields(std::move(fields)), fRows(std::move(rows))
+{
+}
+
+TDataPacket TDataPacket::FromQuery(QSqlQuery &query)
+{
+    TDataPacket p;
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        TFieldDef_yq def;
+        def.Name = f.name();
+        def.Type = typeOf(f);
+        def.Size = def.Type == TFieldType_yq::ftString ? int(f.length()) : 0;
+        p.fFields.append(def);
+    }
+    const int n = int(p.fFields.size());
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(convert(query.value(i), p.fFields[i].Type));
+        p.fRows.append(std::move(row));
+    }
+    return p;
+}
+
+int TDataPacket::FieldIndex(const QString &name) const
+{
+    for (int i = 0; i < fFields.size(); ++i)
+        if (fFields[i].Name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant TDataPacket::Value(int row, const QString &field) const
+{
+    const int c = FieldIndex(field);
+    if (c < 0 || row < 0 || row >= fRows.size())
+        return {};
+    return fRows[row][c];
+}
+
+bool TDataPacket::SameShape(const TDataPacket &other) const
+{
+    if (fFields.size() != other.fFields.size())
+        return false;
+    for (int i = 0; i < fFields.size(); ++i)
+        if (fFields[i].Type != other.fFields[i].Type
+            || fFields[i].Name.compare(other.fFields[i].Name, Qt::CaseInsensitive) != 0)
+            return false;
+    return true;
+}
+
+bool TDataPacket::Append(const TDataPacket &other)
+{
+    if (!SameShape(other))
+        return false;
+    fRows += other.fRows;
+    return true;
+}
