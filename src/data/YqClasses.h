@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+
+// The few records the whole process shares. Tests reset them with ResetGlobals().
+
+enum class ConType { ConIp = 0, ConDoName = 1 };
+
+struct TAppInfo_yq
+{
+    QString Name;      // display name, the start of the main window's caption
+    QString AppPath;   // program folder, with a trailing separator
+    QString DataPath;  // AppPath + "data/": main.mdb and one folder per account set
+    QString SetPath;   // AppPath + "set/"
+    QString LogFile;   // AppPath + "set/Log.txt"
+    QString IniFile;   // AppPath + "set/Set.Ini"
+    QString Version;   // "2011.02.27"
+    ConType LianJieLeiXin = ConType::ConIp;
+    int SuJuFuWuDuanKou = 1687;
+    QString HostName;
+};
+
+// The account set in use.
+struct TZtInfo
+{
+    QString Name;     // the account set's name
+    QString Path;     // its folder, with a trailing separator
+    QString DirName;  // the folder's own name
+    QString IniFile;  // Path + "Set.Ini"
+};
+
+// System settings (table xtsz).
+struct TXtszInfo
+{
+    int DanJiaXiaoSu = 2;   // decimals of unit prices
+    int JinEXiaoSu = 2;     // decimals of amounts
+    int SuLiangXiaoSu = 2;  // decimals of quantities
+    QString GonSiMin, GonSiDiZhi, LianXiRen, DianHua, CuanZen, YouBian, WangZan, YouJian;
+    bool ZiDonJiKeHu = true;     // remember new partners named on a note
+    bool ZiDonJiYuanGon = false; // remember new employees
+    bool ZiDonJiSangPin = true;  // remember new products
+};
+
+extern TAppInfo_yq AppInfo;
+extern TZtInfo ZtInfo;
+extern TXtszInfo XtszInfo;
+// False once start-up gives up, so closing the main window asks nothing.
+extern bool AskOnClose;
+
+// Fills AppInfo for a program folder (the executable's folder), reading the server settings of
+// its set/Set.Ini.
+void SetAppInfo(const QString &programFolder);
+
+// Back to the state of a freshly started process (tests).
+void ResetGlobals();
