@@ -1,6 +1,7 @@
 #include "data/YqClasses.h"
 
 #include "shell/Common.h"
+#include "users/User.h"
 
 #include <QDir>
 
@@ -34,5 +35,6 @@ void ResetGlobals()
     AppInfo = TAppInfo_yq();
     ZtInfo = TZtInfo();
     XtszInfo = TXtszInfo();
+    User = TUser();
     AskOnClose = true;
 }

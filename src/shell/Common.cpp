@@ -119,6 +119,13 @@ bool WriteIniBool(const QString &key, const QString &section, bool value, const 
     return WriteIniStr(key, section, value ? QStringLiteral("1") : QStringLiteral("0"), file);
 }
 
+QString QuotedStr(const QString &text)
+{
+    QString s = text;
+    s.replace(u'\'', QLatin1String("''"));
+    return u'\'' + s + u'\'';
+}
+
 void SplitStr(const QString &text, const QString &delimiter, TStrArr_yq &arr)
 {
     arr.clear();

@@ -34,6 +34,8 @@ bool WriteIniInt(const QString &key, const QString &section, int value, const QS
 bool WriteIniBool(const QString &key, const QString &section, bool value, const QString &file);
 
 // Text routines.
+// A text value as an SQL literal: enclosed in single quotes, inner single quotes doubled.
+QString QuotedStr(const QString &text);
 void SplitStr(const QString &text, const QString &delimiter, TStrArr_yq &arr);
 TStrArr_yq SplitStr(const QString &text, const QString &delimiter);
 QString RepeatStr(const QString &text, int count);

@@ -523,7 +523,8 @@ begin
         insert into ygzl (id, ygxm) values (:id, new.jsr);
       end
       else
-        exception fk_shdzb_jsr_ygzl using ('no employee (ygzl) named ' || coalesce(new.jsr, '(none)'));
+        exception fk_shdzb_jsr_ygzl
+          using ('no employee (ygzl) named ' || coalesce(nullif(trim(new.jsr), ''), '(none)'));
     end
 end^
 
@@ -554,7 +555,9 @@ set term ; ^
 -- Views
 -- ---------------------------------------------------------------------------
 
--- One row per note. Partner names are unique, so the join adds no rows; an
+-- One row per note. The categories are looked up per row rather than joined,
+-- so the view stays a plain scan of shdzb: its indexes serve the sorts and
+-- filters, and counting needs no lookups. Partner names are unique; an
 -- employee name may belong to several employees, so the handler's category is
 -- taken from one of them (an operator first, then the oldest record).
 -- Settled (yjq) once the amount received reaches the amount receivable.
@@ -567,12 +570,11 @@ select
   z.lsh, z.djbh, z.ddh, z.khmc, z.shr, z.shdh, z.shdz, z.jsr, z.cydw, z.cyr, z.cydh, z.ydhm,
   z.ysfy, z.djje, z.yisje, z.yhje, z.yinsje, z.fphm, z.ywrq, z.lrsj, z.czy, z.bz,
   z.yx, z.sh, z.shsj, z.ysh,
-  w.lbbh,
+  (select w.lbbh from wldwzl w where w.dwmc = z.khmc),
   (select first 1 y.lbbh from ygzl y where y.ygxm = z.jsr order by y.kdl desc, y.id),
   z.yinsje - z.yisje,
   case when z.yisje >= z.yinsje then 1 else 0 end
-from shdzb z
-left join wldwzl w on w.dwmc = z.khmc;
+from shdzb z;
 
 -- One row per note line with its note's header. The product's category comes
 -- from the product of the same name and model, or failing that from one of
@@ -585,14 +587,13 @@ as
 select
   c.lsh, z.djbh, z.ddh, z.khmc, z.jsr, z.ywrq, z.lrsj, z.czy, z.yx, z.sh, z.shsj, z.ysh,
   case when z.yisje >= z.yinsje then 1 else 0 end,
-  w.lbbh,
+  (select w.lbbh from wldwzl w where w.dwmc = z.khmc),
   (select first 1 y.lbbh from ygzl y where y.ygxm = z.jsr order by y.kdl desc, y.id),
   c.xh, c.spmc, c.xhgg, c.dw, c.dj, c.sl, c.je, c.bz,
   (select first 1 p.lbbh from spzl p where p.spmc = c.spmc
      order by case when p.xhgg = coalesce(c.xhgg, '') then 0 else 1 end, p.id)
 from shdcb c
-join shdzb z on z.lsh = c.lsh
-left join wldwzl w on w.dwmc = z.khmc;
+join shdzb z on z.lsh = c.lsh;
 
 -- ---------------------------------------------------------------------------
 -- Default contents

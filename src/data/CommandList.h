@@ -1,0 +1,52 @@
+#pragma once
+
+#include "data/DataPacket.h"
+
+#include <QRecursiveMutex>
+#include <QVariant>
+#include <QVector>
+
+// Message IDs of the change notifications.
+namespace Msg {
+constexpr int None = -1;               // nothing to do (refresh failed, numbering rules saved)
+constexpr int PasswordChanged = 0;
+constexpr int FenLeiAdded = 1131;      // Par1 parent category number, Par2 category table
+constexpr int FenLeiRenamed = 1132;    // Par1 category number, Par2 category table
+constexpr int FenLeiDeleted = 1133;    // Par1 category number, Par2 category table
+constexpr int RecordAdded = 1134;      // Par1 table or view
+constexpr int RecordChanged = 1135;    // Par1 table or view
+constexpr int RecordsDeleted = 1136;   // Par1 table or view, Par2 key
+constexpr int SettlementDone = 1137;   // Par1 view
+constexpr int XtszSaved = 1138;        // NeiRon[0] the xtsz row
+constexpr int OperatorAdded = 1139;    // Par1 operator name
+constexpr int QuanXianChanged = 1140;  // Par1 operator name, Par2 permission string
+constexpr int OperatorRemoved = 1141;  // Par1 operator name
+} // namespace Msg
+
+// One change notification: what happened, to what, the freshly queried rows and the window on
+// whose behalf the write was made.
+struct TCommandInfo
+{
+    int MessageID = 0;
+    QVariant Par1;
+    QVariant Par2;
+    QVector<TDataPacket> NeiRon; // one packet per refresh query; a null packet where it was blank
+    quintptr CtrlFormHandle = 0;
+};
+
+// The queue of committed changes waiting to be broadcast, oldest first.
+class TCommandList
+{
+public:
+    void AddCommand(const TCommandInfo &cmd);
+    void AddCommand(int messageId, const QVariant &par1, const QVariant &par2, const QVector<TDataPacket> &neiRon);
+    void DelFirstCommand();
+    int CommandCount() const;
+    // The oldest command; false when the queue is empty.
+    bool First(TCommandInfo &cmd) const;
+    void Clear();
+
+private:
+    mutable QRecursiveMutex fCmdLock;
+    QVector<TCommandInfo> CommandListInfo;
+};

@@ -1,0 +1,311 @@
+#include "data/SuJuMuKuai.h"
+
+#include "data/YqClasses.h"
+#include "shell/Common.h"
+#include "users/User.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <atomic>
+#include <exception>
+
+TDm1 *Dm1 = nullptr;
+
+TCmdReceiver::~TCmdReceiver() = default;
+
+namespace {
+
+std::atomic<int> connectionSerial{0};
+
+QString errorText(const QSqlError &e)
+{
+    // The database's own words first: callers search them for constraint names.
+    const QString db = e.databaseText().trimmed();
+    return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+// Rolls the transaction back unless it was committed, on every way out.
+class TransactionGuard
+{
+public:
+    explicit TransactionGuard(QSqlDatabase db) : fDb(std::move(db)) { fOpen = fDb.transaction(); }
+    ~TransactionGuard()
+    {
+        if (fOpen)
+            fDb.rollback();
+    }
+    bool isOpen() const { return fOpen; }
+    bool commit(QString *reason)
+    {
+        if (!fDb.commit()) {
+            if (reason)
+                *reason = errorText(fDb.lastError());
+            return false;
+        }
+        fOpen = false;
+        return true;
+    }
+
+private:
+    QSqlDatabase fDb;
+    bool fOpen = false;
+};
+
+} // namespace
+
+TDm1::TDm1(QObject *parent) : QObject(parent)
+{
+    const int serial = ++connectionSerial;
+    fZtLbName = QStringLiteral("SqlConZtLb#%1").arg(serial);
+    fZtName = QStringLiteral("SqlConZt#%1").arg(serial);
+    fTempName = QStringLiteral("SqlConTemp#%1").arg(serial);
+    for (const QString &name : {fZtLbName, fZtName, fTempName})
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    AskOnClose = true;
+    fTimer1.setInterval(TickInterval);
+    connect(&fTimer1, &QTimer::timeout, this, &TDm1::Tick);
+    fTimer1.start();
+    if (!Dm1)
+        Dm1 = this;
+}
+
+TDm1::~TDm1()
+{
+    fTimer1.stop();
+    fCmdList.Clear();
+    for (const QString &name : {fZtName, fZtLbName, fTempName}) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (Dm1 == this)
+        Dm1 = nullptr;
+}
+
+QSqlDatabase TDm1::SqlConZtLb() const { return QSqlDatabase::database(fZtLbName, false); }
+QSqlDatabase TDm1::SqlConZt() const { return QSqlDatabase::database(fZtName, false); }
+QSqlDatabase TDm1::SqlConTemp() const { return QSqlDatabase::database(fTempName, false); }
+
+bool TDm1::openConnection(const QString &name, const QString &file, bool withCredentials, QString *reason)
+{
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (db.isOpen())
+        db.close();
+    db.setDatabaseName(file);
+    // The embedded engine needs a user even for a trial open.
+    Q_UNUSED(withCredentials);
+    db.setUserName(QStringLiteral("sysdba"));
+    db.setPassword(QStringLiteral("pinecrest"));
+    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    if (db.open())
+        return true;
+    if (reason)
+        *reason = errorText(db.lastError());
+    return false;
+}
+
+bool TDm1::OpenSqlConZtLb(const QString &file, QString *reason) { return openConnection(fZtLbName, file, true, reason); }
+bool TDm1::OpenSqlConZt(const QString &file, QString *reason) { return openConnection(fZtName, file, true, reason); }
+bool TDm1::OpenSqlConTemp(const QString &file, QString *reason) { return openConnection(fTempName, file, false, reason); }
+
+void TDm1::CloseSqlConZt()
+{
+    QSqlDatabase db = SqlConZt();
+    if (db.isOpen())
+        db.close();
+}
+
+bool TDm1::ensureZtOpen(QString *reason)
+{
+    QSqlDatabase db = SqlConZt();
+    if (db.isOpen())
+        return true;
+    // A connection left closed (after a backup, say) opens again with its stored parameters.
+    if (db.databaseName().isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("没有打开账套数据库");
+        return false;
+    }
+    if (db.open())
+        return true;
+    if (reason)
+        *reason = errorText(db.lastError());
+    return false;
+}
+
+bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
+{
+    Data = QVector<TDataPacket>(Sqls.size());
+    QString reason;
+    if (!ensureZtOpen(&reason)) {
+        ShowError(QStringLiteral("数据查询失败！"), reason + QStringLiteral("sql: ") + Sqls.value(0), AppInfo.LogFile,
+                  ErrGetSj);
+        return false;
+    }
+    QSqlQuery q(SqlConZt());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    for (int i = 0; i < Sqls.size(); ++i) {
+        if (!q.exec(Sqls[i])) {
+            ShowError(QStringLiteral("数据查询失败！"), errorText(q.lastError()) + QStringLiteral("sql: ") + Sqls[i],
+                      AppInfo.LogFile, ErrGetSj);
+            return false;
+        }
+        Data[i] = TDataPacket::FromQuery(q);
+        q.finish();
+    }
+    return true;
+}
+
+bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, QString &ReStr,
+                    TCommandInfo Cmd)
+{
+    QString reason;
+    if (!ensureZtOpen(&reason)) {
+        ReStr = QStringLiteral("数据库操作失败！") + reason;
+        WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
+        return false;
+    }
+    {
+        TransactionGuard tx(SqlConZt());
+        if (!tx.isOpen()) {
+            reason = errorText(SqlConZt().lastError());
+            ReStr = QStringLiteral("数据库操作失败！") + reason;
+            WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
+            return false;
+        }
+        QSqlQuery q(SqlConZt());
+        for (const QString &sql : Sqls) {
+            if (!q.exec(sql)) {
+                reason = errorText(q.lastError());
+                ReStr = QStringLiteral("数据库操作失败！") + reason;
+                WriteErrLog(reason + QStringLiteral(" ML:") + sql, AppInfo.LogFile, ErrExcSql);
+                return false;
+            }
+        }
+        q.finish();
+        if (!tx.commit(&reason)) {
+            ReStr = QStringLiteral("数据库操作失败！") + reason;
+            WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
+            return false;
+        }
+    }
+    fCuLiCmd(Cmd, OpenSql);
+    fCmdList.AddCommand(Cmd);
+    return true;
+}
+
+void TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql)
+{
+    if (!OpenSql)
+        return;
+    Cmd.NeiRon = QVector<TDataPacket>(OpenSql->size());
+    QSqlQuery q(SqlConZt());
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    for (int i = 0; i < OpenSql->size(); ++i) {
+        const QString sql = OpenSql->at(i).trimmed();
+        if (sql.isEmpty())
+            continue;
+        if (!q.exec(sql)) {
+            WriteErrLog(errorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
+            Cmd.MessageID = Msg::None;
+            return;
+        }
+        Cmd.NeiRon[i] = TDataPacket::FromQuery(q);
+        q.finish();
+    }
+}
+
+void TDm1::RegisterReceiver(TCmdReceiver *receiver)
+{
+    if (receiver && !fReceivers.contains(receiver))
+        fReceivers.append(receiver);
+}
+
+void TDm1::UnregisterReceiver(TCmdReceiver *receiver)
+{
+    // A receiver may go away while a command is being delivered; its slot is emptied so the
+    // delivery loop skips it.
+    const qsizetype i = fReceivers.indexOf(receiver);
+    if (i < 0)
+        return;
+    if (fInTick)
+        fReceivers[i] = nullptr;
+    else
+        fReceivers.removeAt(i);
+}
+
+void TDm1::Tick()
+{
+    if (fInTick)
+        return;
+    fTimer1.stop();
+    fInTick = true;
+    TCommandInfo cmd;
+    if (fCmdList.First(cmd)) {
+        // Taken off the queue before anyone sees it: a receiver that fails never brings it back.
+        fCmdList.DelFirstCommand();
+        if (cmd.MessageID == Msg::QuanXianChanged && cmd.Par1.toString() == User.Name)
+            User.QuanXian = cmd.Par2.toString();
+        if (cmd.MessageID == Msg::XtszSaved && !cmd.NeiRon.isEmpty() && cmd.NeiRon[0].RecordCount() > 0)
+            ApplyXtszRow(cmd.NeiRon[0], 0);
+        const int count = int(fReceivers.size());
+        for (int i = 0; i < count; ++i) {
+            TCmdReceiver *r = fReceivers[i];
+            if (!r)
+                continue;
+            try {
+                r->ExecuteCmd(cmd);
+            } catch (const std::exception &e) {
+                WriteErrLog(QString::fromLocal8Bit(e.what()), AppInfo.LogFile, ErrCuLiCmd);
+            } catch (...) {
+                WriteErrLog(QStringLiteral("unknown error while delivering a command"), AppInfo.LogFile, ErrCuLiCmd);
+            }
+        }
+        fReceivers.removeAll(nullptr);
+    }
+    fInTick = false;
+    fTimer1.start(TickInterval);
+}
+
+void ApplyXtszRow(const TDataPacket &p, int row)
+{
+    auto text = [&](const char *field) { return p.Value(row, QString::fromLatin1(field)).toString(); };
+    auto integer = [&](const char *field, int def) {
+        bool ok = false;
+        const int v = p.Value(row, QString::fromLatin1(field)).toString().toInt(&ok);
+        return ok ? v : def;
+    };
+    XtszInfo.DanJiaXiaoSu = integer("djxsw", 2);
+    XtszInfo.JinEXiaoSu = integer("jexsw", 2);
+    XtszInfo.SuLiangXiaoSu = integer("slxsw", 2);
+    XtszInfo.GonSiMin = text("gsm");
+    XtszInfo.GonSiDiZhi = text("gsdz");
+    XtszInfo.LianXiRen = text("lxr");
+    XtszInfo.DianHua = text("dh");
+    XtszInfo.CuanZen = text("cz");
+    XtszInfo.YouBian = text("yb");
+    XtszInfo.WangZan = text("wz");
+    XtszInfo.YouJian = text("yj");
+    XtszInfo.ZiDonJiKeHu = integer("ZDJXWLDW", 0) == 1;
+    XtszInfo.ZiDonJiYuanGon = integer("ZDJXYG", 0) == 1;
+    XtszInfo.ZiDonJiSangPin = integer("ZDJXSP", 0) == 1;
+}
+
+bool GetXtsz()
+{
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({QStringLiteral("select * from xtsz")}, data))
+        return false;
+    if (data[0].RecordCount() > 0) {
+        ApplyXtszRow(data[0], 0);
+    } else {
+        XtszInfo = TXtszInfo();
+        XtszInfo.GonSiMin = QStringLiteral("本公司");
+    }
+    return true;
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "data/CommandList.h"
+#include "data/DataPacket.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTimer>
+#include <optional>
+
+// Something that wants to hear about committed changes (every working window).
+class TCmdReceiver
+{
+public:
+    virtual ~TCmdReceiver();
+    virtual void ExecuteCmd(const TCommandInfo &cmd) = 0;
+};
+
+// The data module: owns every database connection, runs every query and every write, and
+// broadcasts committed changes to the registered receivers one command per timer tick.
+class TDm1 : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TDm1(QObject *parent = nullptr);
+    ~TDm1() override;
+
+    static constexpr int TickInterval = 300;
+    static constexpr qint64 ErrGetSj = 201102241426;
+    static constexpr qint64 ErrExcSql = 201101261431;
+    static constexpr qint64 ErrCuLiCmd = 201101272257;
+
+    // The account-set list database, the current account set's database, and the scratch
+    // connection used to try a file before it replaces the current database.
+    QSqlDatabase SqlConZtLb() const;
+    QSqlDatabase SqlConZt() const;
+    QSqlDatabase SqlConTemp() const;
+
+    // Closes the connection, points it at the file and opens it. False with the driver's reason.
+    bool OpenSqlConZtLb(const QString &file, QString *reason = nullptr);
+    bool OpenSqlConZt(const QString &file, QString *reason = nullptr);
+    bool OpenSqlConTemp(const QString &file, QString *reason = nullptr);
+    void CloseSqlConZt();
+
+    // Runs each query on SqlConZt; Data[i] answers Sqls[i]. On the first failure shows
+    // "数据查询失败！", logs the SQL, and returns false with the later elements left null.
+    bool dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data);
+    // Runs the statements in one transaction, then the refresh queries into Cmd.NeiRon, and
+    // queues Cmd. False with ReStr when nothing was committed, or when the commit succeeded but
+    // the command could not be queued. No OpenSql (std::nullopt) leaves Cmd.NeiRon as given.
+    bool dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, QString &ReStr,
+                  TCommandInfo Cmd);
+    // Fills Cmd.NeiRon from the refresh queries; a failure logs, sets MessageID -1 and stops.
+    void fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql);
+
+    // Only meaningful with a database server; this edition always works locally.
+    bool dmConToServer() { return true; }
+    bool dmConToServer2() { return true; }
+    const bool IsWangLuo = false;
+
+    TCommandList &CmdList() { return fCmdList; }
+    QTimer &Timer1() { return fTimer1; }
+
+    void RegisterReceiver(TCmdReceiver *receiver);
+    void UnregisterReceiver(TCmdReceiver *receiver);
+    // One tick of the broadcast: the oldest command, its process-wide effects, then every
+    // receiver. Called by the timer; tests call it directly.
+    void Tick();
+
+private:
+    bool openConnection(const QString &name, const QString &file, bool withCredentials, QString *reason);
+    bool ensureZtOpen(QString *reason);
+
+    QString fZtLbName, fZtName, fTempName;
+    QTimer fTimer1;
+    TCommandList fCmdList;
+    QVector<TCmdReceiver *> fReceivers;
+    bool fInTick = false;
+};
+
+// The one data module of the process (created before the main window).
+extern TDm1 *Dm1;
+
+// Copies a row of the xtsz table into XtszInfo.
+void ApplyXtszRow(const TDataPacket &packet, int row);
+// Loads XtszInfo from the xtsz table, or the defaults when it is empty. False when the read failed
+// (the data module has told the user).
+bool GetXtsz();

@@ -1,0 +1,19 @@
+# Creates a Firebird database file from a schema script:
+#   cmake -DISQL=<isql-fb> -DSCRIPT=<schema.sql> -DOUT=<file.mdb> -P MakeDatabase.cmake
+# The database is built under a temporary name and renamed at the end, so a failed script never
+# leaves a half-made database where the program looks for one.
+set(tmp "${OUT}.building")
+set(gen "${OUT}.sql")
+file(REMOVE "${tmp}" "${gen}")
+get_filename_component(dir "${OUT}" DIRECTORY)
+file(MAKE_DIRECTORY "${dir}")
+file(READ "${SCRIPT}" body)
+file(WRITE "${gen}" "create database '${tmp}' user 'sysdba' password 'pinecrest' page_size 8192 default character set utf8;\n${body}")
+execute_process(COMMAND "${ISQL}" -q -ch UTF8 -i "${gen}"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+file(REMOVE "${gen}")
+if(NOT rc EQUAL 0 OR err MATCHES "Statement failed|error")
+  file(REMOVE "${tmp}")
+  message(FATAL_ERROR "Building ${OUT} from ${SCRIPT} failed:\n${out}\n${err}")
+endif()
+file(RENAME "${tmp}" "${OUT}")

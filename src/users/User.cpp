@@ -1,0 +1,12 @@
+#include "users/User.h"
+
+TUser User;
+
+bool TUser::GetQuanXian(int position) const
+{
+    if (position < 1 || position > 42)
+        return false;
+    if (position == 2)
+        return true;
+    return QuanXian.size() >= position && QuanXian[position - 1] == u'1';
+}
