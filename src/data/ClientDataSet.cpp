@@ -222,6 +222,11 @@ QString formatNumber(const QVariant &v, int places)
 // ---------------------------------------------------------------------------------------------
 // TField
 
+bool TField::IsValid() const
+{
+    return fDs != nullptr && fIndex >= 0 && fIndex < fDs->FieldCount();
+}
+
 QString TField::FieldName() const
 {
     return IsValid() ? fDs->fFields[fIndex].Name : QString();

@@ -31,7 +31,7 @@ class TField
 public:
     TField() = default;
 
-    bool IsValid() const { return fDs != nullptr && fIndex >= 0; }
+    bool IsValid() const; // also false once a reload took the field away
     explicit operator bool() const { return IsValid(); }
     int Index() const { return fIndex; }
     QString FieldName() const;
