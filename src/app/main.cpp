@@ -1,3 +1,4 @@
+#include "data/SuJuMuKuai.h"
 #include "platform/AppSetup.h"
 #include "shell/ZuCuangKou.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     SetUpApplication(app);
+    TDm1 dm1;
     TFrmZuCuangKou mainWindow;
     mainWindow.showMaximized();
     return app.exec();

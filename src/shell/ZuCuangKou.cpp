@@ -1,15 +1,375 @@
 #include "shell/ZuCuangKou.h"
 
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
 #include "platform/AppSetup.h"
+#include "platform/MyPageControl.h"
+#include "platform/QtUiHost.h"
+#include "shell/BaseForm.h"
+#include "shell/Common.h"
+#include "users/User.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+TFrmZuCuangKou *FrmZuCuangKou = nullptr;
+
+namespace {
+
+const char *const BlogUrl = "https://www.example.com/muhe/blog";
+const char *const SiteUrl = "https://www.example.com/muhe/";
+
+} // namespace
 
 TFrmZuCuangKou::TFrmZuCuangKou(QWidget *parent) : QMainWindow(parent)
 {
+    FrmZuCuangKou = this;
     setObjectName(QStringLiteral("FrmZuCuangKou"));
-    setWindowTitle(ApplicationTitle() + QStringLiteral(" V2011.02.27"));
-    fMdiArea = new QMdiArea(this);
+    setWindowTitle(ApplicationTitle());
+    User = TUser();
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    fPgc1 = new TMyPageControl(central);
+    fPgc1->setFixedHeight(30);
+    fMdiArea = new QMdiArea(central);
     fMdiArea->setObjectName(QStringLiteral("MdiArea"));
-    setCentralWidget(fMdiArea);
+    fMdiArea->setViewMode(QMdiArea::SubWindowView);
+    layout->addWidget(fPgc1);
+    layout->addWidget(fMdiArea, 1);
+    setCentralWidget(central);
+
+    connect(fPgc1, &QTabBar::currentChanged, this, [this] { Pgc1Change(); });
+    connect(fPgc1, &TMyPageControl::BtnClick, this, &TFrmZuCuangKou::Pgc1BtnClick);
+    connect(fMdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
+        if (auto *form = sub ? qobject_cast<TFrmBase *>(sub->widget()) : nullptr)
+            TsActive(form->TabSheetName);
+    });
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    const int widths[3] = {200, 200, 50};
+    for (int i = 0; i < 3; ++i) {
+        fStatus[i] = new QLabel(bar);
+        fStatus[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        fStatus[i]->setMinimumWidth(widths[i]);
+    }
+    fStatus[2]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    bar->addWidget(fStatus[0]);
+    bar->addWidget(fStatus[1]);
+    bar->addPermanentWidget(fStatus[2]);
+    setStatusBar(bar);
+
+    fPanel1 = new QLabel(this);
+    fPanel1->setObjectName(QStringLiteral("Panel1"));
+    fPanel1->setAlignment(Qt::AlignCenter);
+    fPanel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; font-size: 20px; background: palette(window); }"));
+    fPanel1->setMinimumHeight(30);
+    fPanel1->hide();
+
+    buildMenus();
     resize(1024, 700);
+}
+
+TFrmZuCuangKou::~TFrmZuCuangKou()
+{
+    User = TUser();
+    if (FrmZuCuangKou == this)
+        FrmZuCuangKou = nullptr;
+}
+
+void TFrmZuCuangKou::buildMenus()
+{
+    // An entry whose window is not there yet stays disabled.
+    auto add = [this](QMenu *menu, const char *name, const QString &text, std::function<void()> slot = {}) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (slot)
+            connect(a, &QAction::triggered, this, std::move(slot));
+        else
+            a->setEnabled(false);
+        return a;
+    };
+
+    QMenu *xt = menuBar()->addMenu(QStringLiteral("系统维护"));
+    xt->setObjectName(QStringLiteral("mnuXiTonWeiHu"));
+    add(xt, "N2", QStringLiteral("系统设置"));
+    add(xt, "N3", QStringLiteral("操作员管理"));
+    add(xt, "N4", QStringLiteral("修改当前用户密码"), [this] { changePassword(); });
+    add(xt, "N5", QStringLiteral("单据编号规则设置"));
+    QAction *sepBackup = xt->addSeparator();
+    sepBackup->setObjectName(QStringLiteral("N6"));
+    add(xt, "N7", QStringLiteral("账套数据备份"));
+    add(xt, "N8", QStringLiteral("账套数据恢复"));
+    QAction *sepExit = xt->addSeparator();
+    sepExit->setObjectName(QStringLiteral("N9"));
+    add(xt, "N10", QStringLiteral("退出系统"), [this] { close(); });
+    // Backup and restore show once the start-up has come through.
+    for (const char *n : {"N6", "N7", "N8", "N9"})
+        Action(QString::fromLatin1(n))->setVisible(false);
+
+    QMenu *yw = menuBar()->addMenu(QStringLiteral("业务管理"));
+    yw->setObjectName(QStringLiteral("mnuYeWuGuanLi"));
+    add(yw, "N12", QStringLiteral("送货单据管理"));
+    yw->addSeparator();
+    add(yw, "N13", QStringLiteral("商品资料管理"));
+    add(yw, "N14", QStringLiteral("往来单位管理"));
+    add(yw, "N15", QStringLiteral("员工资料管理"));
+
+    QMenu *dz = menuBar()->addMenu(QStringLiteral("对账统计"));
+    dz->setObjectName(QStringLiteral("mnuDuiZhangTonJi"));
+    add(dz, "N17", QStringLiteral("送货明细对账"));
+    add(dz, "N18", QStringLiteral("送货单据对账"));
+    dz->addSeparator();
+    QMenu *mx = dz->addMenu(QStringLiteral("销售明细情况报表"));
+    mx->setObjectName(QStringLiteral("N19"));
+    add(mx, "N20", QStringLiteral("日报表"));
+    add(mx, "N21", QStringLiteral("月报表"));
+    add(mx, "N22", QStringLiteral("年报表"));
+    mx->addSeparator();
+    add(mx, "N23", QStringLiteral("客户报表"));
+    add(mx, "N24", QStringLiteral("经手人报表"));
+    mx->addSeparator();
+    add(mx, "N25", QStringLiteral("商品报表"));
+    QMenu *zt = dz->addMenu(QStringLiteral("销售整体情况报表"));
+    zt->setObjectName(QStringLiteral("N26"));
+    add(zt, "N27", QStringLiteral("日报表"));
+    add(zt, "N28", QStringLiteral("月报表"));
+    add(zt, "N29", QStringLiteral("年报表"));
+    zt->addSeparator();
+    add(zt, "N30", QStringLiteral("客户报表"));
+    add(zt, "N31", QStringLiteral("经手人报表"));
+
+    QMenu *lx = menuBar()->addMenu(QStringLiteral("联系与购买"));
+    lx->setObjectName(QStringLiteral("mnuLianXi"));
+    QMenu *wz = lx->addMenu(QStringLiteral("沐禾网址"));
+    wz->setObjectName(QStringLiteral("N33"));
+    add(wz, "N34", QStringLiteral("沐禾博客"), [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(BlogUrl))); });
+    add(wz, "N35", QStringLiteral("沐禾网站"), [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(SiteUrl))); });
+    add(lx, "N36", QStringLiteral("联系我们"), [this] { showContactDialog(); });
+}
+
+QAction *TFrmZuCuangKou::Action(const QString &objectName) const
+{
+    return findChild<QAction *>(objectName);
+}
+
+void TFrmZuCuangKou::AddChild(TFrmBase *form)
+{
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = fMdiArea->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(form->windowTitle());
+    sub->showMaximized();
+    form->show();
+}
+
+QList<TFrmBase *> TFrmZuCuangKou::ChildForms() const
+{
+    QList<TFrmBase *> out;
+    for (QMdiSubWindow *sub : fMdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto *f = qobject_cast<TFrmBase *>(sub->widget()))
+            out.append(f);
+    return out;
+}
+
+void TFrmZuCuangKou::tsAdd(const QString &vName, const QString &tsCaption)
+{
+    const QSignalBlocker block(fPgc1);
+    if (!fPgc1->AddPage(vName, tsCaption))
+        ShowTiShi(QStringLiteral("PageContrl添加标签失败！"));
+}
+
+void TFrmZuCuangKou::TsFree(const QString &TsName)
+{
+    const int i = fPgc1->IndexOfPage(TsName);
+    if (i >= 0)
+        fPgc1->FreePage(i);
+}
+
+void TFrmZuCuangKou::TsActive(const QString &Name)
+{
+    const int i = fPgc1->IndexOfPage(Name);
+    if (i >= 0 && i != fPgc1->currentIndex()) {
+        const QSignalBlocker block(fPgc1);
+        fPgc1->setCurrentIndex(i);
+        fPgc1->update();
+    }
+}
+
+void TFrmZuCuangKou::Pgc1Change()
+{
+    const QString name = fPgc1->PageName(fPgc1->currentIndex());
+    for (QMdiSubWindow *sub : fMdiArea->subWindowList()) {
+        auto *form = qobject_cast<TFrmBase *>(sub->widget());
+        if (form && form->TabSheetName == name) {
+            fMdiArea->setActiveSubWindow(sub);
+            sub->showMaximized();
+        }
+    }
+}
+
+void TFrmZuCuangKou::Pgc1BtnClick(const QString &buttonName)
+{
+    QString name = buttonName;
+    name.remove(QStringLiteral("btn"));
+    for (QMdiSubWindow *sub : fMdiArea->subWindowList()) {
+        auto *form = qobject_cast<TFrmBase *>(sub->widget());
+        if (form && form->TabSheetName == name) {
+            sub->close();
+            return;
+        }
+    }
+    ShowTiShi(QStringLiteral("关闭子窗体时出错，但不影响程序使用，错误号：201010141743"));
+}
+
+void TFrmZuCuangKou::SetState()
+{
+    fStatus[0]->setText(QStringLiteral("当前账套：") + ZtInfo.Name);
+    fStatus[1]->setText(QStringLiteral("登录操作员：") + User.Name);
+    fStatus[2]->setText(QStringLiteral("单机版"));
+}
+
+void TFrmZuCuangKou::ShowNotice(const QString &text)
+{
+    fPanel1->setText(text);
+    fPanel1->setGeometry(0, height() / 2 - 30, width(), 60);
+    fPanel1->raise();
+    fPanel1->show();
+    fPanel1->repaint();
+}
+
+void TFrmZuCuangKou::HideNotice()
+{
+    fPanel1->hide();
+}
+
+void TFrmZuCuangKou::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (fPanel1->isVisible())
+        fPanel1->setGeometry(0, height() / 2 - 30, width(), 60);
+}
+
+void TFrmZuCuangKou::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (fStarted || !fStartUpOnShow)
+        return;
+    fStarted = true;
+    // After the window has been painted.
+    QTimer::singleShot(0, this, [this] { RunStartUp(); });
+}
+
+void TFrmZuCuangKou::giveUp()
+{
+    AskOnClose = false;
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+bool TFrmZuCuangKou::RunStartUp()
+{
+    SetAppInfo(QCoreApplication::applicationDirPath());
+    giveUp();
+    return false;
+}
+
+void TFrmZuCuangKou::closeEvent(QCloseEvent *event)
+{
+    if (AskOnClose && !ShowQueRen(QStringLiteral("确认要关闭软件吗？"))) {
+        event->ignore();
+        return;
+    }
+    ShowNotice(QStringLiteral("正在退出系统。。。"));
+    for (QMdiSubWindow *sub : fMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!sub->close()) {
+            HideNotice();
+            event->ignore();
+            return;
+        }
+    }
+    HideNotice();
+    event->accept();
+}
+
+void TFrmZuCuangKou::changePassword()
+{
+    QString oldPass;
+    if (!InputDlg(QStringLiteral("先输入旧密码!"), oldPass))
+        return;
+    if (Md5Text(oldPass) != User.Pass) {
+        ShowTiShi(QStringLiteral("旧密码输入错误!"));
+        return;
+    }
+    QString newPass, again;
+    if (!InputDlg(QStringLiteral("请输入当前操作员新密码!"), newPass))
+        return;
+    if (!InputDlg(QStringLiteral("请确认您的新密码!"), again))
+        return;
+    if (newPass != again) {
+        ShowTiShi(QStringLiteral("两次所输入的密码不相同!"));
+        return;
+    }
+    const QString md5 = Md5Text(newPass);
+    QString reason;
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::PasswordChanged;
+    if (Dm1->dmExcSql({QStringLiteral("update ygzl set mm = ") + QuotedStr(md5) + QStringLiteral(" where ygxm = ")
+                           + QuotedStr(User.Name)},
+                      std::nullopt, reason, cmd)) {
+        User.Pass = md5;
+        ShowTiShi(QStringLiteral("密码修改成功！"));
+    } else {
+        ShowError(QStringLiteral("修改用户密码错误!错误：") + reason, reason, AppInfo.LogFile, 201005120737);
+    }
+}
+
+void TFrmZuCuangKou::showContactDialog()
+{
+    QDialog dlg(this);
+    dlg.setObjectName(QStringLiteral("FrmLianXiWoMen"));
+    dlg.setWindowTitle(QStringLiteral("联系我们"));
+    auto *layout = new QVBoxLayout(&dlg);
+    auto *name = new QLabel(AppInfo.Name.isEmpty() ? ApplicationTitle() : AppInfo.Name, &dlg);
+    QFont f = name->font();
+    f.setBold(true);
+    f.setPointSize(f.pointSize() + 3);
+    name->setFont(f);
+    layout->addWidget(name);
+    layout->addWidget(new QLabel(QStringLiteral("V ") + (AppInfo.Version.isEmpty() ? QStringLiteral("2011.02.27") : AppInfo.Version), &dlg));
+    auto *form = new QFormLayout;
+    const QString site = QString::fromLatin1(SiteUrl);
+    auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(site), &dlg);
+    link->setObjectName(QStringLiteral("lblWangZhi"));
+    link->setOpenExternalLinks(true);
+    form->addRow(QStringLiteral("网址"), link);
+    const std::pair<const char16_t *, const char16_t *> fields[] = {
+        {u"手机", u"138-0000-0000"}, {u"QQ", u"10000"}, {u"MSN", u"muhe@example.com"}, {u"邮件", u"muhe@example.com"}};
+    for (const auto &[label, value] : fields) {
+        auto *e = new QLineEdit(QString::fromUtf16(value), &dlg);
+        e->setReadOnly(true);
+        form->addRow(QString::fromUtf16(label), e);
+    }
+    layout->addLayout(form);
+    auto *ok = new QPushButton(QStringLiteral("确定"), &dlg);
+    connect(ok, &QPushButton::clicked, &dlg, &QDialog::accept);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+    dlg.setFixedWidth(360);
+    ShowModal(&dlg);
 }

@@ -3,17 +3,65 @@
 
 #include <QMainWindow>
 
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class TFrmBase;
+class TMyPageControl;
 
-// The main window: menus, the tab strip of open windows and the MDI area they live in.
+// The main window: the menus, the tab strip of open windows, the area they live in and the
+// status bar. It runs the start-up sequence when first shown.
 class TFrmZuCuangKou : public QMainWindow
 {
     Q_OBJECT
 public:
     explicit TFrmZuCuangKou(QWidget *parent = nullptr);
+    ~TFrmZuCuangKou() override;
 
     QMdiArea *mdiArea() const { return fMdiArea; }
+    TMyPageControl *Pgc1() const { return fPgc1; }
+    QLabel *Panel1() const { return fPanel1; }
+
+    // Puts a working window into the child area, maximised, freed when it closes.
+    void AddChild(TFrmBase *form);
+    // The open child windows, in the order they were opened.
+    QList<TFrmBase *> ChildForms() const;
+
+    void tsAdd(const QString &vName, const QString &tsCaption);
+    void TsFree(const QString &TsName);
+    void TsActive(const QString &Name);
+    void Pgc1Change();
+    void Pgc1BtnClick(const QString &buttonName);
+    void SetState();
+
+    // The start-up sequence; false when it gave up (the window then closes without asking).
+    bool RunStartUp();
+    // Whether the start-up runs when the window is first shown (tests drive it themselves).
+    bool fStartUpOnShow = true;
+
+    // Shows or hides the red notice line over the window.
+    void ShowNotice(const QString &text);
+    void HideNotice();
+
+    QAction *Action(const QString &objectName) const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void buildMenus();
+    void showContactDialog();
+    void changePassword();
+    void giveUp();
+
     QMdiArea *fMdiArea;
+    TMyPageControl *fPgc1;
+    QLabel *fPanel1;
+    QLabel *fStatus[3];
+    bool fStarted = false;
 };
+
+extern TFrmZuCuangKou *FrmZuCuangKou;

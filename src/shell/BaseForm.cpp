@@ -1,0 +1,99 @@
+#include "shell/BaseForm.h"
+
+#include "platform/QtUiHost.h"
+#include "shell/Common.h"
+#include "shell/ZuCuangKou.h"
+
+#include <QCloseEvent>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace {
+quintptr nextHandle = 0;
+}
+
+TFrmBase::TFrmBase(QWidget *parent) : QWidget(parent), fHandle(++nextHandle)
+{
+    setWindowTitle(QStringLiteral("基础窗口"));
+    resize(683, 471);
+    if (Dm1)
+        Dm1->RegisterReceiver(this);
+}
+
+TFrmBase::~TFrmBase()
+{
+    if (Dm1)
+        Dm1->UnregisterReceiver(this);
+}
+
+bool TFrmBase::IsMdiChild() const
+{
+    return qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr;
+}
+
+void TFrmBase::SetModalResult(int result)
+{
+    setProperty("modalResult", result);
+}
+
+void TFrmBase::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (fShownOnce)
+        return;
+    fShownOnce = true;
+    if (IsMdiChild()) {
+        TabSheetName = QStringLiteral("_") + sName + QString::number(fHandle);
+        if (FrmZuCuangKou)
+            FrmZuCuangKou->tsAdd(TabSheetName, windowTitle());
+    } else if (fSizeable && !fIniFile.isEmpty()) {
+        resize(ReadIniInt(QStringLiteral("FormWidth"), sName, fIniFile, width()),
+               ReadIniInt(QStringLiteral("FormHeight"), sName, fIniFile, height()));
+    }
+}
+
+void TFrmBase::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
+    if (sub && FrmZuCuangKou)
+        FrmZuCuangKou->TsFree(TabSheetName);
+    const QWidget *frame = sub ? static_cast<QWidget *>(sub) : this;
+    if (!fIniFile.isEmpty() && !frame->isMaximized()) {
+        WriteIniInt(QStringLiteral("FormWidth"), sName, width(), fIniFile);
+        WriteIniInt(QStringLiteral("FormHeight"), sName, height(), fIniFile);
+    }
+    // A child closing itself takes its frame with it.
+    if (sub && !sub->property("closing").toBool()) {
+        QPointer<QMdiSubWindow> guard(sub);
+        QMetaObject::invokeMethod(sub, [guard] {
+            if (guard)
+                guard->close();
+        }, Qt::QueuedConnection);
+    }
+}
+
+bool TFrmBase::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && IsMdiChild() && FrmZuCuangKou)
+        FrmZuCuangKou->TsActive(TabSheetName);
+    return QWidget::event(event);
+}
+
+void ShowChildForm(TFrmBase *form)
+{
+    form->fIsShowModal = false;
+    form->ChuShiZhi();
+    FrmZuCuangKou->AddChild(form);
+}
+
+int ShowModalForm(TFrmBase *form)
+{
+    form->fIsShowModal = true;
+    form->ChuShiZhi();
+    const int result = ShowModal(form);
+    delete form;
+    return result;
+}

@@ -1,0 +1,54 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "data/SuJuMuKuai.h"
+
+#include <QWidget>
+
+// The ancestor of every working window. It gives a window its tab on the main window while it is
+// open as a child, remembers the size of stand-alone windows, and receives the broadcast of
+// committed changes through ExecuteCmd.
+class TFrmBase : public QWidget, public TCmdReceiver
+{
+    Q_OBJECT
+public:
+    explicit TFrmBase(QWidget *parent = nullptr);
+    ~TFrmBase() override;
+
+    // Called by the opener after creating the window and before showing it: windows set sName,
+    // fIniFile, fConfigPath and their other starting values here.
+    virtual void ChuShiZhi() {}
+    // Committed changes, one command per broadcast tick.
+    void ExecuteCmd(const TCommandInfo &) override {}
+
+    // A number that tells this window from every other open window (its "handle"); senders put it
+    // in CtrlFormHandle so a receiver recognises its own changes.
+    quintptr Handle() const { return fHandle; }
+    bool IsMdiChild() const;
+
+    QString sName;
+    QString TabSheetName;
+    bool fIsShowModal = false;
+
+    // The result a modal window hands back to its opener (0 = none).
+    int ModalResult() const { return property("modalResult").toInt(); }
+    void SetModalResult(int result);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool event(QEvent *event) override;
+    // A stand-alone window whose user may resize it reads its remembered size when shown.
+    bool fSizeable = false;
+    QString fIniFile;
+    QString fConfigPath;
+
+private:
+    quintptr fHandle;
+    bool fShownOnce = false;
+};
+
+// Opens a working window as a maximised child of the main window (it frees itself on close).
+void ShowChildForm(TFrmBase *form);
+// Opens a window modally through the UI host, frees it afterwards, and returns its result.
+int ShowModalForm(TFrmBase *form);
