@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 ScriptedUi::ScriptedUi()
@@ -69,7 +71,14 @@ ScriptedUi::ScriptedUi()
         }
         auto handler = std::move(fModals.front());
         fModals.pop_front();
-        return handler(window);
+        // Shown as the real modal loop would show it, so its show handling has run.
+        QPointer<QWidget> guard(window);
+        window->show();
+        QCoreApplication::processEvents();
+        const int result = handler(window);
+        if (guard && guard->isVisible())
+            guard->close();
+        return result;
     };
     fOldWidgetHost = SetWidgetHost(std::move(widgets));
 }

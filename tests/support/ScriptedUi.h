@@ -32,7 +32,8 @@ public:
     void answerInput(std::optional<QString> text) { fInputs.push_back(std::move(text)); }
     void answerSaveFile(QString path) { fSaveFiles.push_back(std::move(path)); }
     void answerOpenFile(QString path) { fOpenFiles.push_back(std::move(path)); }
-    // The handler drives the window (find its controls by name, click) and returns its result.
+    // The window is shown, then the handler drives it (find its controls by name, click) and
+    // returns its result; a window still open afterwards is closed.
     void onModal(std::function<int(QWidget *)> handler) { fModals.push_back(std::move(handler)); }
 
     QStringList printerNames{QStringLiteral("PDF文件")};
