@@ -1,0 +1,146 @@
+#include "platform/ColsGrid.h"
+
+#include "data/ClientDataSet.h"
+#include "data/YqClasses.h"
+#include "platform/DbGridEh.h"
+#include "shell/UiHost.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace {
+
+Qt::Alignment ToAlignment(TAlignment dqfs)
+{
+    switch (dqfs) {
+    case taRightJustify: return Qt::AlignRight;
+    case taCenter: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+QString WithoutMarks(QString title)
+{
+    return title.remove(u'↑').remove(u'↓');
+}
+
+} // namespace
+
+void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd)
+{
+    QVector<TColumnEh> columns;
+    columns.reserve(cols.ColInfos.size());
+    for (const TColInfo_yq &c : cols.ColInfos) {
+        TColumnEh g;
+        g.Title = c.CxXsm;
+        g.FieldName = c.DbZdm;
+        g.Width = c.Lk;
+        g.Visible = c.XSFS == lxsXianShi || c.XSFS == lxsBiXian;
+        g.Alignment = ToAlignment(c.Dqfs);
+        g.CheckBox = c.Sjlx == sjlxLj;
+        columns.append(g);
+    }
+    DbGrd->SetColumns(columns);
+    DbGrd->SetFrozenCols(cols.SuoDinLieSu());
+}
+
+void SetColSortandWidthFromDbGrd(TCols_yq &cols, const TDbGridEh *aDbGrd)
+{
+    cols.SetColSortandWidthFromDbGrd(aDbGrd->ColumnLayout());
+}
+
+void FillStrGrdCol(const TCols_yq &cols, QTableWidget *StrGrd1)
+{
+    StrGrd1->setColumnCount(2);
+    StrGrd1->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("序号")));
+    StrGrd1->setHorizontalHeaderItem(1, new QTableWidgetItem(QString()));
+    StrGrd1->setColumnWidth(0, 30);
+    int n = 1;
+    for (const TColInfo_yq &c : cols.ColInfos) {
+        if (c.TXfs != ltxTianXie && c.TXfs != ltxBiTian)
+            continue;
+        if (n + 1 > StrGrd1->columnCount())
+            StrGrd1->setColumnCount(n + 1);
+        StrGrd1->setHorizontalHeaderItem(n, new QTableWidgetItem(c.CxXsm));
+        StrGrd1->setColumnWidth(n, c.Lk);
+        ++n;
+    }
+}
+
+void SetColSortAndWidthFromStrGrd(TCols_yq &cols, const QTableWidget *aStrGrd)
+{
+    // Column 0 is the row number, not a column of the set (the line set has its own "序号").
+    QVector<TGridColWidth_yq> headers;
+    for (int n = 1; n < aStrGrd->columnCount(); ++n) {
+        const QTableWidgetItem *item = aStrGrd->horizontalHeaderItem(n);
+        headers.append({item ? item->text() : QString(), aStrGrd->columnWidth(n)});
+    }
+    cols.SetColSortAndWidthFromStrGrd(headers);
+}
+
+void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols)
+{
+    const auto mark = [](const QString &direction) {
+        return direction.compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0 ? QStringLiteral("↓")
+                                                                                   : QStringLiteral("↑");
+    };
+    for (int i = 0; i < grid->ColumnCount(); ++i) {
+        const QString field = grid->Column(i).FieldName;
+        QString title = WithoutMarks(grid->ColumnTitle(i));
+        if (cols.SortType == SingleFieldSort) {
+            if (field == cols.SortField)
+                title += mark(cols.SortValue);
+        } else if (cols.SortType == MuiltFieldSort) {
+            const int at = cols.SortFields.indexOf(field);
+            if (at >= 0)
+                title += mark(cols.SortValues.value(at));
+        }
+        grid->SetColumnTitle(i, title);
+    }
+}
+
+void SetSumFooter(TDbGridEh *grid, const QStringList &sumFields, const QString &text)
+{
+    grid->SetSumListActive(false);
+    grid->SetFooterRowCount(1);
+    bool textPlaced = false;
+    for (int i : grid->DisplayOrder()) {
+        const TColumnEh c = grid->Column(i);
+        if (sumFields.contains(c.FieldName, Qt::CaseInsensitive)) {
+            grid->SetColumnFooter(i, fvtSum);
+        } else if (!textPlaced && c.Visible) {
+            grid->SetColumnFooter(i, fvtStaticText, text, Qt::AlignCenter);
+            textPlaced = true;
+        } else {
+            grid->SetColumnFooter(i, fvtNon);
+        }
+    }
+    grid->SetSumListActive(true);
+}
+
+bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber)
+{
+    const TClientDataSet *cds = grid->DataSet();
+    if (!cds || !cds->Active() || cds->IsEmpty()) {
+        ShowTiShi(QStringLiteral("当前没有可供操作的记录！"));
+        return false;
+    }
+    QString file = CurrentUiHost().saveFileName(QStringLiteral("保存Excel"), QString::fromUtf8(kExcelFilter), QString());
+    if (file.isEmpty())
+        return false;
+    // A spreadsheet under any other extension makes office programs warn or refuse to open it.
+    const QFileInfo fi(file);
+    if (fi.suffix().compare(QLatin1String(kExcelSuffix), Qt::CaseInsensitive) != 0)
+        file = fi.dir().filePath(fi.completeBaseName() + u'.' + QLatin1String(kExcelSuffix));
+    if (QFileInfo::exists(file) && !ShowQueRen(QStringLiteral("目标文件已存在，确认覆盖目标文件吗？")))
+        return false;
+    QString reason;
+    if (!grid->SaveToXlsx(file, &reason)) {
+        ShowError(QStringLiteral("保存Excel文件失败！"), file + QStringLiteral("：") + reason, AppInfo.LogFile,
+                  errorNumber);
+        return false;
+    }
+    return true;
+}

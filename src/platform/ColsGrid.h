@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/PlatformLayer.h"
+
+#include "columns/ColInfo.h"
+
+#include <QString>
+#include <QStringList>
+
+class QTableWidget;
+class TDbGridEh;
+
+// What a column set does with the grids that show it.
+
+// Replaces the list grid's columns: title, field, width, alignment, shown or not, check boxes for
+// logical columns, and the frozen-column count.
+void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd);
+// Takes the order the user dragged the columns into and their widths back into the set.
+void SetColSortandWidthFromDbGrd(TCols_yq &cols, const TDbGridEh *aDbGrd);
+
+// Lays out the titles of the document entry grid: "序号" (30 wide), then every column that is
+// filled in, in the set's order. The titles are the grid's horizontal header; rows are all data.
+void FillStrGrdCol(const TCols_yq &cols, QTableWidget *StrGrd1);
+// Takes the entry grid's column widths back into the set, matching columns by title.
+void SetColSortAndWidthFromStrGrd(TCols_yq &cols, const QTableWidget *aStrGrd);
+
+// Sort marks in the titles: every "↑" and "↓" removed, then "↓" appended to each ascending sort
+// column and "↑" to each descending one (by field name, exactly). Single sort marks SortField,
+// multi sort every entry of SortFields.
+void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols);
+
+// The totals row: the columns of the named fields (any case) show their sums, the first other
+// visible column shows `text` centred.
+void SetSumFooter(TDbGridEh *grid, const QStringList &sumFields, const QString &text = QStringLiteral("合计"));
+
+// "保存Excel": with rows, asks for a file (extension forced to .xlsx), asks before replacing one,
+// and writes the grid's rows with its visible columns. Failures are shown and logged under
+// errorNumber. True when a file was written.
+bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber);
+
+// The filter and extension of spreadsheet exports.
+inline const char *const kExcelFilter = "Excel文件(*.xlsx)|*.xlsx";
+inline const char *const kExcelSuffix = "xlsx";
