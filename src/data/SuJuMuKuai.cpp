@@ -1,5 +1,6 @@
 #include "data/SuJuMuKuai.h"
 
+#include "data/SqlTransaction.h"
 #include "data/YqClasses.h"
 #include "shell/Common.h"
 #include "users/User.h"
@@ -16,40 +17,6 @@ TCmdReceiver::~TCmdReceiver() = default;
 namespace {
 
 std::atomic<int> connectionSerial{0};
-
-QString errorText(const QSqlError &e)
-{
-    // The database's own words first: callers search them for constraint names.
-    const QString db = e.databaseText().trimmed();
-    return db.isEmpty() ? e.text().trimmed() : db;
-}
-
-// Rolls the transaction back unless it was committed, on every way out.
-class TransactionGuard
-{
-public:
-    explicit TransactionGuard(QSqlDatabase db) : fDb(std::move(db)) { fOpen = fDb.transaction(); }
-    ~TransactionGuard()
-    {
-        if (fOpen)
-            fDb.rollback();
-    }
-    bool isOpen() const { return fOpen; }
-    bool commit(QString *reason)
-    {
-        if (!fDb.commit()) {
-            if (reason)
-                *reason = errorText(fDb.lastError());
-            return false;
-        }
-        fOpen = false;
-        return true;
-    }
-
-private:
-    QSqlDatabase fDb;
-    bool fOpen = false;
-};
 
 } // namespace
 
@@ -103,7 +70,7 @@ bool TDm1::openConnection(const QString &name, const QString &file, bool withCre
     if (db.open())
         return true;
     if (reason)
-        *reason = errorText(db.lastError());
+        *reason = SqlErrorText(db.lastError());
     return false;
 }
 
@@ -132,7 +99,7 @@ bool TDm1::ensureZtOpen(QString *reason)
     if (db.open())
         return true;
     if (reason)
-        *reason = errorText(db.lastError());
+        *reason = SqlErrorText(db.lastError());
     return false;
 }
 
@@ -150,7 +117,7 @@ bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     for (int i = 0; i < Sqls.size(); ++i) {
         if (!q.exec(Sqls[i])) {
-            ShowError(QStringLiteral("数据查询失败！"), errorText(q.lastError()) + QStringLiteral("sql: ") + Sqls[i],
+            ShowError(QStringLiteral("数据查询失败！"), SqlErrorText(q.lastError()) + QStringLiteral("sql: ") + Sqls[i],
                       AppInfo.LogFile, ErrGetSj);
             return false;
         }
@@ -172,7 +139,7 @@ bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &O
     {
         TransactionGuard tx(SqlConZt());
         if (!tx.isOpen()) {
-            reason = errorText(SqlConZt().lastError());
+            reason = SqlErrorText(SqlConZt().lastError());
             ReStr = QStringLiteral("数据库操作失败！") + reason;
             WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
             return false;
@@ -180,7 +147,7 @@ bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &O
         QSqlQuery q(SqlConZt());
         for (const QString &sql : Sqls) {
             if (!q.exec(sql)) {
-                reason = errorText(q.lastError());
+                reason = SqlErrorText(q.lastError());
                 ReStr = QStringLiteral("数据库操作失败！") + reason;
                 WriteErrLog(reason + QStringLiteral(" ML:") + sql, AppInfo.LogFile, ErrExcSql);
                 return false;
@@ -198,10 +165,10 @@ bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &O
     return true;
 }
 
-void TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql)
+bool TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString *reason)
 {
     if (!OpenSql)
-        return;
+        return true;
     Cmd.NeiRon = QVector<TDataPacket>(OpenSql->size());
     QSqlQuery q(SqlConZt());
     q.setForwardOnly(true);
@@ -211,13 +178,17 @@ void TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql
         if (sql.isEmpty())
             continue;
         if (!q.exec(sql)) {
-            WriteErrLog(errorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
+            const QString error = SqlErrorText(q.lastError());
+            WriteErrLog(error + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
             Cmd.MessageID = Msg::None;
-            return;
+            if (reason)
+                *reason = error;
+            return false;
         }
         Cmd.NeiRon[i] = TDataPacket::FromQuery(q);
         q.finish();
     }
+    return true;
 }
 
 void TDm1::RegisterReceiver(TCmdReceiver *receiver)

@@ -52,7 +52,8 @@ public:
     bool dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, QString &ReStr,
                   TCommandInfo Cmd);
     // Fills Cmd.NeiRon from the refresh queries; a failure logs, sets MessageID -1 and stops.
-    void fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql);
+    // False (with the database's text in reason) when a refresh query failed.
+    bool fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString *reason = nullptr);
 
     // Only meaningful with a database server; this edition always works locally.
     bool dmConToServer() { return true; }
