@@ -55,6 +55,12 @@ public:
     // False (with the database's text in reason) when a refresh query failed.
     bool fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString *reason = nullptr);
 
+    // Numbering (BianHao.cpp).
+    static constexpr qint64 ErrGetNewBianHao = 201102241446;
+    // The next number of rule StName, searched in the view of the same name. Empty (and logged)
+    // when the rule or the existing numbers could not be read.
+    QString dmGetNewBianHao(const QString &StName);
+
     // Only meaningful with a database server; this edition always works locally.
     bool dmConToServer() { return true; }
     bool dmConToServer2() { return true; }
