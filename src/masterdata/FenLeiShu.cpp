@@ -1,0 +1,414 @@
+#include "masterdata/FenLeiShu.h"
+
+#include "data/DataPacket.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "masterdata/FenLei.h"
+#include "shell/BaseForm.h"
+#include "shell/Clock.h"
+#include "shell/Common.h"
+#include "users/User.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
+
+TFenLeiNode::TFenLeiNode(const QString &text, const QString &id) : QTreeWidgetItem(QStringList{text}, Type)
+{
+    Data.ID = id;
+}
+
+TTvData_yq *TvData(QTreeWidgetItem *node)
+{
+    return node && node->type() == TFenLeiNode::Type ? &static_cast<TFenLeiNode *>(node)->Data : nullptr;
+}
+
+const TTvData_yq *TvData(const QTreeWidgetItem *node)
+{
+    return node && node->type() == TFenLeiNode::Type ? &static_cast<const TFenLeiNode *>(node)->Data : nullptr;
+}
+
+QString FenLeiID(const QTreeWidgetItem *node)
+{
+    const TTvData_yq *d = TvData(node);
+    return d ? d->ID : QString();
+}
+
+int FenLeiLevel(const QTreeWidgetItem *node)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *p = node ? node->parent() : nullptr; p; p = p->parent())
+        ++level;
+    return level;
+}
+
+QTreeWidgetItem *FenLeiRoot(const QTreeWidget *tree)
+{
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = tree->topLevelItem(i);
+        if (TvData(item))
+            return item;
+    }
+    return nullptr;
+}
+
+bool IsChaZhaoNode(const QTreeWidgetItem *node)
+{
+    return node && !node->parent() && !TvData(node);
+}
+
+QTreeWidgetItem *FindFenLeiNode(const QTreeWidget *tree, const QString &id)
+{
+    // The iterator walks top to bottom, parents before children.
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget *>(tree)); *it; ++it) {
+        const TTvData_yq *d = TvData(*it);
+        if (d && d->ID == id)
+            return *it;
+    }
+    return nullptr;
+}
+
+TNodeArry_yq GetFenLeiNodes(QTreeWidgetItem *node)
+{
+    TNodeArry_yq nodes;
+    if (!node)
+        return nodes;
+    nodes.append(node);
+    for (int i = 0; i < node->childCount(); ++i)
+        nodes += GetFenLeiNodes(node->child(i));
+    return nodes;
+}
+
+QString GetFenLeiPath(const QTreeWidgetItem *node)
+{
+    QStringList texts;
+    for (const QTreeWidgetItem *n = node; n; n = n->parent())
+        texts.prepend(n->text(0));
+    return texts.join(u'\\');
+}
+
+QStringList FenLeiIds(QTreeWidgetItem *node)
+{
+    QStringList ids;
+    for (QTreeWidgetItem *n : GetFenLeiNodes(node))
+        if (const TTvData_yq *d = TvData(n))
+            ids << d->ID;
+    return ids;
+}
+
+void FillFenLeiTree(QTreeWidget *tree, const TDataPacket &rows, const std::function<void(int)> &progress)
+{
+    tree->clear();
+    auto *root = new TFenLeiNode(kFenLeiRootText, QString());
+    tree->addTopLevelItem(root);
+    QStringList lbbh, flbh;
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        lbbh << rows.Value(r, QStringLiteral("lbbh")).toString();
+        flbh << rows.Value(r, QStringLiteral("flbh")).toString();
+    }
+    const QVector<int> parents = FenLeiParents(lbbh, flbh);
+    QVector<QTreeWidgetItem *> made(rows.RecordCount(), nullptr);
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        auto *node = new TFenLeiNode(rows.Value(r, QStringLiteral("lbmc")).toString(), lbbh[r]);
+        (parents[r] >= 0 ? made[parents[r]] : root)->addChild(node);
+        made[r] = node;
+        if (progress)
+            progress(r + 1);
+    }
+    root->setExpanded(true);
+}
+
+void ShowWholeNames(QTreeWidget *tree)
+{
+    // A deep or long name scrolls sideways instead of being cut short.
+    tree->header()->setStretchLastSection(false);
+    tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+}
+
+TFenLeiShu::TFenLeiShu(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("tv1"));
+    setHeaderHidden(true);
+    setColumnCount(1);
+    ShowWholeNames(this);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
+    fPm1 = new QMenu(this);
+    fPm1->setObjectName(QStringLiteral("pm1"));
+    auto add = [this](const char *name, const QString &text, bool (TFenLeiShu::*command)()) {
+        QAction *a = fPm1->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
+        return a;
+    };
+    N1 = add("N1", QStringLiteral("新建同级分类"), &TFenLeiShu::XinJianTongJiFenLei);
+    N2 = add("N2", QStringLiteral("新建下级分类"), &TFenLeiShu::XinJianXiaJiFenLei);
+    fPm1->addSeparator();
+    N4 = add("N4", QStringLiteral("修改分类名称"), &TFenLeiShu::XiuGaiFenLeiMingCheng);
+    fPm1->addSeparator();
+    N5 = add("N5", QStringLiteral("删除选中分类"), &TFenLeiShu::ShanChuFenLei);
+    // The permissions are looked at each time the menu opens: they can change while it is shut.
+    connect(fPm1, &QMenu::aboutToShow, this, &TFenLeiShu::UpdateMenu);
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { fPm1->popup(viewport()->mapToGlobal(pos)); });
+}
+
+void TFenLeiShu::UpdateMenu()
+{
+    N1->setEnabled(User.GetQuanXian(FlTjQx));
+    N2->setEnabled(User.GetQuanXian(FlTjQx));
+    N4->setEnabled(User.GetQuanXian(FlXgQx));
+    N5->setEnabled(User.GetQuanXian(ZlScQx));
+}
+
+bool TFenLeiShu::FillLeft()
+{
+    const QSignalBlocker quiet(this);
+    clear();
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({FenLeiListSql(FlSt)}, data))
+        return false;
+    FillFenLeiTree(this, data[0]);
+    SelectQuietly(FenLeiRoot(this));
+    return true;
+}
+
+void TFenLeiShu::SelectQuietly(QTreeWidgetItem *node)
+{
+    const QSignalBlocker quiet(this);
+    setCurrentItem(node);
+}
+
+QString TFenLeiShu::SelectedFenLeiWhere(bool ziFenLei) const
+{
+    QTreeWidgetItem *node = currentItem();
+    if (FenLeiLevel(node) == 0)
+        return {};
+    return FenLeiWhere(FenLeiIds(node), ziFenLei);
+}
+
+void TFenLeiShu::ShowChaZhaoNode()
+{
+    if (!IsLoaded())
+        return;
+    QTreeWidgetItem *last = topLevelItem(topLevelItemCount() - 1);
+    if (!IsChaZhaoNode(last)) {
+        last = new QTreeWidgetItem(QStringList{kChaZhaoJieGuoText});
+        addTopLevelItem(last);
+    }
+    SelectQuietly(last);
+}
+
+void TFenLeiShu::RemoveChaZhaoNode()
+{
+    if (topLevelItemCount() == 0)
+        return;
+    QTreeWidgetItem *last = topLevelItem(topLevelItemCount() - 1);
+    if (IsChaZhaoNode(last)) {
+        const QSignalBlocker quiet(this);
+        delete last;
+    }
+}
+
+quintptr TFenLeiShu::OwnerHandle() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *form = qobject_cast<TFrmBase *>(w))
+            return form->Handle();
+    return 0;
+}
+
+bool TFenLeiShu::CheckQuanXian(int position, const QString &operation) const
+{
+    // The menu disables what the user may not do; this covers callers that bypass the menu.
+    if (User.GetQuanXian(position))
+        return true;
+    ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + operation + QStringLiteral("”权限！"));
+    return false;
+}
+
+bool TFenLeiShu::AskName(const QString &prompt, QString &name, const QString &initial)
+{
+    QString typed = initial;
+    if (!InputDlg(prompt, typed, QChar(), kFenLeiMcMaxLen))
+        return false;
+    QString message;
+    if (!CheckFenLeiMc(typed, name, message)) {
+        ShowTiShi(message);
+        return false;
+    }
+    return !name.isEmpty();
+}
+
+bool TFenLeiShu::AddFenLei(const QString &parentId, int cc)
+{
+    QString name;
+    if (!AskName(QStringLiteral("请输入分类名："), name))
+        return false;
+    const QString lbbh = Clock::NewKey();
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::FenLeiAdded;
+    cmd.Par1 = parentId;
+    cmd.Par2 = FlTb;
+    cmd.CtrlFormHandle = OwnerHandle();
+    QString reason;
+    if (!Dm1->dmExcSql({FenLeiInsertSql(FlTb, lbbh, name, parentId, cc)}, QStringList{FenLeiRowSql(FlTb, lbbh)},
+                       reason, cmd)) {
+        ShowTiShi(FenLeiFailMessage(reason, QStringLiteral("添加分类失败！")));
+        return false;
+    }
+    ShowTiShi(QStringLiteral("分类添加成功！"));
+    return true;
+}
+
+bool TFenLeiShu::XinJianTongJiFenLei()
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node || !CheckQuanXian(FlTjQx, QStringLiteral("分类添加")))
+        return false;
+    const int level = FenLeiLevel(node);
+    if (level == 0) {
+        ShowTiShi(QStringLiteral("此为系统分类，不可添加同级分类！"));
+        return false;
+    }
+    QTreeWidgetItem *parent = node->parent();
+    return AddFenLei(FenLeiLevel(parent) > 0 ? FenLeiID(parent) : QString(), level);
+}
+
+bool TFenLeiShu::XinJianXiaJiFenLei()
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node || !CheckQuanXian(FlTjQx, QStringLiteral("分类添加")))
+        return false;
+    if (IsChaZhaoNode(node)) {
+        ShowTiShi(QStringLiteral("此为查找结果，不可添加下级分类！"));
+        return false;
+    }
+    const int level = FenLeiLevel(node);
+    return AddFenLei(level > 0 ? FenLeiID(node) : QString(), level + 1);
+}
+
+bool TFenLeiShu::XiuGaiFenLeiMingCheng()
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node || !CheckQuanXian(FlXgQx, QStringLiteral("分类修改")))
+        return false;
+    if (FenLeiLevel(node) == 0) {
+        ShowTiShi(QStringLiteral("此为系统分类，不可修改！"));
+        return false;
+    }
+    const QString lbbh = FenLeiID(node);
+    const QString current = node->text(0);
+    QString name;
+    if (!AskName(QStringLiteral("请输入新分类名："), name, current) || name == current)
+        return false;
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::FenLeiRenamed;
+    cmd.Par1 = lbbh;
+    cmd.Par2 = FlTb;
+    cmd.CtrlFormHandle = OwnerHandle();
+    QString reason;
+    if (!Dm1->dmExcSql({FenLeiRenameSql(FlTb, lbbh, name)}, QStringList{FenLeiRowSql(FlTb, lbbh)}, reason, cmd)) {
+        ShowTiShi(FenLeiFailMessage(reason, QStringLiteral("修改分类失败！")));
+        return false;
+    }
+    ShowTiShi(QStringLiteral("分类修改成功！"));
+    return true;
+}
+
+bool TFenLeiShu::ShanChuFenLei()
+{
+    QTreeWidgetItem *node = currentItem();
+    if (!node || !CheckQuanXian(ZlScQx, QStringLiteral("删除")))
+        return false;
+    if (FenLeiLevel(node) == 0) {
+        ShowTiShi(QStringLiteral("此为系统分类，不可删除！"));
+        return false;
+    }
+    if (!ShowQueRen(QStringLiteral("执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！")))
+        return false;
+    const QString lbbh = FenLeiID(node);
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::FenLeiDeleted;
+    cmd.Par1 = lbbh;
+    cmd.Par2 = FlTb;
+    cmd.CtrlFormHandle = OwnerHandle();
+    QString reason;
+    if (!Dm1->dmExcSql({FenLeiDeleteSql(FlTb, lbbh)}, std::nullopt, reason, cmd)) {
+        ShowTiShi(QStringLiteral("删除分类失败！") + reason);
+        return false;
+    }
+    ShowTiShi(QStringLiteral("分类删除成功！"));
+    return true;
+}
+
+namespace {
+
+// The category row a broadcast carries; false (logged) when the packet is not one.
+bool RowOfCmd(const TCommandInfo &cmd, QString &lbbh, QString &lbmc)
+{
+    const TDataPacket p = cmd.NeiRon.value(0);
+    if (p.RecordCount() == 0 || p.FieldIndex(QStringLiteral("lbbh")) < 0 || p.FieldIndex(QStringLiteral("lbmc")) < 0) {
+        WriteErrLog(QStringLiteral("分类通知 %1 所带的分类记录无法读取").arg(cmd.MessageID), AppInfo.LogFile,
+                    ErrFenLeiLoadPacket);
+        return false;
+    }
+    lbbh = p.Value(0, QStringLiteral("lbbh")).toString();
+    lbmc = p.Value(0, QStringLiteral("lbmc")).toString();
+    return true;
+}
+
+} // namespace
+
+bool TFenLeiShu::ExecuteCmd(const TCommandInfo &cmd)
+{
+    if (cmd.MessageID != Msg::FenLeiAdded && cmd.MessageID != Msg::FenLeiRenamed
+        && cmd.MessageID != Msg::FenLeiDeleted)
+        return false;
+    if (cmd.Par2.toString().compare(FlSt, Qt::CaseInsensitive) != 0)
+        return false;
+    const QString par1 = cmd.Par1.toString();
+    QString lbbh, lbmc;
+    switch (cmd.MessageID) {
+    case Msg::FenLeiAdded: {
+        if (!RowOfCmd(cmd, lbbh, lbmc))
+            return true;
+        QTreeWidgetItem *parent = par1.isEmpty() ? FenLeiRoot(this) : FindFenLeiNode(this, par1);
+        if (!parent)
+            return true;
+        auto *node = new TFenLeiNode(lbmc, lbbh);
+        parent->addChild(node);
+        const quintptr mine = OwnerHandle();
+        if (mine != 0 && cmd.CtrlFormHandle == mine) {
+            parent->setExpanded(true);
+            scrollToItem(node);
+        }
+        return true;
+    }
+    case Msg::FenLeiRenamed:
+        if (!RowOfCmd(cmd, lbbh, lbmc))
+            return true;
+        if (QTreeWidgetItem *node = par1.isEmpty() ? nullptr : FindFenLeiNode(this, par1))
+            node->setText(0, lbmc);
+        return true;
+    default:
+        if (QTreeWidgetItem *node = par1.isEmpty() ? nullptr : FindFenLeiNode(this, par1)) {
+            // When the selected node goes (itself or with a node above it), the next sibling, the
+            // one before or the parent takes over first: the host hears an ordinary change of
+            // category. Qt alone would leave no selection when an ancestor is removed.
+            if (GetFenLeiNodes(node).contains(currentItem())) {
+                QTreeWidgetItem *parent = node->parent();
+                const int at = parent->indexOfChild(node);
+                QTreeWidgetItem *next = at + 1 < parent->childCount() ? parent->child(at + 1)
+                                        : at > 0                      ? parent->child(at - 1)
+                                                                      : parent;
+                setCurrentItem(next);
+            }
+            delete node;
+        }
+        return true;
+    }
+}

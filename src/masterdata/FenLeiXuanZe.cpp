@@ -1,0 +1,159 @@
+#include "masterdata/FenLeiXuanZe.h"
+
+#include "data/SuJuMuKuai.h"
+#include "masterdata/FenLei.h"
+#include "masterdata/FenLeiShu.h"
+#include "platform/QtUiHost.h"
+#include "shell/Common.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+TfrmFenLeiXuanZe::TfrmFenLeiXuanZe(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmFenLeiXuanZe"));
+    setWindowTitle(QStringLiteral("分类选择"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(402, 470);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 8);
+    outer->setSpacing(8);
+
+    auto *title = new QWidget(this);
+    title->setObjectName(QStringLiteral("pnlTitle"));
+    title->setAutoFillBackground(true);
+    QPalette pal = title->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    title->setPalette(pal);
+    auto *titleLayout = new QHBoxLayout(title);
+    titleLayout->setContentsMargins(16, 10, 16, 10);
+    lbl1 = new QLabel(title);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    QFont bold = lbl1->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    lbl1->setFont(bold);
+    titleLayout->addWidget(lbl1);
+    outer->addWidget(title);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(8, 0, 8, 0);
+    body->setSpacing(8);
+    tv1 = new QTreeWidget(this);
+    tv1->setObjectName(QStringLiteral("tv1"));
+    tv1->setHeaderHidden(true);
+    ShowWholeNames(tv1);
+    tv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    body->addWidget(tv1, 1);
+    auto *buttons = new QVBoxLayout;
+    btn1 = new QPushButton(QStringLiteral("确定"), this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn1->setDefault(true);
+    btn2 = new QPushButton(QStringLiteral("取消"), this);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    buttons->addWidget(btn1);
+    buttons->addWidget(btn2);
+    buttons->addStretch();
+    body->addLayout(buttons);
+    outer->addLayout(body, 1);
+
+    connect(btn1, &QPushButton::clicked, this, &TfrmFenLeiXuanZe::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, [this] {
+        HadSelected = false;
+        reject();
+    });
+    // Double-clicking a category is the same as choosing it and pressing OK.
+    connect(tv1, &QTreeWidget::itemDoubleClicked, this, [this] { btn1->click(); });
+
+    Panel1 = new QLabel(tv1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setWordWrap(true);
+    Panel1->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; font-weight: bold; }"));
+    Panel1->hide();
+}
+
+QTreeWidgetItem *TfrmFenLeiXuanZe::SelectedNode() const
+{
+    return tv1->currentItem();
+}
+
+void TfrmFenLeiXuanZe::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (fShown)
+        return;
+    fShown = true;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    lbl1->setText(windowTitle());
+    Tv1Fill();
+    if (!tv1->currentItem() && tv1->topLevelItemCount() > 0)
+        tv1->setCurrentItem(tv1->topLevelItem(0));
+    if (tv1->topLevelItemCount() == 0) {
+        // The read failed and the data module has said so; an empty picker offers nothing.
+        QMetaObject::invokeMethod(this, [this] {
+            HadSelected = false;
+            reject();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void TfrmFenLeiXuanZe::Tv1Fill()
+{
+    tv1->clear();
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({FenLeiPickerSql(FlTb)}, data))
+        return;
+    Panel1->setGeometry(0, tv1->viewport()->height() / 2 - 30, tv1->width(), 60);
+    Panel1->show();
+    FillFenLeiTree(tv1, data[0], [this](int done) {
+        Panel1->setText(QStringLiteral("正在取得分类树，已到到（") + QString::number(done) + QStringLiteral("）个分类。"));
+        Panel1->repaint();
+    });
+    Panel1->hide();
+    if (SelectedFenLei.isEmpty())
+        return;
+    for (QTreeWidgetItem *node : GetFenLeiNodes(FenLeiRoot(tv1))) {
+        if (FenLeiID(node) != SelectedFenLei)
+            continue;
+        tv1->setCurrentItem(node);
+        if (node->parent())
+            node->parent()->setExpanded(true);
+        tv1->scrollToItem(node);
+    }
+}
+
+void TfrmFenLeiXuanZe::btn1Click()
+{
+    QTreeWidgetItem *node = tv1->currentItem();
+    if (!node) {
+        ShowTiShi(QStringLiteral("请选择一个类别"));
+        return;
+    }
+    ChildFenLeiJi = ChildFenLeiJiText(FenLeiIds(node));
+    HadSelected = true;
+    accept();
+}
+
+bool XuanZeFenLei(QWidget *owner, const QString &FlTb, const QString &selected, TFenLeiXuanZeJieGuo &result)
+{
+    auto dlg = std::make_unique<TfrmFenLeiXuanZe>(owner);
+    dlg->FlTb = FlTb;
+    dlg->SelectedFenLei = selected;
+    ShowModal(dlg.get());
+    if (!dlg->HadSelected || !dlg->SelectedNode())
+        return false;
+    result.ID = FenLeiID(dlg->SelectedNode());
+    result.Path = GetFenLeiPath(dlg->SelectedNode());
+    result.ChildFenLeiJi = dlg->ChildFenLeiJi;
+    return true;
+}
