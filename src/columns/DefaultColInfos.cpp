@@ -261,3 +261,16 @@ void XiaoSouMinXiAnSangPinZbzdSetPro(TCols_yq &LbzdVar)
 {
     MinXi(LbzdVar, "商品");
 }
+
+void ZangTaoLbzdSetPro(TCols_yq &LbzdVar)
+{
+    Fill(LbzdVar, {
+        {"ZTM", "账套名", sjlxWb, lxsXianShi},
+        {"ZTDIR", "账套文件夹", sjlxWb, lxsXianShi},
+        {"JLRQ", "建立时间", sjlxRqsj, lxsXianShi},
+        {"BZ", "备注", sjlxWb, lxsXianShi},
+    });
+    LbzdVar.ColInfos[2].Lk = 160; // a date and time needs it
+    LbzdVar.ColInfos[3].Dqfs = taLeftJustify;
+    DefaultSort(LbzdVar, QStringLiteral("ZTM"), DESC);
+}

@@ -19,3 +19,6 @@ void XiaoSouMinXiAnRiQiZbzdSetPro(TCols_yq &LbzdVar);
 void XiaoSouMinXiAnKeHuZbzdSetPro(TCols_yq &LbzdVar);
 void XiaoSouMinXiAnJinSouRenZbzdSetPro(TCols_yq &LbzdVar);
 void XiaoSouMinXiAnSangPinZbzdSetPro(TCols_yq &LbzdVar);
+
+// The account-set list of the account-set selection window.
+void ZangTaoLbzdSetPro(TCols_yq &LbzdVar);

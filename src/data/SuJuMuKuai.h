@@ -43,6 +43,25 @@ public:
     bool OpenSqlConTemp(const QString &file, QString *reason = nullptr);
     void CloseSqlConZt();
 
+    // Account sets (ZangTao.cpp), on SqlConZtLb.
+    static constexpr qint64 ErrGetZtList = 201102241408;
+    static constexpr qint64 ErrGlmmYanZen = 201011111719;
+    static constexpr qint64 ErrXjZtLianJie = 201102231628;
+    static constexpr qint64 ErrXjZtChuShi = 201102231629;
+    static constexpr qint64 ErrXgGlmm = 201011120109;
+    // Opens main.mdb and reads "select * from ztlb order by jlrq asc". False when main.mdb cannot
+    // be opened (the user is told another copy is running) or the query failed (logged).
+    bool dmGetZtList(TDataPacket &XmlData);
+    // Asks for the management password; true when it matches exactly.
+    bool ZangTaoGuanLiMiMaYanZen();
+    // Creates a set from the template folder with its first operator and registers it; the caller
+    // has checked the management password. Leaves SqlConZt open on the new database.
+    bool dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QString &Bz);
+    // Asks for the management password and a confirmation, then removes the set's row.
+    bool dmSanCuZangTao(const QString &Ztm);
+    // Asks for the management password and the new one twice; true when it was changed.
+    bool dmXiuGaiGuanLiMiMa();
+
     // Runs each query on SqlConZt; Data[i] answers Sqls[i]. On the first failure shows
     // "数据查询失败！", logs the SQL, and returns false with the later elements left null.
     bool dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data);

@@ -1,0 +1,261 @@
+#include "data/ZangTao.h"
+
+#include "data/SqlTransaction.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "shell/Common.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+
+namespace {
+
+// One statement in its own transaction.
+bool execOne(const QSqlDatabase &db, const QString &sql, QString *reason)
+{
+    TransactionGuard tx(db);
+    if (!tx.isOpen()) {
+        *reason = SqlErrorText(db.lastError());
+        return false;
+    }
+    {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            *reason = SqlErrorText(q.lastError());
+            return false;
+        }
+    }
+    return tx.commit(reason);
+}
+
+} // namespace
+
+QString ZtGlmmPrompt()
+{
+    return QStringLiteral("请输入账套管理密码（默认密码为%1）：").arg(QString::fromUtf16(ZtGlmmDefault));
+}
+
+bool IsValidZtDir(const QString &dir)
+{
+    if (dir.isEmpty())
+        return false;
+    return std::all_of(dir.cbegin(), dir.cend(), [](QChar c) {
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    });
+}
+
+bool CheckZangTaoXinXi(QString &Ztm, QString &ZtDir, QString &Bz, QString &Message)
+{
+    Ztm = Ztm.trimmed();
+    ZtDir = ZtDir.trimmed();
+    Bz = Bz.trimmed();
+    if (Ztm.isEmpty()) {
+        Message = QStringLiteral("账套名不能为空！");
+        return false;
+    }
+    if (ZtDir.isEmpty()) {
+        Message = QStringLiteral("账套文件夹不能为空！");
+        return false;
+    }
+    ZtDir = ZtDir.toLower();
+    if (!IsValidZtDir(ZtDir)) {
+        Message = QStringLiteral("账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！");
+        return false;
+    }
+    return true;
+}
+
+QStringList DeleteStaleZtDirs(const QString &dataPath, const QStringList &ztDirs)
+{
+    QStringList subDirs, removed;
+    ListSubDirs(dataPath, subDirs);
+    for (const QString &full : subDirs) {
+        const QFileInfo info(full);
+        const QString name = info.fileName();
+        const bool named = std::any_of(ztDirs.cbegin(), ztDirs.cend(), [&](const QString &d) {
+            return d.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (named)
+            continue;
+        // A link may point anywhere; only the link itself belongs to the data folder.
+        const bool gone = info.isSymLink() ? QFile::remove(full) : DeleteDir(full);
+        if (gone)
+            removed.append(full);
+    }
+    return removed;
+}
+
+bool TDm1::dmGetZtList(TDataPacket &XmlData)
+{
+    // The embedded engine holds main.mdb for the process that opened it, so failing to open it
+    // means another copy of the program is running.
+    if (!OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"))) {
+        ShowTiShi(QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"));
+        return false;
+    }
+    const QString sql = QStringLiteral("select * from ztlb order by jlrq asc");
+    QSqlQuery q(SqlConZtLb());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetZtList);
+        return false;
+    }
+    XmlData = TDataPacket::FromQuery(q);
+    return true;
+}
+
+bool TDm1::ZangTaoGuanLiMiMaYanZen()
+{
+    QString typed;
+    if (!InputDlg(ZtGlmmPrompt(), typed, u'*', 0))
+        return false;
+    const QString sql = QStringLiteral("select * from ZTGLMM");
+    QSqlQuery q(SqlConZtLb());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        ShowError(QStringLiteral("验证管理密码时出错！"), SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql,
+                  AppInfo.LogFile, ErrGlmmYanZen);
+        return false;
+    }
+    const int mm = q.record().indexOf(QStringLiteral("mm"));
+    QStringList stored;
+    while (q.next())
+        stored.append(q.value(mm).toString());
+    if (stored.size() != 1) {
+        // Nobody could ever get past this check; say so instead of refusing in silence.
+        ShowError(QStringLiteral("验证管理密码时出错！"),
+                  QStringLiteral("ZTGLMM holds %1 rows instead of one").arg(stored.size()), AppInfo.LogFile,
+                  ErrGlmmYanZen);
+        return false;
+    }
+    if (stored[0] != typed) {
+        ShowTiShi(QStringLiteral("输入密码错误！"));
+        return false;
+    }
+    return true;
+}
+
+bool TDm1::dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QString &Bz)
+{
+    QString ztm = Ztm, dir = ZtDir, bz = Bz, message;
+    // The folder name becomes a path: never trust the caller to have checked it.
+    if (!CheckZangTaoXinXi(ztm, dir, bz, message)) {
+        ShowTiShi(message);
+        return false;
+    }
+    const QSqlDatabase lb = SqlConZtLb();
+    QStringList rowDirs;
+    {
+        QSqlQuery q(lb);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select * from ztlb where ztm = ") + QuotedStr(ztm) + QStringLiteral(" or ztdir = ")
+                    + QuotedStr(dir))) {
+            ShowTiShi(QStringLiteral("检查账套列表时失败！"));
+            return false;
+        }
+        if (q.next()) {
+            ShowTiShi(QStringLiteral("账套名重复或者账套文件夹被占用！"));
+            return false;
+        }
+        q.finish();
+        if (!q.exec(QStringLiteral("select ztdir from ztlb"))) {
+            ShowTiShi(QStringLiteral("检查账套列表时失败！"));
+            return false;
+        }
+        while (q.next())
+            rowDirs.append(q.value(0).toString());
+    }
+
+    // The folder of a set deleted in this session is still there until the stale folders are
+    // cleared; clear them now, so the new set starts from the template alone. Whatever remains
+    // in the way belongs to another set (a file system that ignores case) or could not be removed.
+    CloseSqlConZt();
+    DeleteStaleZtDirs(AppInfo.DataPath, rowDirs);
+    const QString folder = AppInfo.DataPath + dir;
+    if (QFileInfo::exists(folder)) {
+        ShowTiShi(QStringLiteral("账套名重复或者账套文件夹被占用！"));
+        return false;
+    }
+
+    // From here on a failure takes the half-made folder away again: no row names it.
+    auto undo = [&] {
+        CloseSqlConZt();
+        DeleteDir(folder);
+    };
+    QString reason;
+    if (!CopyDir(AppInfo.AppPath + QStringLiteral("defzt"), folder, &reason)) {
+        ShowTiShi(QStringLiteral("本地账套文件夹创建失败！") + reason);
+        undo();
+        return false;
+    }
+    if (!OpenSqlConZt(folder + QStringLiteral("/data.mdb"), &reason)) {
+        ShowError(QStringLiteral("创建数据库时失败002") + reason, reason, AppInfo.LogFile, ErrXjZtLianJie);
+        undo();
+        return false;
+    }
+    const QString firstOperator = QStringLiteral("insert into ygzl(id, ygxm, kdl, qx) values (001, '默认员工', 1,'")
+                                  + QString(67, u'1') + QStringLiteral("')");
+    if (!execOne(SqlConZt(), firstOperator, &reason)) {
+        const QString detail = reason + QStringLiteral(" sql:") + firstOperator;
+        ShowError(QStringLiteral("初始数据库时失败002") + detail, detail, AppInfo.LogFile, ErrXjZtChuShi);
+        undo();
+        return false;
+    }
+    const QString insert = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(ztm)
+                           + QStringLiteral(",") + QuotedStr(dir) + QStringLiteral(",") + QuotedStr(bz)
+                           + QStringLiteral(",") + QStringLiteral("current_timestamp)");
+    if (!execOne(lb, insert, &reason)) {
+        ShowTiShi(QStringLiteral("数据库操作失败！") + reason);
+        undo();
+        return false;
+    }
+    ShowTiShi(QStringLiteral("账套创建成功！"));
+    return true;
+}
+
+bool TDm1::dmSanCuZangTao(const QString &Ztm)
+{
+    if (!ZangTaoGuanLiMiMaYanZen())
+        return false;
+    if (!ShowQueRen(QStringLiteral("确认删除所选账套：") + Ztm + QStringLiteral("？此操作不可撤消！！！")))
+        return false;
+    // Only the row goes; its folder is cleared with the other stale folders the next time the
+    // list loads, when nothing can have it open any more.
+    QString reason;
+    if (!execOne(SqlConZtLb(), QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(Ztm), &reason)) {
+        ShowTiShi(QStringLiteral("删除账套失败！"));
+        return false;
+    }
+    ShowTiShi(QStringLiteral("删除账套成功！"));
+    return true;
+}
+
+bool TDm1::dmXiuGaiGuanLiMiMa()
+{
+    if (!ZangTaoGuanLiMiMaYanZen())
+        return false;
+    QString first, second;
+    if (!InputDlg(QStringLiteral("请输入新的密码："), first, u'*', 0))
+        return false;
+    if (!InputDlg(QStringLiteral("请再次确认您的新密码："), second, u'*', 0))
+        return false;
+    first = first.trimmed();
+    second = second.trimmed();
+    if (first != second) {
+        ShowTiShi(QStringLiteral("您两次输入的密码不一致!"));
+        return false;
+    }
+    const QString sql = QStringLiteral("update ztglmm set mm = ") + QuotedStr(first);
+    QString reason;
+    if (!execOne(SqlConZtLb(), sql, &reason)) {
+        ShowError(QStringLiteral("密码修改失败！"), reason + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrXgGlmm);
+        return false;
+    }
+    ShowTiShi(QStringLiteral("密码修改成功！"));
+    return true;
+}

@@ -1,0 +1,311 @@
+#include "data/ZangTaoXuanZe.h"
+
+#include "columns/DefaultColInfos.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "data/ZangTao.h"
+#include "data/ZangTaoXinXi.h"
+#include "platform/QtUiHost.h"
+#include "shell/Common.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+Qt::Alignment toQt(TAlignment a)
+{
+    switch (a) {
+    case taLeftJustify: return Qt::AlignLeft | Qt::AlignVCenter;
+    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
+    case taCenter: break;
+    }
+    return Qt::AlignCenter;
+}
+
+} // namespace
+
+TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmZangTaoXuanZe"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("账套选择"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 12);
+    layout->setSpacing(10);
+
+    fTitle = new QLabel(QStringLiteral("账套选择"), this);
+    fTitle->setObjectName(QStringLiteral("pnlTitle"));
+    fTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fTitle->setFixedHeight(44);
+    fTitle->setStyleSheet(QStringLiteral("QLabel { background: #2f5f8f; color: white; font-size: 18px;"
+                                         " font-weight: bold; padding-left: 16px; }"));
+    layout->addWidget(fTitle);
+
+    fCds1 = new TClientDataSet(this);
+    fCds1->setObjectName(QStringLiteral("Cds1"));
+    fModel = new TCdsTableModel(fCds1, this);
+    DbGrd1 = new QTableView(this);
+    DbGrd1->setObjectName(QStringLiteral("DbGrd1"));
+    DbGrd1->setModel(fModel);
+    DbGrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DbGrd1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DbGrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DbGrd1->setAlternatingRowColors(true);
+    DbGrd1->verticalHeader()->setDefaultSectionSize(24);
+    DbGrd1->horizontalHeader()->setSectionsMovable(true);
+    DbGrd1->horizontalHeader()->setHighlightSections(false);
+    DbGrd1->horizontalHeader()->setStretchLastSection(true);
+    // The data set's cursor is the current account set; the grid follows it and the other way.
+    connect(DbGrd1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid())
+                    fCds1->MoveTo(current.row());
+            });
+    connect(fCds1, &TClientDataSet::CursorMoved, this, [this](int row) {
+        if (row >= 0 && DbGrd1->currentIndex().row() != row)
+            DbGrd1->selectRow(row);
+    });
+    // Enter or a double click on a row enters it, as the platform activates items.
+    connect(DbGrd1, &QTableView::activated, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            btn1Click();
+    });
+    auto *gridRow = new QHBoxLayout;
+    gridRow->setContentsMargins(12, 0, 12, 0);
+    gridRow->addWidget(DbGrd1);
+    layout->addLayout(gridRow, 1);
+
+    auto button = [this](const char *name, const QString &text, void (TFrmZangTaoXuanZe::*click)()) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumHeight(30);
+        connect(b, &QPushButton::clicked, this, click);
+        return b;
+    };
+    btn1 = button("btn1", QStringLiteral("进入当前账套"), &TFrmZangTaoXuanZe::btn1Click);
+    btn2 = button("btn2", QStringLiteral("建立新的账套"), &TFrmZangTaoXuanZe::btn2Click);
+    btn3 = button("btn3", QStringLiteral("删除所选账套"), &TFrmZangTaoXuanZe::btn3Click);
+    btn4 = button("btn4", QStringLiteral("修改管理密码"), &TFrmZangTaoXuanZe::btn4Click);
+    btn5 = button("btn5", QStringLiteral("关闭"), &TFrmZangTaoXuanZe::btn5Click);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(12, 0, 12, 0);
+    for (QPushButton *b : {btn1, btn2, btn3, btn4, btn5})
+        buttons->addWidget(b);
+    layout->addLayout(buttons);
+
+    Panel1 = new QLabel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-size: 20px; font-weight: bold;"
+                                         " background: palette(window); }"));
+    Panel1->hide();
+
+    tmr1.setObjectName(QStringLiteral("tmr1"));
+    tmr1.setSingleShot(true);
+    tmr1.setInterval(2);
+    connect(&tmr1, &QTimer::timeout, this, &TFrmZangTaoXuanZe::tmr1Timer);
+
+    setFixedSize(600, 400);
+}
+
+TFrmZangTaoXuanZe::~TFrmZangTaoXuanZe() = default;
+
+void TFrmZangTaoXuanZe::ChuShiZhi()
+{
+    // This window comes before any account set, so its settings are program-wide.
+    sName = QStringLiteral("ztxzSname");
+    fIniFile = AppInfo.IniFile;
+    fConfigPath = AppInfo.SetPath;
+    const bool local = !(Dm1 && Dm1->IsWangLuo);
+    btn2->setVisible(local);
+    btn3->setVisible(local);
+    btn4->setVisible(local);
+}
+
+QString TFrmZangTaoXuanZe::ColFile() const
+{
+    return fConfigPath + sName + QStringLiteral("dg1.db");
+}
+
+void TFrmZangTaoXuanZe::showEvent(QShowEvent *event)
+{
+    TFrmBase::showEvent(event);
+    if (fShown)
+        return;
+    fShown = true;
+    if (QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    // Painted first, loaded afterwards.
+    tmr1.start();
+}
+
+void TFrmZangTaoXuanZe::tmr1Timer()
+{
+    tmr1.stop();
+    ApplyColumns();
+    if (!FillDbGrd1())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TFrmZangTaoXuanZe::ApplyColumns()
+{
+    ZangTaoLbzdSetPro(fCols);
+    fCols.SetFromFile(ColFile());
+    QStringList fields;
+    for (const TColInfo_yq &c : fCols.ColInfos)
+        fields.append(c.DbZdm);
+    fModel->SetColumns(fields);
+    for (int i = 0; i < fCols.ColCount(); ++i) {
+        const TColInfo_yq &c = fCols.ColInfos[i];
+        fModel->SetHeader(i, c.CxXsm);
+        fModel->SetAlignment(i, toQt(c.Dqfs));
+        DbGrd1->setColumnWidth(i, c.Lk);
+        DbGrd1->setColumnHidden(i, !(c.XSFS == lxsXianShi || c.XSFS == lxsBiXian));
+    }
+    fColumnsLoaded = true;
+}
+
+void TFrmZangTaoXuanZe::ShowPanel(const QString &text)
+{
+    Panel1->setText(text);
+    Panel1->setGeometry(rect());
+    Panel1->raise();
+    Panel1->show();
+    Panel1->repaint();
+}
+
+void TFrmZangTaoXuanZe::HidePanel()
+{
+    Panel1->hide();
+}
+
+bool TFrmZangTaoXuanZe::FillDbGrd1()
+{
+    ShowPanel(QStringLiteral("正在读取账套列表。。。"));
+    TDataPacket packet;
+    const bool ok = Dm1->dmGetZtList(packet);
+    HidePanel();
+    if (!ok) {
+        ShowTiShi(QStringLiteral("取得账套列表失败!"));
+        return false;
+    }
+    fCds1->LoadFromPacket(packet);
+    fCols.FormatCds(*fCds1);
+
+    QStringList dirs;
+    for (int row = 0; row < fCds1->RecordCount(); ++row)
+        dirs.append(fCds1->Value(row, QStringLiteral("ZTDIR")).toString());
+    DeleteStaleZtDirs(AppInfo.DataPath, dirs);
+
+    const QString first = fCds1->IsEmpty() ? QString() : fCds1->Value(0, QStringLiteral("ZTM")).toString();
+    const QString last =
+        ReadIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), AppInfo.IniFile, first);
+    fCds1->Locate(QStringLiteral("ZTM"), last, loCaseInsensitive);
+    if (fCds1->RecNo() >= 0)
+        DbGrd1->selectRow(fCds1->RecNo());
+    return true;
+}
+
+void TFrmZangTaoXuanZe::btn1Click()
+{
+    if (fCds1->IsEmpty() || fCds1->RecNo() < 0) {
+        ShowTiShi(QStringLiteral("没有登录的账套"));
+        return;
+    }
+    const int row = fCds1->RecNo();
+    const QString name = fCds1->Value(row, QStringLiteral("ZTM")).toString();
+    const QString dir = fCds1->Value(row, QStringLiteral("ZTDIR")).toString();
+    // The row may have been written by hand; its folder name must stay one folder under data.
+    if (!IsValidZtDir(dir)) {
+        ShowTiShi(QStringLiteral("账套文件夹只能使用a-z字母加0-9数字组成，大小写不限！"));
+        return;
+    }
+    const QString path = AppInfo.DataPath + dir + QStringLiteral("/");
+    if (!QDir().mkpath(path)) {
+        ShowTiShi(QStringLiteral("写入文件失败，请查看软件是否具有当前目录读写权限！"));
+        return;
+    }
+    ZtInfo.Name = name;
+    ZtInfo.DirName = dir;
+    ZtInfo.Path = path;
+    ZtInfo.IniFile = path + QStringLiteral("Set.Ini");
+    WriteIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), ZtInfo.Name, AppInfo.IniFile);
+    HadSelect = true;
+    // The opener may have freed the window by the time it looks: the result says it too.
+    SetModalResult(1);
+    close();
+}
+
+void TFrmZangTaoXuanZe::btn2Click()
+{
+    if (!Dm1->ZangTaoGuanLiMiMaYanZen())
+        return;
+    auto info = std::make_unique<TFrmZangTaoXinXi>(this);
+    ShowModal(info.get());
+    if (!info->HadSave)
+        return;
+    if (Dm1->dmXinJianZangTao(info->Ztm(), info->ZtDir(), info->BeiZu()))
+        FillDbGrd1();
+}
+
+void TFrmZangTaoXuanZe::btn3Click()
+{
+    if (fCds1->IsEmpty() || fCds1->RecNo() < 0)
+        return;
+    if (Dm1->dmSanCuZangTao(fCds1->Value(fCds1->RecNo(), QStringLiteral("ZTM")).toString()))
+        fCds1->Delete();
+}
+
+void TFrmZangTaoXuanZe::btn4Click()
+{
+    Dm1->dmXiuGaiGuanLiMiMa();
+}
+
+void TFrmZangTaoXuanZe::btn5Click()
+{
+    close();
+}
+
+void TFrmZangTaoXuanZe::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        btn5->click();
+        return;
+    }
+    TFrmBase::keyPressEvent(event);
+}
+
+void TFrmZangTaoXuanZe::closeEvent(QCloseEvent *event)
+{
+    TFrmBase::closeEvent(event);
+    if (!event->isAccepted() || !fColumnsLoaded)
+        return;
+    // The order the user dragged the columns into and their widths; hidden columns keep theirs.
+    const QHeaderView *header = DbGrd1->horizontalHeader();
+    const QStringList fields = fModel->Columns();
+    QVector<TGridColWidth_yq> layout;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        const int i = fCols.IndexOfDbZdm(fields.value(logical));
+        const int width = header->isSectionHidden(logical) && i >= 0 ? fCols.ColInfos[i].Lk
+                                                                      : header->sectionSize(logical);
+        layout.append({fields.value(logical), width});
+    }
+    fCols.SetColSortandWidthFromDbGrd(layout);
+    // A layout that cannot be saved costs the user nothing but his column widths.
+    fCols.SaveToFile(ColFile());
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "columns/ColInfo.h"
+#include "shell/BaseForm.h"
+
+#include <QTimer>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+class TCdsTableModel;
+class TClientDataSet;
+
+// The account-set selection at start-up: lists the account sets, clears away folders no set owns,
+// and lets the user enter, create or delete a set or change the management password. Entering
+// fills ZtInfo and sets HadSelect.
+class TFrmZangTaoXuanZe : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmZangTaoXuanZe(QWidget *parent = nullptr);
+    ~TFrmZangTaoXuanZe() override;
+
+    void ChuShiZhi() override;
+
+    // The user entered an account set.
+    bool HadSelect = false;
+
+    // Loads the list, clears stale folders and moves to the set used last. False (and told) when
+    // the list could not be read.
+    bool FillDbGrd1();
+    void btn1Click();
+    void btn2Click();
+    void btn3Click();
+    void btn4Click();
+    void btn5Click();
+
+    TClientDataSet *Cds1() const { return fCds1; }
+    // Where the grid's layout is kept.
+    QString ColFile() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void tmr1Timer();
+    void ApplyColumns();
+    void ShowPanel(const QString &text);
+    void HidePanel();
+
+    QLabel *fTitle;
+    QTableView *DbGrd1;
+    TClientDataSet *fCds1;
+    TCdsTableModel *fModel;
+    QPushButton *btn1, *btn2, *btn3, *btn4, *btn5;
+    QLabel *Panel1;
+    QTimer tmr1;
+    TCols_yq fCols;
+    bool fColumnsLoaded = false;
+    bool fShown = false;
+};
