@@ -62,6 +62,16 @@ public:
     // Asks for the management password and the new one twice; true when it was changed.
     bool dmXiuGaiGuanLiMiMa();
 
+    // Login (users/DenLuDm.cpp), on SqlConZt.
+    static constexpr qint64 ErrGetUserNameList = 201102241415;
+    static constexpr qint64 ErrDenLuYanZen = 201102241418;
+    // Opens SqlConZt on ZtInfo's data.mdb; tells the user when it cannot.
+    bool dmLianJieZangTaoKu();
+    // Connects as above, then reads the names of the operators who may log in.
+    bool dmGetUserNameList(TDataPacket &XmlData);
+    // Checks a login (UserPass is already the MD5 text) and fills User. False with ReStr.
+    bool dmDenLuYanZen(const QString &UserName, const QString &UserPass, QString &ReStr);
+
     // Runs each query on SqlConZt; Data[i] answers Sqls[i]. On the first failure shows
     // "数据查询失败！", logs the SQL, and returns false with the later elements left null.
     bool dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data);

@@ -1,0 +1,63 @@
+#include "data/SqlTransaction.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "shell/Common.h"
+#include "users/User.h"
+
+#include <QSqlQuery>
+
+bool TDm1::dmLianJieZangTaoKu()
+{
+    if (OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb")))
+        return true;
+    ShowTiShi(QStringLiteral("连接到账套数据库失败！"));
+    return false;
+}
+
+bool TDm1::dmGetUserNameList(TDataPacket &XmlData)
+{
+    if (!dmLianJieZangTaoKu())
+        return false;
+    const QString sql = QStringLiteral("Select ygxm from ygzl where kdl = 1 order by ygxm asc");
+    QSqlQuery q(SqlConZt());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetUserNameList);
+        return false;
+    }
+    XmlData = TDataPacket::FromQuery(q);
+    return true;
+}
+
+bool TDm1::dmDenLuYanZen(const QString &UserName, const QString &UserPass, QString &ReStr)
+{
+    const QString sql =
+        QStringLiteral("select ID, ygxm, mm, Qx from ygzl where kdl = 1 and ygxm = ") + QuotedStr(UserName);
+    QSqlQuery q(SqlConZt());
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        ReStr = QStringLiteral("查询数据库失败！");
+        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrDenLuYanZen);
+        return false;
+    }
+    const TDataPacket rows = TDataPacket::FromQuery(q);
+    // Two operators of the same name cannot be told apart by their login, so neither gets in.
+    if (rows.RecordCount() != 1) {
+        ReStr = QStringLiteral("用户不存在！");
+        return false;
+    }
+    QString mm = rows.Value(0, QStringLiteral("mm")).toString();
+    if (mm.isEmpty())
+        mm = Md5Text(QString());
+    if (mm != UserPass) {
+        ReStr = QStringLiteral("密码错误！");
+        return false;
+    }
+    // The stored name rather than the typed one: the database ignores trailing blanks when it
+    // compares, and the name is shown and remembered from here on.
+    User.Name = rows.Value(0, QStringLiteral("ygxm")).toString();
+    User.Pass = mm;
+    User.QuanXian = rows.Value(0, QStringLiteral("qx")).toString();
+    User.ID = rows.Value(0, QStringLiteral("id")).toString();
+    return true;
+}
