@@ -6,6 +6,8 @@
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
 #include "data/ZangTaoXinXi.h"
+#include "platform/ColsGrid.h"
+#include "platform/DbGridEh.h"
 #include "platform/QtUiHost.h"
 #include "shell/Common.h"
 
@@ -18,24 +20,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QTableView>
 #include <QVBoxLayout>
 
 #include <memory>
-
-namespace {
-
-Qt::Alignment toQt(TAlignment a)
-{
-    switch (a) {
-    case taLeftJustify: return Qt::AlignLeft | Qt::AlignVCenter;
-    case taRightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case taCenter: break;
-    }
-    return Qt::AlignCenter;
-}
-
-} // namespace
 
 TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
 {
@@ -57,31 +44,14 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
 
     fCds1 = new TClientDataSet(this);
     fCds1->setObjectName(QStringLiteral("Cds1"));
-    fModel = new TCdsTableModel(fCds1, this);
-    DbGrd1 = new QTableView(this);
+    // The grid's current row is the data set's cursor: the account set the buttons act on.
+    DbGrd1 = new TDbGridEh(this);
     DbGrd1->setObjectName(QStringLiteral("DbGrd1"));
-    DbGrd1->setModel(fModel);
-    DbGrd1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DbGrd1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbGrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbGrd1->setAlternatingRowColors(true);
-    DbGrd1->verticalHeader()->setDefaultSectionSize(24);
-    DbGrd1->horizontalHeader()->setSectionsMovable(true);
-    DbGrd1->horizontalHeader()->setHighlightSections(false);
+    DbGrd1->SetDataSet(fCds1);
+    // The remark takes whatever room the other columns leave.
     DbGrd1->horizontalHeader()->setStretchLastSection(true);
-    // The data set's cursor is the current account set; the grid follows it and the other way.
-    connect(DbGrd1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid())
-                    fCds1->MoveTo(current.row());
-            });
-    connect(fCds1, &TClientDataSet::CursorMoved, this, [this](int row) {
-        if (row >= 0 && DbGrd1->currentIndex().row() != row)
-            DbGrd1->selectRow(row);
-    });
-    // Enter or a double click on a row enters it, as the platform activates items.
-    connect(DbGrd1, &QTableView::activated, this, [this](const QModelIndex &index) {
-        if (index.isValid())
+    connect(DbGrd1, &TDbGridEh::RowActivated, this, [this](int row) {
+        if (row >= 0)
             btn1Click();
     });
     auto *gridRow = new QHBoxLayout;
@@ -165,17 +135,7 @@ void TFrmZangTaoXuanZe::ApplyColumns()
 {
     ZangTaoLbzdSetPro(fCols);
     fCols.SetFromFile(ColFile());
-    QStringList fields;
-    for (const TColInfo_yq &c : fCols.ColInfos)
-        fields.append(c.DbZdm);
-    fModel->SetColumns(fields);
-    for (int i = 0; i < fCols.ColCount(); ++i) {
-        const TColInfo_yq &c = fCols.ColInfos[i];
-        fModel->SetHeader(i, c.CxXsm);
-        fModel->SetAlignment(i, toQt(c.Dqfs));
-        DbGrd1->setColumnWidth(i, c.Lk);
-        DbGrd1->setColumnHidden(i, !(c.XSFS == lxsXianShi || c.XSFS == lxsBiXian));
-    }
+    FillDbgrdCol(fCols, DbGrd1);
     fColumnsLoaded = true;
 }
 
@@ -215,8 +175,6 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
     const QString last =
         ReadIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), AppInfo.IniFile, first);
     fCds1->Locate(QStringLiteral("ZTM"), last, loCaseInsensitive);
-    if (fCds1->RecNo() >= 0)
-        DbGrd1->selectRow(fCds1->RecNo());
     return true;
 }
 
@@ -294,18 +252,7 @@ void TFrmZangTaoXuanZe::closeEvent(QCloseEvent *event)
     TFrmBase::closeEvent(event);
     if (!event->isAccepted() || !fColumnsLoaded)
         return;
-    // The order the user dragged the columns into and their widths; hidden columns keep theirs.
-    const QHeaderView *header = DbGrd1->horizontalHeader();
-    const QStringList fields = fModel->Columns();
-    QVector<TGridColWidth_yq> layout;
-    for (int visual = 0; visual < header->count(); ++visual) {
-        const int logical = header->logicalIndex(visual);
-        const int i = fCols.IndexOfDbZdm(fields.value(logical));
-        const int width = header->isSectionHidden(logical) && i >= 0 ? fCols.ColInfos[i].Lk
-                                                                      : header->sectionSize(logical);
-        layout.append({fields.value(logical), width});
-    }
-    fCols.SetColSortandWidthFromDbGrd(layout);
+    SetColSortandWidthFromDbGrd(fCols, DbGrd1);
     // A layout that cannot be saved costs the user nothing but his column widths.
     fCols.SaveToFile(ColFile());
 }

@@ -8,9 +8,8 @@
 
 class QLabel;
 class QPushButton;
-class QTableView;
-class TCdsTableModel;
 class TClientDataSet;
+class TDbGridEh;
 
 // The account-set selection at start-up: lists the account sets, clears away folders no set owns,
 // and lets the user enter, create or delete a set or change the management password. Entering
@@ -52,9 +51,8 @@ private:
     void HidePanel();
 
     QLabel *fTitle;
-    QTableView *DbGrd1;
+    TDbGridEh *DbGrd1;
     TClientDataSet *fCds1;
-    TCdsTableModel *fModel;
     QPushButton *btn1, *btn2, *btn3, *btn4, *btn5;
     QLabel *Panel1;
     QTimer tmr1;
