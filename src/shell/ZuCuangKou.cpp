@@ -2,11 +2,14 @@
 
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
+#include "data/ZangTaoXuanZe.h"
+#include "documents/BianHaoGuiZe.h"
 #include "platform/AppSetup.h"
 #include "platform/MyPageControl.h"
 #include "platform/QtUiHost.h"
 #include "shell/BaseForm.h"
 #include "shell/Common.h"
+#include "users/DenLu.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -112,7 +115,7 @@ void TFrmZuCuangKou::buildMenus()
     add(xt, "N2", QStringLiteral("系统设置"));
     add(xt, "N3", QStringLiteral("操作员管理"));
     add(xt, "N4", QStringLiteral("修改当前用户密码"), [this] { changePassword(); });
-    add(xt, "N5", QStringLiteral("单据编号规则设置"));
+    add(xt, "N5", QStringLiteral("单据编号规则设置"), [this] { OpenBianHaoGuiZe(this); });
     QAction *sepBackup = xt->addSeparator();
     sepBackup->setObjectName(QStringLiteral("N6"));
     add(xt, "N7", QStringLiteral("账套数据备份"));
@@ -285,9 +288,24 @@ void TFrmZuCuangKou::giveUp()
 
 bool TFrmZuCuangKou::RunStartUp()
 {
-    SetAppInfo(QCoreApplication::applicationDirPath());
-    giveUp();
-    return false;
+    SetAppInfo(fProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : fProgramFolder);
+    // Each refusal ends the program without the closing question.
+    if (ShowModalForm(new TFrmZangTaoXuanZe) != 1 || ShowModalForm(new TFrmDenLu) != 1) {
+        giveUp();
+        return false;
+    }
+    ShowNotice(QStringLiteral("正在载入系统设置。。。"));
+    const bool settings = GetXtsz();
+    HideNotice();
+    if (!settings) {
+        giveUp();
+        return false;
+    }
+    setWindowTitle(AppInfo.Name + QStringLiteral(" V") + AppInfo.Version);
+    for (const char *n : {"N6", "N7", "N8", "N9"})
+        Action(QString::fromLatin1(n))->setVisible(true);
+    SetState();
+    return true;
 }
 
 void TFrmZuCuangKou::closeEvent(QCloseEvent *event)

@@ -39,6 +39,8 @@ public:
     bool RunStartUp();
     // Whether the start-up runs when the window is first shown (tests drive it themselves).
     bool fStartUpOnShow = true;
+    // The program folder; empty means the executable's folder.
+    QString fProgramFolder;
 
     // Shows or hides the red notice line over the window.
     void ShowNotice(const QString &text);

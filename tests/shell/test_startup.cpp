@@ -1,0 +1,106 @@
+#include "ProgramFolderFixture.h"
+
+#include "data/ClientDataSet.h"
+#include "data/YqClasses.h"
+#include "data/ZangTao.h"
+#include "data/ZangTaoXuanZe.h"
+#include "shell/ZuCuangKou.h"
+#include "users/DenLu.h"
+#include "users/User.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace {
+
+// The whole way in: account set, login, settings, as the program runs it when first shown.
+class StartUp : public ProgramFolderFixture
+{
+protected:
+    void SetUp() override
+    {
+        ProgramFolderFixture::SetUp();
+        ASSERT_TRUE(dm->OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb")));
+        ASSERT_TRUE(dm->dmXinJianZangTao(QStringLiteral("门店一"), QStringLiteral("shop1"), QString()));
+        main = std::make_unique<TFrmZuCuangKou>();
+        main->fStartUpOnShow = false;
+        main->fProgramFolder = folder->path();
+        main->show();
+    }
+    void TearDown() override
+    {
+        AskOnClose = false;
+        main.reset();
+        ProgramFolderFixture::TearDown();
+    }
+    // Enters the preselected account set.
+    void enterAccountSet()
+    {
+        ui->onModal([](QWidget *w) {
+            auto *f = qobject_cast<TFrmZangTaoXuanZe *>(w);
+            EXPECT_TRUE(QTest::qWaitFor([f] { return f->Cds1()->Active() || !f->isVisible(); }, 10000));
+            QTest::keyClick(f->findChild<QTableView *>(QStringLiteral("DbGrd1")), Qt::Key_Return);
+            return f->ModalResult();
+        });
+    }
+    // Logs in with the name and password, or cancels when the name is empty.
+    void logIn(const QString &name, const QString &password)
+    {
+        ui->onModal([name, password](QWidget *w) {
+            auto *f = qobject_cast<TFrmDenLu *>(w);
+            if (name.isEmpty()) {
+                f->findChild<QPushButton *>(QStringLiteral("btn2"))->click();
+            } else {
+                f->findChild<QComboBox *>(QStringLiteral("cbb1"))->setEditText(name);
+                f->findChild<QLineEdit *>(QStringLiteral("edt2"))->setText(password);
+                f->findChild<QPushButton *>(QStringLiteral("btn1"))->click();
+            }
+            return f->ModalResult();
+        });
+    }
+    std::unique_ptr<TFrmZuCuangKou> main;
+};
+
+TEST_F(StartUp, ANewAccountSetsOperatorGetsIn)
+{
+    enterAccountSet();
+    logIn(QStringLiteral("默认员工"), QString());
+    ASSERT_TRUE(main->RunStartUp());
+    EXPECT_TRUE(AskOnClose);
+    EXPECT_EQ(ZtInfo.Name, QStringLiteral("门店一"));
+    EXPECT_EQ(User.Name, QStringLiteral("默认员工"));
+    EXPECT_EQ(XtszInfo.JinEXiaoSu, 2);
+    EXPECT_EQ(main->windowTitle(), QStringLiteral("沐禾送货单管理助手_单机版 V2011.02.27"));
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("当前账套：门店一"));
+    EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("登录操作员：默认员工"));
+    EXPECT_TRUE(main->Action(QStringLiteral("N7"))->isVisible());
+    EXPECT_TRUE(ui->errors.isEmpty());
+}
+
+TEST_F(StartUp, CancellingEitherDialogEndsWithoutTheQuestion)
+{
+    ui->onModal([](QWidget *w) {
+        auto *f = qobject_cast<TFrmZangTaoXuanZe *>(w);
+        EXPECT_TRUE(QTest::qWaitFor([f] { return f->Cds1()->Active(); }, 10000));
+        f->close();
+        return f->ModalResult();
+    });
+    EXPECT_FALSE(main->RunStartUp());
+    EXPECT_FALSE(AskOnClose);
+    QTest::qWait(10);
+    EXPECT_FALSE(main->isVisible()); // closed without asking: no answer was queued
+
+    AskOnClose = true;
+    main->show();
+    enterAccountSet();
+    logIn(QString(), QString());
+    EXPECT_FALSE(main->RunStartUp());
+    EXPECT_FALSE(AskOnClose);
+}
+
+} // namespace
