@@ -1,0 +1,311 @@
+#include "masterdata/JiBenZiLiaoXinXi.h"
+
+#include "data/YqClasses.h"
+#include "masterdata/FenLeiXuanZe.h"
+#include "platform/WidgetText.h"
+#include "shell/Common.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+const QString kChkAfterSaveAdd = QStringLiteral("chkAfterSaveAdd");
+}
+
+TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget *parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmJiBenZiLiaoXinXiBase"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowTitle(QStringLiteral("基本资料信息基础窗口"));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    pnl1 = new QWidget(this);
+    pnl1->setObjectName(QStringLiteral("pnl1"));
+    pnl1->setAutoFillBackground(true);
+    QPalette pal = pnl1->palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    pnl1->setPalette(pal);
+    auto *titleLayout = new QHBoxLayout(pnl1);
+    titleLayout->setContentsMargins(16, 10, 16, 10);
+    lbl1 = new QLabel(pnl1);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    QFont bold = lbl1->font();
+    bold.setBold(true);
+    bold.setPointSizeF(bold.pointSizeF() * 1.2);
+    lbl1->setFont(bold);
+    titleLayout->addWidget(lbl1);
+    outer->addWidget(pnl1);
+
+    pnl3 = new QWidget(this);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    fForm = new QFormLayout(pnl3);
+    fForm->setContentsMargins(20, 14, 20, 10);
+    fForm->setHorizontalSpacing(10);
+    fForm->setVerticalSpacing(8);
+    fForm->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    outer->addWidget(pnl3, 1);
+
+    pnl2 = new QWidget(this);
+    pnl2->setObjectName(QStringLiteral("pnl2"));
+    auto *bottom = new QHBoxLayout(pnl2);
+    bottom->setContentsMargins(20, 6, 20, 12);
+    chkAfterSaveAdd = new QCheckBox(QStringLiteral("保存后不关闭继续添加新记录"), pnl2);
+    chkAfterSaveAdd->setObjectName(kChkAfterSaveAdd);
+    bottom->addWidget(chkAfterSaveAdd);
+    bottom->addStretch();
+    btn1 = new QPushButton(QStringLiteral("保存"), pnl2);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn2 = new QPushButton(QStringLiteral("取消"), pnl2);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    bottom->addWidget(btn1);
+    bottom->addWidget(btn2);
+    outer->addWidget(pnl2);
+    connect(btn1, &QPushButton::clicked, this, &TFrmJiBenZiLiaoXinXiBase::btn1Click);
+    connect(btn2, &QPushButton::clicked, this, &QWidget::close);
+
+    Panel1 = new QLabel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; background: palette(window); }"));
+    Panel1->hide();
+}
+
+void TFrmJiBenZiLiaoXinXiBase::ChuShiZhi()
+{
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+}
+
+QLineEdit *TFrmJiBenZiLiaoXinXiBase::AddEdit(const QString &caption, const char *name, int maxLength)
+{
+    auto *e = new QLineEdit(pnl3);
+    e->setObjectName(QString::fromLatin1(name));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    e->setMinimumWidth(260);
+    AddRow(caption, e);
+    return e;
+}
+
+void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString &caption, QWidget *control)
+{
+    fForm->addRow(caption, control);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::AddLbRow()
+{
+    auto *row = new QWidget(pnl3);
+    auto *h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(4);
+    EdtLbPath = new QLineEdit(row);
+    EdtLbPath->setObjectName(QStringLiteral("EdtLbPath"));
+    EdtLbPath->setReadOnly(true);
+    btn3 = new QPushButton(QStringLiteral(">>"), row);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    btn3->setFixedWidth(36);
+    edtLbbh = new QLineEdit(row);
+    edtLbbh->setObjectName(QStringLiteral("edtLbbh"));
+    edtLbbh->hide();
+    h->addWidget(EdtLbPath, 1);
+    h->addWidget(btn3);
+    connect(btn3, &QPushButton::clicked, this, &TFrmJiBenZiLiaoXinXiBase::btn3Click);
+    AddRow(QStringLiteral("类别"), row);
+}
+
+QString TFrmJiBenZiLiaoXinXiBase::Lbbh() const
+{
+    return edtLbbh ? edtLbbh->text() : QString();
+}
+
+void TFrmJiBenZiLiaoXinXiBase::ShowPanel(const QString &text)
+{
+    Panel1->setText(text);
+    Panel1->setGeometry(rect());
+    Panel1->raise();
+    Panel1->show();
+    Panel1->repaint();
+}
+
+void TFrmJiBenZiLiaoXinXiBase::showEvent(QShowEvent *event)
+{
+    TFrmBase::showEvent(event);
+    if (fShown)
+        return;
+    fShown = true;
+    setFixedSize(sizeHint());
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    const QRect area = over ? over->frameGeometry()
+                            : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                                : QRect());
+    if (area.isValid())
+        move(area.center() - rect().center());
+
+    if (EdtLbPath)
+        EdtLbPath->setText(CurentLbPath);
+    if (edtLbbh)
+        edtLbbh->setText(CurentLbbh);
+    SetDefaults();
+    if (LbzdSetPro)
+        LbzdSetPro(Lbzd);
+    chkAfterSaveAdd->setChecked(ReadIniBool(kChkAfterSaveAdd, sName, fIniFile, true));
+
+    bool load = true;
+    switch (DanJuXianShiFangShi) {
+    case zlmTianJia:
+        load = false;
+        [[fallthrough]];
+    case zlmFuZhiTianJia:
+        setWindowTitle(windowTitle() + QStringLiteral(" @ 添加"));
+        break;
+    case zlmChaKan:
+        setWindowTitle(windowTitle() + QStringLiteral(" @ 查看"));
+        btn1->hide();
+        chkAfterSaveAdd->hide();
+        SetSelfReadOnly();
+        break;
+    case zlmXiuGai:
+        setWindowTitle(windowTitle() + QStringLiteral(" @ 修改"));
+        chkAfterSaveAdd->hide();
+        break;
+    default:
+        ShowTiShi(QStringLiteral("载入参数选项错误！"));
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    if (load) {
+        ShowPanel(QStringLiteral("正在读取数据，请稍候……"));
+        const bool ok = FillCtrls();
+        Panel1->hide();
+        if (!ok) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+    }
+    lbl1->setText(windowTitle());
+    if (EdtJianMa)
+        EdtJianMa->setFocus();
+}
+
+void TFrmJiBenZiLiaoXinXiBase::closeEvent(QCloseEvent *event)
+{
+    TFrmBase::closeEvent(event);
+    if (event->isAccepted() && !fIniFile.isEmpty())
+        WriteIniBool(kChkAfterSaveAdd, sName, chkAfterSaveAdd->isChecked(), fIniFile);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Enter walks through the fields; at the last one it saves.
+        if (edtBz && focusWidget() == edtBz)
+            btn1Click();
+        else
+            focusNextChild();
+        return;
+    }
+    TFrmBase::keyPressEvent(event);
+}
+
+bool TFrmJiBenZiLiaoXinXiBase::LoadRecord(const QString &procedure, const QStringList &columns)
+{
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({ZiLiaoXqSql(procedure, IDValue)}, data))
+        return false;
+    ClientDataSet1 = data[0];
+    if (ClientDataSet1.RecordCount() != 1) {
+        ShowTiShi(QStringLiteral("此记录在数据库中不存在！"));
+        return false;
+    }
+    for (const QString &c : columns + QStringList{QStringLiteral("lbbh"), QStringLiteral("lbpath")}) {
+        if (ClientDataSet1.FieldIndex(c) < 0) {
+            ShowError(QStringLiteral("数据读取错误!"), QStringLiteral("记录缺少字段") + c, AppInfo.LogFile,
+                      ErrZiLiaoFillCtrls);
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TFrmJiBenZiLiaoXinXiBase::Field(const QString &name) const
+{
+    return ClientDataSet1.Value(0, name).toString();
+}
+
+void TFrmJiBenZiLiaoXinXiBase::FillLb()
+{
+    EdtLbPath->setText(Field(QStringLiteral("lbpath")));
+    edtLbbh->setText(Field(QStringLiteral("lbbh")));
+}
+
+void TFrmJiBenZiLiaoXinXiBase::SetSelfReadOnly()
+{
+    SetAllReadOnly(this);
+    // Viewing changes nothing, so the category cannot be chosen either.
+    if (btn3)
+        btn3->setEnabled(false);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::DelSelfText()
+{
+    ClearAllText(this);
+}
+
+bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
+{
+    const QStringList sqls = SetSaveSql();
+    if (sqls.isEmpty())
+        return false;
+    // Built after the statement: an insert's refresh query needs the new key.
+    const QStringList openSql = SetCmdSql();
+    TCommandInfo cmd;
+    cmd.MessageID = DanJuXianShiFangShi == zlmXiuGai ? Msg::RecordChanged : Msg::RecordAdded;
+    cmd.Par1 = ZlSt;
+    cmd.CtrlFormHandle = CmdFormHwnd;
+    QString reason;
+    ShowPanel(QStringLiteral("正在保存数据，请稍候……"));
+    const bool ok = Dm1->dmExcSql(sqls, openSql, reason, cmd);
+    Panel1->hide();
+    if (!ok) {
+        ShowTiShi(ZiLiaoSaveFailMessage(reason));
+        return false;
+    }
+    return true;
+}
+
+void TFrmJiBenZiLiaoXinXiBase::btn1Click()
+{
+    if (!BeforeSaveCheck())
+        return;
+    if (!SaveToDb())
+        return;
+    ShowTiShi(QStringLiteral("保存成功！"));
+    if (chkAfterSaveAdd->isChecked() && IsAddMode()) {
+        DelSelfText();
+        if (EdtJianMa)
+            EdtJianMa->setFocus();
+        return;
+    }
+    close();
+}
+
+void TFrmJiBenZiLiaoXinXiBase::btn3Click()
+{
+    TFenLeiXuanZeJieGuo r;
+    if (!XuanZeFenLei(this, FlTb, edtLbbh->text(), r))
+        return;
+    EdtLbPath->setText(r.Path);
+    edtLbbh->setText(r.ID);
+}

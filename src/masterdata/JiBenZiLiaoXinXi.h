@@ -1,0 +1,96 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "columns/ColInfo.h"
+#include "masterdata/JiBenZiLiao.h"
+#include "shell/BaseForm.h"
+
+class QCheckBox;
+class QFormLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The edit window of one product, partner or employee: view, add, copy-add or modify. It loads the
+// record, checks the input, writes it and queues the change; the lists learn of it from the
+// broadcast. Subclasses supply the fields, the check and the statements.
+//
+// Openers (the list windows) create it with themselves as owner, set the fields below, then
+// ShowModalForm (which sets fIsShowModal and calls ChuShiZhi).
+class TFrmJiBenZiLiaoXinXiBase : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmJiBenZiLiaoXinXiBase(QWidget *parent = nullptr);
+
+    qint16 DanJuXianShiFangShi = 0; // TZiLiaoMode
+    QString IDValue;                // the record shown; a new key after an insert
+    quintptr CmdFormHwnd = 0;       // the opener's Handle(), sent with the command
+    QString CurentLbbh;             // category preset in the add modes
+    QString CurentLbPath;
+
+    TCols_yq Lbzd; // only for the refresh query
+    TLbzdSetProcedure LbzdSetPro = nullptr;
+    QString ZlTb, ZlSt;
+    quint8 ZlTjQx = 0, ZlXgQx = 0;
+
+    // Settings: the account set's INI file and folder. Subclasses set their names first.
+    void ChuShiZhi() override;
+
+protected:
+    virtual bool FillCtrls() = 0;
+    virtual bool BeforeSaveCheck() = 0;
+    virtual QStringList SetSaveSql() = 0;
+    virtual QStringList SetCmdSql() = 0;
+    virtual void SetSelfReadOnly();
+    virtual void DelSelfText();
+    // The subclass's part of showing, before the common part.
+    virtual void SetDefaults() {}
+    bool SaveToDb();
+
+    // Subclasses build their fields into pnl3, in order.
+    QLineEdit *AddEdit(const QString &caption, const char *name, int maxLength);
+    void AddRow(const QString &caption, QWidget *control);
+    // The category row; subclasses put it where it belongs in their field order.
+    void AddLbRow();
+
+    // Reads the one row of the detail procedure into ClientDataSet1 and checks that it has the
+    // given columns; false (the user told, or the data module has) when it cannot be used.
+    bool LoadRecord(const QString &procedure, const QStringList &columns);
+    // A field of the loaded record as text ("" for null).
+    QString Field(const QString &name) const;
+    // Puts the loaded record's category into the category fields.
+    void FillLb();
+    // The category chosen so far.
+    QString Lbbh() const;
+    bool IsAddMode() const { return DanJuXianShiFangShi == zlmTianJia || DanJuXianShiFangShi == zlmFuZhiTianJia; }
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    QString FlTb; // the category table the picker shows
+
+    QWidget *pnl1;
+    QLabel *lbl1;
+    QWidget *pnl3;
+    QWidget *pnl2;
+    QPushButton *btn1;
+    QPushButton *btn2;
+    QCheckBox *chkAfterSaveAdd;
+    QLabel *Panel1;
+    QLineEdit *EdtLbPath = nullptr;
+    QPushButton *btn3 = nullptr;
+    QLineEdit *edtLbbh = nullptr;
+    QLineEdit *EdtJianMa = nullptr;
+    QLineEdit *edtBz = nullptr;
+    TDataPacket ClientDataSet1;
+
+private:
+    void btn1Click();
+    void btn3Click();
+    void ShowPanel(const QString &text);
+
+    QFormLayout *fForm;
+    bool fShown = false;
+};

@@ -1,0 +1,76 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "masterdata/JiBenZiLiaoXinXi.h"
+
+class QComboBox;
+class QDateEdit;
+
+// The product edit window.
+class TFrmSangPinZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmSangPinZiLiaoXinXi(QWidget *parent = nullptr);
+    void ChuShiZhi() override;
+
+protected:
+    bool FillCtrls() override;
+    bool BeforeSaveCheck() override;
+    QStringList SetSaveSql() override;
+    QStringList SetCmdSql() override;
+    void SetDefaults() override;
+
+private:
+    QLineEdit *edtSpmc, *edtXhgg, *EdtDanWei, *EdtDj;
+};
+
+// The business-partner edit window.
+class TFrmWangLaiDanWeiXinXi : public TFrmJiBenZiLiaoXinXiBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmWangLaiDanWeiXinXi(QWidget *parent = nullptr);
+    void ChuShiZhi() override;
+
+protected:
+    bool FillCtrls() override;
+    bool BeforeSaveCheck() override;
+    QStringList SetSaveSql() override;
+    QStringList SetCmdSql() override;
+
+private:
+    QLineEdit *edtDwmc, *edtLxr, *edtLxdh, *EdtCz, *edtLxdz, *edtKhh, *EdtDzyx, *edtZh, *edtSh;
+};
+
+// The employee edit window.
+class TFrmYuanGonZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmYuanGonZiLiaoXinXi(QWidget *parent = nullptr);
+    void ChuShiZhi() override;
+
+protected:
+    bool FillCtrls() override;
+    bool BeforeSaveCheck() override;
+    QStringList SetSaveSql() override;
+    QStringList SetCmdSql() override;
+    void DelSelfText() override;
+
+private:
+    QLineEdit *EdtYgxm, *edtSfzh, *EdtSjhm, *EdtDzyj;
+    QComboBox *cbbXb;
+    QDateEdit *dtp1, *dtp2;
+};
+
+// How a list names the edit window it opens: a maker of one of the classes above.
+using TXinXiFrmClass = TFrmJiBenZiLiaoXinXiBase *(*)(QWidget *owner);
+TFrmJiBenZiLiaoXinXiBase *NewSangPinZiLiaoXinXi(QWidget *owner);
+TFrmJiBenZiLiaoXinXiBase *NewWangLaiDanWeiXinXi(QWidget *owner);
+TFrmJiBenZiLiaoXinXiBase *NewYuanGonZiLiaoXinXi(QWidget *owner);
+
+// Opens an edit window modally and frees it: the list's view, add, copy-add and modify. id is the
+// current record (view, copy-add, modify); lbbh and lbPath the category to preset (the add modes).
+void OpenZiLiaoXinXi(TXinXiFrmClass XinXiFrmClass, QWidget *owner, TZiLiaoMode mode, const QString &id,
+                     quintptr CmdFormHwnd, const QString &lbbh = QString(), const QString &lbPath = QString());
