@@ -34,9 +34,10 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     edtXhgg = AddEdit(QStringLiteral("型号规格"), "edtXhgg", 50);
     EdtDanWei = AddEdit(QStringLiteral("单位"), "EdtDanWei", 10);
     EdtDj = AddEdit(QStringLiteral("单价"), "EdtDj", 0);
-    // A price takes digits, one point and a sign; a letter typed by mistake would otherwise be
-    // saved as a price of 0.
-    EdtDj->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+-]?\\d*\\.?\\d*")), EdtDj));
+    // A price takes a sign, digits and one point, within what the column holds (18 digits, 4 of
+    // them decimals); a letter or an overlong number would otherwise be saved as a price of 0.
+    EdtDj->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[+-]?\\d{0,14}(\\.\\d{0,4})?")), EdtDj));
     EdtDj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);

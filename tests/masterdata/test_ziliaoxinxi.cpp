@@ -96,6 +96,10 @@ TEST_F(ZiLiaoXinXi, AddingAProductWritesItAndBroadcastsItsRow)
         EXPECT_TRUE(ctl<QCheckBox>(w, "chkAfterSaveAdd")->isChecked()); // default
         ctl<QCheckBox>(w, "chkAfterSaveAdd")->setChecked(false);
         ctl(w, "EdtJianMa")->setText(" obs ");
+        // Enter walks to the next field.
+        ctl(w, "EdtJianMa")->setFocus();
+        QTest::keyClick(ctl(w, "EdtJianMa"), Qt::Key_Return);
+        EXPECT_EQ(w->focusWidget(), ctl(w, "edtSpmc"));
         ctl(w, "edtSpmc")->setText("O'Brien扳手");
         ctl(w, "edtXhgg")->setText("M'8");
         ctl(w, "EdtDanWei")->setText("把");
@@ -104,6 +108,9 @@ TEST_F(ZiLiaoXinXi, AddingAProductWritesItAndBroadcastsItsRow)
         // Letters are refused as they are typed; leaving the field shows the price format.
         QTest::keyClicks(dj, "1a2.5x");
         EXPECT_EQ(dj->text(), "12.5");
+        QTest::keyClicks(dj, "12345");
+        EXPECT_EQ(dj->text(), "12.5123"); // four decimals at most
+        dj->setText("12.5");
         emit dj->editingFinished();
         EXPECT_EQ(dj->text(), "12.50");
         w->grab().save(QStringLiteral("/tmp/xx_sp_add.png"));
@@ -314,15 +321,27 @@ TEST_F(ZiLiaoXinXi, ModifyingAnEmployeeKeepsCategoryAndEmptyDate)
     EXPECT_FALSE(r.Value(0, "rqrq").isValid());
 }
 
-TEST_F(ZiLiaoXinXi, ARecordGoneMeanwhileClosesTheWindow)
+TEST_F(ZiLiaoXinXi, AWindowThatCannotLoadClosesItself)
 {
-    bool closedByItself = false;
-    open(NewWangLaiDanWeiXinXi, zlmXiuGai, QStringLiteral("nosuchid"), [&](QWidget *w) {
-        QApplication::processEvents();
-        closedByItself = !w->isVisible();
-    });
-    EXPECT_TRUE(closedByItself);
-    EXPECT_EQ(ui->tiShi, QStringList{"此记录在数据库中不存在！"});
+    const struct
+    {
+        TZiLiaoMode mode;
+        QString id, message;
+    } cases[] = {
+        {zlmXiuGai, "nosuchid", "此记录在数据库中不存在！"}, // deleted meanwhile
+        {zlmChaKan, "nosuchid", "此记录在数据库中不存在！"},
+        {TZiLiaoMode(0), "", "载入参数选项错误！"},
+    };
+    for (const auto &c : cases) {
+        ui->tiShi.clear();
+        bool closedByItself = false;
+        open(NewWangLaiDanWeiXinXi, c.mode, c.id, [&](QWidget *w) {
+            QApplication::processEvents();
+            closedByItself = !w->isVisible();
+        });
+        EXPECT_TRUE(closedByItself) << c.message.toStdString();
+        EXPECT_EQ(ui->tiShi, QStringList{c.message});
+    }
 }
 
 TEST_F(ZiLiaoXinXi, PartnerWithAQuoteIsStoredIntact)
