@@ -284,7 +284,11 @@ TEST_F(ZiLiaoXinXi, SaveAndAddAnotherClearsEverythingAndMakesFreshKeys)
     EXPECT_FALSE(b.Value(0, "csrq").isValid());
     EXPECT_FALSE(b.Value(0, "lbbh").isValid());
     EXPECT_NE(a.Value(0, "id"), b.Value(0, "id"));
-    EXPECT_EQ(broadcast().size(), 2);
+    const QVector<TCommandInfo> cmds = broadcast();
+    ASSERT_EQ(cmds.size(), 2);
+    EXPECT_EQ(cmds[0].MessageID, Msg::RecordAdded);
+    EXPECT_EQ(cmds[0].NeiRon.value(0).Value(0, "ID"), a.Value(0, "id"));
+    EXPECT_EQ(cmds[1].NeiRon.value(0).Value(0, "ID"), b.Value(0, "id"));
 }
 
 TEST_F(ZiLiaoXinXi, ViewShowsTheRecordAndSavesNothing)
@@ -359,6 +363,11 @@ TEST_F(ZiLiaoXinXi, PartnerWithAQuoteIsStoredIntact)
     EXPECT_EQ(r.Value(0, "dwmc").toString(), "O'Brien's 商行");
     EXPECT_EQ(r.Value(0, "lxdz").toString(), "--'; drop table wldwzl");
     EXPECT_FALSE(r.Value(0, "lbbh").isValid());
+    const QVector<TCommandInfo> cmds = broadcast();
+    ASSERT_EQ(cmds.size(), 1);
+    EXPECT_EQ(cmds[0].MessageID, Msg::RecordAdded);
+    EXPECT_EQ(cmds[0].Par1.toString(), "wldwzl");
+    EXPECT_EQ(cmds[0].NeiRon.value(0).Value(0, "DWMC").toString(), "O'Brien's 商行");
 }
 
 } // namespace
