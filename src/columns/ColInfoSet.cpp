@@ -1,5 +1,7 @@
 #include "columns/ColInfoSet.h"
 
+#include "platform/FormParts.h"
+
 #include "platform/QtUiHost.h"
 #include "shell/Common.h"
 #include "shell/ZuCuangKou.h"
@@ -38,22 +40,9 @@ TFrmColInfoSet::TFrmColInfoSet(QWidget *parent) : QDialog(parent)
     outer->setContentsMargins(0, 0, 0, 10);
     outer->setSpacing(8);
 
-    auto *PnlCaption = new QWidget(this);
-    PnlCaption->setObjectName(QStringLiteral("PnlCaption"));
-    PnlCaption->setAutoFillBackground(true);
-    QPalette pal = PnlCaption->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    PnlCaption->setPalette(pal);
-    auto *captionLayout = new QHBoxLayout(PnlCaption);
-    captionLayout->setContentsMargins(16, 10, 16, 10);
-    auto *lblLblCaption = new QLabel(QStringLiteral("列显示设置"), PnlCaption);
+    auto *lblLblCaption = MakeTitlePanel(this, QStringLiteral("列显示设置"));
     lblLblCaption->setObjectName(QStringLiteral("lblLblCaption"));
-    QFont bold = lblLblCaption->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    lblLblCaption->setFont(bold);
-    captionLayout->addWidget(lblLblCaption);
-    outer->addWidget(PnlCaption);
+    outer->addWidget(lblLblCaption);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(10, 0, 10, 0);

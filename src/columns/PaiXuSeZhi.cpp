@@ -1,5 +1,7 @@
 #include "columns/PaiXuSeZhi.h"
 
+#include "platform/FormParts.h"
+
 #include "platform/QtUiHost.h"
 #include "shell/Common.h"
 #include "shell/ZuCuangKou.h"
@@ -79,22 +81,9 @@ TFrmPaiXuSeZhi::TFrmPaiXuSeZhi(QWidget *parent) : TFrmBase(parent)
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(6);
 
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("pnlTitle"));
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    title->setPalette(pal);
-    auto *titleLayout = new QHBoxLayout(title);
-    titleLayout->setContentsMargins(16, 10, 16, 10);
-    auto *lbl1 = new QLabel(QStringLiteral("排序设置"), title);
+    auto *lbl1 = MakeTitlePanel(this, QStringLiteral("排序设置"));
     lbl1->setObjectName(QStringLiteral("lbl1"));
-    QFont bold = lbl1->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    lbl1->setFont(bold);
-    titleLayout->addWidget(lbl1);
-    outer->addWidget(title);
+    outer->addWidget(lbl1);
     auto *panels = new QVBoxLayout;
     panels->setContentsMargins(8, 0, 8, 0);
     panels->setSpacing(6);

@@ -1,5 +1,7 @@
 #include "data/ZangTaoXuanZe.h"
 
+#include "platform/FormParts.h"
+
 #include "columns/DefaultColInfos.h"
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
@@ -34,12 +36,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
     layout->setContentsMargins(0, 0, 0, 12);
     layout->setSpacing(10);
 
-    fTitle = new QLabel(QStringLiteral("账套选择"), this);
-    fTitle->setObjectName(QStringLiteral("pnlTitle"));
-    fTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    fTitle->setFixedHeight(44);
-    fTitle->setStyleSheet(QStringLiteral("QLabel { background: #2f5f8f; color: white; font-size: 18px;"
-                                         " font-weight: bold; padding-left: 16px; }"));
+    fTitle = MakeTitlePanel(this, QStringLiteral("账套选择"));
     layout->addWidget(fTitle);
 
     fCds1 = new TClientDataSet(this);
@@ -77,12 +74,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-size: 20px; font-weight: bold;"
-                                         " background: palette(window); }"));
-    Panel1->hide();
+    Panel1 = new TNoticePanel(this);
 
     tmr1.setObjectName(QStringLiteral("tmr1"));
     tmr1.setSingleShot(true);
@@ -141,11 +133,7 @@ void TFrmZangTaoXuanZe::ApplyColumns()
 
 void TFrmZangTaoXuanZe::ShowPanel(const QString &text)
 {
-    Panel1->setText(text);
-    Panel1->setGeometry(rect());
-    Panel1->raise();
-    Panel1->show();
-    Panel1->repaint();
+    Panel1->ShowText(text);
 }
 
 void TFrmZangTaoXuanZe::HidePanel()

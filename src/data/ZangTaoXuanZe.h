@@ -10,6 +10,7 @@ class QLabel;
 class QPushButton;
 class TClientDataSet;
 class TDbGridEh;
+class TNoticePanel;
 
 // The account-set selection at start-up: lists the account sets, clears away folders no set owns,
 // and lets the user enter, create or delete a set or change the management password. Entering
@@ -54,7 +55,7 @@ private:
     TDbGridEh *DbGrd1;
     TClientDataSet *fCds1;
     QPushButton *btn1, *btn2, *btn3, *btn4, *btn5;
-    QLabel *Panel1;
+    TNoticePanel *Panel1;
     QTimer tmr1;
     TCols_yq fCols;
     bool fColumnsLoaded = false;

@@ -1,5 +1,7 @@
 #include "documents/BianHaoGuiZe.h"
 
+#include "platform/FormParts.h"
+
 #include "data/BianHao.h"
 #include "shell/Clock.h"
 #include "shell/Common.h"
@@ -72,11 +74,7 @@ TFrmBianHaoBuiZe::TFrmBianHaoBuiZe(QWidget *parent) : TFrmBase(parent)
     grid->addWidget(BitBtn1, row, 1);
     grid->addWidget(BitBtn2, row, 2);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; background: palette(window); }"));
-    Panel1->hide();
+    Panel1 = new TNoticePanel(this);
 
     setFixedSize(300, grid->sizeHint().height());
 
@@ -120,13 +118,10 @@ void TFrmBianHaoBuiZe::selectDigit(QComboBox *list, int digit, int fallbackIndex
 void TFrmBianHaoBuiZe::Timer1Timer()
 {
     Timer1.stop();
-    Panel1->setText(QStringLiteral("正在读取编号规则。。。"));
-    Panel1->setGeometry(rect());
-    Panel1->show();
-    Panel1->repaint();
+    Panel1->ShowText(QStringLiteral("正在读取编号规则。。。"));
     QVector<TDataPacket> data;
     const bool ok = Dm1->dmGetSj2({BianHaoGuiZeLoadSql(RuleName)}, data);
-    Panel1->hide();
+    Panel1->HideText();
     if (!ok) {
         // The data module has told the user already.
         SetModalResult(0);
@@ -159,12 +154,9 @@ void TFrmBianHaoBuiZe::BitBtn1Click()
     TCommandInfo cmd;
     cmd.MessageID = Msg::None; // nobody shows the rule
     QString reason;
-    Panel1->setText(QStringLiteral("正在保存编号规则。。。"));
-    Panel1->setGeometry(rect());
-    Panel1->show();
-    Panel1->repaint();
+    Panel1->ShowText(QStringLiteral("正在保存编号规则。。。"));
     const bool ok = Dm1->dmExcSql(BianHaoGuiZeSaveSqls(RuleName, edtBhqz->text(), code), std::nullopt, reason, cmd);
-    Panel1->hide();
+    Panel1->HideText();
     if (!ok) {
         ShowTiShi(QStringLiteral("修改单据编号规则失败！") + reason);
         return;

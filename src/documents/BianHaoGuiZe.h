@@ -7,6 +7,7 @@
 
 class QComboBox;
 class QLabel;
+class TNoticePanel;
 class QLineEdit;
 class QPushButton;
 
@@ -40,7 +41,7 @@ private:
     QLineEdit *edtSl;
     QPushButton *BitBtn1;
     QPushButton *BitBtn2;
-    QLabel *Panel1;
+    TNoticePanel *Panel1;
     QTimer Timer1;
     bool fShown = false;
 };

@@ -1,5 +1,7 @@
 #include "masterdata/FenLeiXuanZe.h"
 
+#include "platform/FormParts.h"
+
 #include "data/SuJuMuKuai.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/FenLeiShu.h"
@@ -26,22 +28,9 @@ TfrmFenLeiXuanZe::TfrmFenLeiXuanZe(QWidget *parent) : QDialog(parent)
     outer->setContentsMargins(0, 0, 0, 8);
     outer->setSpacing(8);
 
-    auto *title = new QWidget(this);
-    title->setObjectName(QStringLiteral("pnlTitle"));
-    title->setAutoFillBackground(true);
-    QPalette pal = title->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    title->setPalette(pal);
-    auto *titleLayout = new QHBoxLayout(title);
-    titleLayout->setContentsMargins(16, 10, 16, 10);
-    lbl1 = new QLabel(title);
+    lbl1 = MakeTitlePanel(this, QString());
     lbl1->setObjectName(QStringLiteral("lbl1"));
-    QFont bold = lbl1->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    lbl1->setFont(bold);
-    titleLayout->addWidget(lbl1);
-    outer->addWidget(title);
+    outer->addWidget(lbl1);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(8, 0, 8, 0);
@@ -73,12 +62,7 @@ TfrmFenLeiXuanZe::TfrmFenLeiXuanZe(QWidget *parent) : QDialog(parent)
     // Double-clicking a category is the same as choosing it and pressing OK.
     connect(tv1, &QTreeWidget::itemDoubleClicked, this, [this] { btn1->click(); });
 
-    Panel1 = new QLabel(tv1);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setWordWrap(true);
-    Panel1->setStyleSheet(QStringLiteral("QLabel { color: white; background: #c00000; font-weight: bold; }"));
-    Panel1->hide();
+    Panel1 = new TNoticePanel(this, tv1);
 }
 
 QTreeWidgetItem *TfrmFenLeiXuanZe::SelectedNode() const
@@ -113,13 +97,10 @@ void TfrmFenLeiXuanZe::Tv1Fill()
     QVector<TDataPacket> data;
     if (!Dm1->dmGetSj2({FenLeiPickerSql(FlTb)}, data))
         return;
-    Panel1->setGeometry(0, tv1->viewport()->height() / 2 - 30, tv1->width(), 60);
-    Panel1->show();
     FillFenLeiTree(tv1, data[0], [this](int done) {
-        Panel1->setText(QStringLiteral("正在取得分类树，已到到（") + QString::number(done) + QStringLiteral("）个分类。"));
-        Panel1->repaint();
+        Panel1->ShowText(QStringLiteral("正在取得分类树，已到到（") + QString::number(done) + QStringLiteral("）个分类。"));
     });
-    Panel1->hide();
+    Panel1->HideText();
     if (SelectedFenLei.isEmpty())
         return;
     for (QTreeWidgetItem *node : GetFenLeiNodes(FenLeiRoot(tv1))) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QLabel;
+class TNoticePanel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -36,7 +37,7 @@ private:
     QTreeWidget *tv1;
     QPushButton *btn1;
     QPushButton *btn2;
-    QLabel *Panel1;
+    TNoticePanel *Panel1;
     bool fShown = false;
 };
 

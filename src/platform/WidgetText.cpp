@@ -54,8 +54,8 @@ void ClearAllText(QWidget *window)
             p->clear();
         else if (auto *t = qobject_cast<QTextEdit *>(w))
             t->clear();
-        else if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
-            s->clear();
+        // Spin boxes and date edits hold a value, not free text: blanking them would only empty
+        // the section under the cursor.
     });
 }
 

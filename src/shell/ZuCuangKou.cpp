@@ -5,6 +5,7 @@
 #include "data/ZangTaoXuanZe.h"
 #include "documents/BianHaoGuiZe.h"
 #include "platform/AppSetup.h"
+#include "platform/FormParts.h"
 #include "platform/MyPageControl.h"
 #include "platform/QtUiHost.h"
 #include "shell/BaseForm.h"
@@ -79,12 +80,7 @@ TFrmZuCuangKou::TFrmZuCuangKou(QWidget *parent) : QMainWindow(parent)
     bar->addPermanentWidget(fStatus[2]);
     setStatusBar(bar);
 
-    fPanel1 = new QLabel(this);
-    fPanel1->setObjectName(QStringLiteral("Panel1"));
-    fPanel1->setAlignment(Qt::AlignCenter);
-    fPanel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; font-size: 20px; background: palette(window); }"));
-    fPanel1->setMinimumHeight(30);
-    fPanel1->hide();
+    fPanel1 = new TNoticePanel(this, fMdiArea);
 
     buildMenus();
     resize(1024, 700);
@@ -251,23 +247,12 @@ void TFrmZuCuangKou::SetState()
 
 void TFrmZuCuangKou::ShowNotice(const QString &text)
 {
-    fPanel1->setText(text);
-    fPanel1->setGeometry(0, height() / 2 - 30, width(), 60);
-    fPanel1->raise();
-    fPanel1->show();
-    fPanel1->repaint();
+    fPanel1->ShowText(text);
 }
 
 void TFrmZuCuangKou::HideNotice()
 {
-    fPanel1->hide();
-}
-
-void TFrmZuCuangKou::resizeEvent(QResizeEvent *event)
-{
-    QMainWindow::resizeEvent(event);
-    if (fPanel1->isVisible())
-        fPanel1->setGeometry(0, height() / 2 - 30, width(), 60);
+    fPanel1->HideText();
 }
 
 void TFrmZuCuangKou::showEvent(QShowEvent *event)

@@ -9,6 +9,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class TFrmBase;
 class TMyPageControl;
+class TNoticePanel;
 
 // The main window: the menus, the tab strip of open windows, the area they live in and the
 // status bar. It runs the start-up sequence when first shown.
@@ -21,7 +22,7 @@ public:
 
     QMdiArea *mdiArea() const { return fMdiArea; }
     TMyPageControl *Pgc1() const { return fPgc1; }
-    QLabel *Panel1() const { return fPanel1; }
+    TNoticePanel *Panel1() const { return fPanel1; }
 
     // Puts a working window into the child area, maximised, freed when it closes.
     void AddChild(TFrmBase *form);
@@ -51,7 +52,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildMenus();
@@ -61,7 +61,7 @@ private:
 
     QMdiArea *fMdiArea;
     TMyPageControl *fPgc1;
-    QLabel *fPanel1;
+    TNoticePanel *fPanel1;
     QLabel *fStatus[3];
     bool fStarted = false;
 };

@@ -1,5 +1,7 @@
 #include "users/DenLu.h"
 
+#include "platform/FormParts.h"
+
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "shell/Common.h"
@@ -33,12 +35,7 @@ TFrmDenLu::TFrmDenLu(QWidget *parent) : TFrmBase(parent)
     layout->setContentsMargins(0, 0, 0, 14);
     layout->setSpacing(12);
 
-    auto *title = new QLabel(QStringLiteral("登录到系统"), this);
-    title->setObjectName(QStringLiteral("pnlTitle"));
-    title->setFixedHeight(44);
-    title->setStyleSheet(QStringLiteral("QLabel { background: #2f5f8f; color: white; font-size: 18px;"
-                                        " font-weight: bold; padding-left: 16px; }"));
-    layout->addWidget(title);
+    layout->addWidget(MakeTitlePanel(this, QStringLiteral("登录到系统")));
 
     auto *grid = new QGridLayout;
     grid->setContentsMargins(24, 0, 24, 0);
@@ -96,12 +93,7 @@ TFrmDenLu::TFrmDenLu(QWidget *parent) : TFrmBase(parent)
     buttons->addWidget(btn2);
     layout->addLayout(buttons);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-size: 20px; font-weight: bold;"
-                                         " background: palette(window); }"));
-    Panel1->hide();
+    Panel1 = new TNoticePanel(this);
 
     setFixedSize(qMax(380, sizeHint().width()), sizeHint().height());
 }
@@ -119,11 +111,7 @@ void TFrmDenLu::showEvent(QShowEvent *event)
 
 void TFrmDenLu::ShowPanel(const QString &text)
 {
-    Panel1->setText(text);
-    Panel1->setGeometry(rect());
-    Panel1->raise();
-    Panel1->show();
-    Panel1->repaint();
+    Panel1->ShowText(text);
 }
 
 void TFrmDenLu::HidePanel()

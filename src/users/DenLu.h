@@ -6,6 +6,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class TNoticePanel;
 class QLineEdit;
 class QPushButton;
 
@@ -39,6 +40,6 @@ private:
     QPushButton *btn2;
     QCheckBox *chkAutoLoad;
     QCheckBox *chkAutoFill;
-    QLabel *Panel1;
+    TNoticePanel *Panel1;
     bool fShown = false;
 };

@@ -106,7 +106,9 @@ TEST(WidgetText, TrimClearAndReadOnlyReachEveryTextControl)
     EXPECT_TRUE(memo->isReadOnly());
     EXPECT_TRUE(spin->isReadOnly());
 
+    spin->setValue(5);
     ClearAllText(&window);
+    EXPECT_EQ(spin->value(), 5); // a value, not text: left alone
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_TRUE(combo->currentText().isEmpty());
     EXPECT_TRUE(memo->toPlainText().isEmpty());

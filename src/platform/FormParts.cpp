@@ -1,0 +1,47 @@
+#include "platform/FormParts.h"
+
+#include <QEvent>
+
+QLabel *MakeTitlePanel(QWidget *parent, const QString &text)
+{
+    auto *title = new QLabel(text, parent);
+    title->setObjectName(QStringLiteral("pnlTitle"));
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    title->setFixedHeight(44);
+    title->setStyleSheet(QStringLiteral("QLabel { background: #2f5f8f; color: white; font-size: 18px;"
+                                        " font-weight: bold; padding-left: 16px; }"));
+    return title;
+}
+
+TNoticePanel::TNoticePanel(QWidget *parent, QWidget *cover) : QLabel(parent), fCover(cover ? cover : parent)
+{
+    setObjectName(QStringLiteral("Panel1"));
+    setAlignment(Qt::AlignCenter);
+    setWordWrap(true);
+    setStyleSheet(QStringLiteral("QLabel { color: red; font-size: 20px; font-weight: bold;"
+                                 " background: palette(window); }"));
+    hide();
+    fCover->installEventFilter(this);
+}
+
+void TNoticePanel::place()
+{
+    const QRect r = fCover->rect();
+    setGeometry(QRect(fCover->mapTo(parentWidget(), r.topLeft()), r.size()));
+}
+
+void TNoticePanel::ShowText(const QString &text)
+{
+    setText(text);
+    place();
+    raise();
+    show();
+    repaint();
+}
+
+bool TNoticePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == fCover && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QLabel::eventFilter(watched, event);
+}

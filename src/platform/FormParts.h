@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/PlatformLayer.h"
+
+#include <QLabel>
+
+// The coloured band with the window's title at the top of a dialog ("pnlTitle").
+QLabel *MakeTitlePanel(QWidget *parent, const QString &text);
+
+// The red notice ("Panel1") a window shows over itself while it waits for the database.
+class TNoticePanel : public QLabel
+{
+    Q_OBJECT
+public:
+    // Covers `cover` (the parent when null) while shown.
+    explicit TNoticePanel(QWidget *parent, QWidget *cover = nullptr);
+
+    // Shows the text at once, painted before the caller goes on to block.
+    void ShowText(const QString &text);
+    void HideText() { hide(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void place();
+    QWidget *fCover;
+};
