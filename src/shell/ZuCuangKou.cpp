@@ -4,6 +4,7 @@
 #include "data/YqClasses.h"
 #include "data/ZangTaoXuanZe.h"
 #include "documents/BianHaoGuiZe.h"
+#include "masterdata/JiBenZiLiaoGuanLi.h"
 #include "platform/AppSetup.h"
 #include "platform/FormParts.h"
 #include "platform/MyPageControl.h"
@@ -127,9 +128,9 @@ void TFrmZuCuangKou::buildMenus()
     yw->setObjectName(QStringLiteral("mnuYeWuGuanLi"));
     add(yw, "N12", QStringLiteral("送货单据管理"));
     yw->addSeparator();
-    add(yw, "N13", QStringLiteral("商品资料管理"));
-    add(yw, "N14", QStringLiteral("往来单位管理"));
-    add(yw, "N15", QStringLiteral("员工资料管理"));
+    add(yw, "N13", QStringLiteral("商品资料管理"), [] { ShowChildForm(new TFrmSangPinZiLiaoGuanLi); });
+    add(yw, "N14", QStringLiteral("往来单位管理"), [] { ShowChildForm(new TFrmWangLaiDanWeiGuanLi); });
+    add(yw, "N15", QStringLiteral("员工资料管理"), [] { ShowChildForm(new TFrmYuanGonZiLiaoGuanLi); });
 
     QMenu *dz = menuBar()->addMenu(QStringLiteral("对账统计"));
     dz->setObjectName(QStringLiteral("mnuDuiZhangTonJi"));

@@ -1,0 +1,975 @@
+#include "masterdata/JiBenZiLiaoGuanLi.h"
+
+#include "columns/ColInfoSet.h"
+#include "columns/DefaultColInfos.h"
+#include "columns/PaiXuSeZhi.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "masterdata/FenLei.h"
+#include "masterdata/FenLeiShu.h"
+#include "platform/ColsGrid.h"
+#include "platform/DbGridEh.h"
+#include "platform/QtUiHost.h"
+#include "shell/Common.h"
+#include "users/User.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPnlLeftMin = 180;
+constexpr int kPnlLeftMax = 500;
+constexpr int kPnlLeftDesigned = 200;
+constexpr qint64 ErrSaveExcel = 201010091105;
+
+const QString kId = QStringLiteral("ID");
+
+bool SameName(const QVariant &a, const QString &b)
+{
+    return a.toString().compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+// The bar between the category panel and the grid: dragging it sets the panel's width, and it
+// carries the button that hides and shows the panel.
+class TFrmJiBenZiLiaoGuanLiSplitter : public QWidget
+{
+public:
+    TFrmJiBenZiLiaoGuanLiSplitter(QWidget *target, QWidget *parent) : QWidget(parent), fTarget(target)
+    {
+        setFixedWidth(8);
+        setCursor(Qt::SplitHCursor);
+    }
+    QToolButton *Button = nullptr;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        fStartX = e->globalPosition().toPoint().x();
+        fStartWidth = fTarget->width();
+        fDragging = fTarget->isVisible();
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (!fDragging)
+            return;
+        const int w = fStartWidth + e->globalPosition().toPoint().x() - fStartX;
+        fTarget->setFixedWidth(qBound(kPnlLeftMin, w, kPnlLeftMax));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { fDragging = false; }
+    void resizeEvent(QResizeEvent *) override
+    {
+        // Vertically centred, a little higher, as it always was.
+        if (Button)
+            Button->setGeometry(0, (height() - 40) / 2 - 5, width(), 40);
+    }
+
+private:
+    QWidget *fTarget;
+    int fStartX = 0;
+    int fStartWidth = 0;
+    bool fDragging = false;
+};
+
+TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmJiBenZiLiaoGuanLiBase"));
+    setWindowTitle(QStringLiteral("基本资料管理基础窗口"));
+    setMinimumSize(1024, 600);
+
+    fCdsZb = new TClientDataSet(this);
+    fCdsZb->setObjectName(QStringLiteral("ClientDataSetZb"));
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setSingleShot(true);
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, &TFrmJiBenZiLiaoGuanLiBase::Timer1Timer);
+
+    auto *main = new QVBoxLayout(this);
+    main->setContentsMargins(0, 0, 0, 0);
+    main->setSpacing(0);
+    BuildTools();
+    main->addWidget(tlb1);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    main->addLayout(body, 1);
+
+    pnlLeft = new QWidget(this);
+    pnlLeft->setObjectName(QStringLiteral("pnlLeft"));
+    pnlLeft->setFixedWidth(kPnlLeftDesigned);
+    auto *left = new QVBoxLayout(pnlLeft);
+    left->setContentsMargins(2, 2, 0, 2);
+    ChkZiFenLei = new QCheckBox(QStringLiteral("包含子分类"), pnlLeft);
+    ChkZiFenLei->setObjectName(QStringLiteral("ChkZiFenLei"));
+    ChkZiFenLei->setChecked(true);
+    tv1 = new TFenLeiShu(pnlLeft);
+    tv1->setObjectName(QStringLiteral("tv1"));
+    left->addWidget(ChkZiFenLei);
+    left->addWidget(tv1, 1);
+    body->addWidget(pnlLeft);
+    connect(ChkZiFenLei, &QCheckBox::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::ChkZiFenLeiClick);
+    connect(tv1, &QTreeWidget::currentItemChanged, this, &TFrmJiBenZiLiaoGuanLiBase::tv1Change);
+
+    spl1 = new TFrmJiBenZiLiaoGuanLiSplitter(pnlLeft, this);
+    spl1->setObjectName(QStringLiteral("spl1"));
+    btn21 = new QToolButton(spl1);
+    btn21->setObjectName(QStringLiteral("btn21"));
+    btn21->setText(QStringLiteral("<"));
+    btn21->setAutoRaise(true);
+    spl1->Button = btn21;
+    connect(btn21, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::btn21Click);
+    body->addWidget(spl1);
+
+    auto *right = new QWidget(this);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    BuildPageBar(right);
+    rightLayout->addWidget(pnl4);
+    DbGrdEh1 = new TDbGridEh(right);
+    DbGrdEh1->setObjectName(QStringLiteral("DbGrdEh1"));
+    DbGrdEh1->SetDataSet(fCdsZb);
+    DbGrdEh1->setContextMenuPolicy(Qt::CustomContextMenu);
+    rightLayout->addWidget(DbGrdEh1, 1);
+    body->addWidget(right, 1);
+    connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmJiBenZiLiaoGuanLiBase::TitleClick);
+    connect(DbGrdEh1, &TDbGridEh::RowActivated, this, [this] {
+        if (btn10->isVisible())
+            XuanZe();
+        else
+            ChaKan();
+    });
+
+    pm3 = new QMenu(this);
+    pm3->setObjectName(QStringLiteral("pm3"));
+    const auto item = [this](QMenu *menu, const char *name, const QString &text, void (TFrmJiBenZiLiaoGuanLiBase::*slot)()) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (slot)
+            connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    item(pm3, "N9", QStringLiteral("空白添加"), &TFrmJiBenZiLiaoGuanLiBase::TianJia);
+    item(pm3, "N10", QStringLiteral("复制添加"), &TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia);
+    item(pm3, "N15", QStringLiteral("查看记录"), &TFrmJiBenZiLiaoGuanLiBase::ChaKan);
+    item(pm3, "N11", QStringLiteral("修改记录"), &TFrmJiBenZiLiaoGuanLiBase::XiuGai);
+    item(pm3, "N12", QStringLiteral("删除记录"), &TFrmJiBenZiLiaoGuanLiBase::ShanChu);
+    connect(DbGrdEh1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pm3->popup(DbGrdEh1->viewport()->mapToGlobal(pos)); });
+
+    pm2 = new QMenu(this);
+    pm2->setObjectName(QStringLiteral("pm2"));
+    item(pm2, "N6", QStringLiteral("列显示设置"), &TFrmJiBenZiLiaoGuanLiBase::N6Click);
+    item(pm2, "N8", QStringLiteral("其他设置"), &TFrmJiBenZiLiaoGuanLiBase::N8Click);
+    btn13->setMenu(pm2);
+    btn1->setMenu(tv1->pm1());
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
+{
+    tlb1 = new QToolBar(this);
+    tlb1->setObjectName(QStringLiteral("tlb1"));
+    tlb1->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    const auto button = [this](const char *name, const QString &text) {
+        auto *b = new QToolButton(tlb1);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setAutoRaise(true);
+        tlb1->addWidget(b);
+        return b;
+    };
+    btn1 = button("btn1", QStringLiteral("分类操作"));
+    btn1->setPopupMode(QToolButton::InstantPopup);
+    fBtn1Sep = tlb1->addSeparator();
+    btn4 = button("btn4", QStringLiteral("查看"));
+    btn5 = button("btn5", QStringLiteral("添加"));
+    btn6 = button("btn6", QStringLiteral("修改"));
+    btn7 = button("btn7", QStringLiteral("删除"));
+    btn9 = button("btn9", QStringLiteral("打印"));
+    // Printing the list was never offered.
+    tlb1->actions().constLast()->setVisible(false);
+    tlb1->addSeparator();
+    btn13 = button("btn13", QStringLiteral("设置"));
+    btn13->setPopupMode(QToolButton::InstantPopup);
+    SpeedButton1 = button("SpeedButton1", QStringLiteral("保存Excel"));
+    tlb1->addSeparator();
+    connect(btn4, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::ChaKan);
+    connect(btn5, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::TianJia);
+    connect(btn6, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::XiuGai);
+    connect(btn7, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::ShanChu);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
+
+    pnl3 = new QWidget(tlb1);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    auto *search = new QHBoxLayout(pnl3);
+    search->setContentsMargins(4, 0, 4, 0);
+    cbb1 = new QComboBox(pnl3);
+    cbb1->setObjectName(QStringLiteral("cbb1"));
+    cbb1->setMinimumWidth(110);
+    cbb2 = new QComboBox(pnl3);
+    cbb2->setObjectName(QStringLiteral("cbb2"));
+    cbb2->setMinimumWidth(80);
+    Edt1 = new QLineEdit(pnl3);
+    Edt1->setObjectName(QStringLiteral("Edt1"));
+    Edt1->setFixedWidth(160);
+    dtp1 = new QDateTimeEdit(QDateTime::currentDateTime(), pnl3);
+    dtp1->setObjectName(QStringLiteral("dtp1"));
+    dtp1->setCalendarPopup(true);
+    dtp1->setFixedWidth(160);
+    dtp1->hide();
+    btn12 = new QPushButton(QStringLiteral("查找"), pnl3);
+    btn12->setObjectName(QStringLiteral("btn12"));
+    search->addWidget(cbb1);
+    search->addWidget(cbb2);
+    search->addWidget(Edt1);
+    search->addWidget(dtp1);
+    search->addWidget(btn12);
+    tlb1->addWidget(pnl3);
+    connect(cbb1, &QComboBox::currentIndexChanged, this, &TFrmJiBenZiLiaoGuanLiBase::cbb1Change);
+    connect(btn12, &QPushButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::btn12Click);
+    connect(Edt1, &QLineEdit::returnPressed, this, &TFrmJiBenZiLiaoGuanLiBase::btn12Click);
+
+    btn10 = button("btn10", QStringLiteral("选择"));
+    tlb1->actions().constLast()->setVisible(false);
+    connect(btn10, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::XuanZe);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
+{
+    pnl4 = new QWidget(right);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+    auto *bar = new QHBoxLayout(pnl4);
+    bar->setContentsMargins(4, 2, 4, 2);
+    const auto button = [this, bar](const char *name, const QString &text, void (TFrmJiBenZiLiaoGuanLiBase::*slot)()) {
+        auto *b = new QPushButton(text, pnl4);
+        b->setObjectName(QLatin1String(name));
+        bar->addWidget(b);
+        connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    btn19 = button("btn19", QStringLiteral("上一页"), &TFrmJiBenZiLiaoGuanLiBase::btn19Click);
+    btn20 = button("btn20", QStringLiteral("下一页"), &TFrmJiBenZiLiaoGuanLiBase::btn20Click);
+    btn17 = button("btn17", QStringLiteral("到首页"), &TFrmJiBenZiLiaoGuanLiBase::btn17Click);
+    btn16 = button("btn16", QStringLiteral("到尾页"), &TFrmJiBenZiLiaoGuanLiBase::btn16Click);
+    btn15 = button("btn15", QStringLiteral("到指定页"), &TFrmJiBenZiLiaoGuanLiBase::btn15Click);
+    btn18 = button("btn18", QStringLiteral("修改每页记录数"), &TFrmJiBenZiLiaoGuanLiBase::btn18Click);
+    REdt1 = new QTextEdit(pnl4);
+    REdt1->setObjectName(QStringLiteral("REdt1"));
+    REdt1->setReadOnly(true);
+    REdt1->setFrameShape(QFrame::NoFrame);
+    REdt1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    REdt1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    REdt1->setLineWrapMode(QTextEdit::NoWrap);
+    REdt1->setFixedHeight(btn19->sizeHint().height());
+    REdt1->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    bar->addWidget(REdt1, 1);
+    btn22 = button("btn22", QStringLiteral("单列排序"), &TFrmJiBenZiLiaoGuanLiBase::btn22Click);
+    btn22->setToolTip(QStringLiteral("排序方式设置"));
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
+{
+    sName = fIsShowModal ? fXzName : fGlName;
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+    // Picking windows are stand-alone and keep the size the user gave them.
+    fSizeable = fIsShowModal;
+    tv1->FlSt = FlSt;
+    tv1->FlTb = FlTb;
+    tv1->QuanXianQianZui = QuanXianQianZui;
+    tv1->FlTjQx = FlTjQx;
+    tv1->FlXgQx = FlXgQx;
+    tv1->ZlScQx = ZlScQx;
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SetXuanZe()
+{
+    for (QAction *a : tlb1->actions())
+        if (tlb1->widgetForAction(a) == btn10)
+            a->setVisible(true);
+}
+
+QString TFrmJiBenZiLiaoGuanLiBase::ColFile() const
+{
+    return fConfigPath + sName + QStringLiteral("_db1.db");
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
+{
+    const bool first = !fLoaded;
+    TFrmBase::showEvent(event);
+    if (!first)
+        return;
+    DuRuIniZhi();
+    fLoaded = true;
+    fCurrentPage = 1;
+    if (Edt1->isVisible())
+        Edt1->setFocus();
+    else
+        dtp1->setFocus();
+    Timer1->start();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::DuRuIniZhi()
+{
+    if (LbzdSetPro)
+        LbzdSetPro(Lbzd);
+    Lbzd.SetFromFile(ColFile());
+    FillDbgrdCol(Lbzd, DbGrdEh1);
+    SetBtn22Caption();
+    fIsLoadFenLeiSu = ReadIniBool(QStringLiteral("IsLoadFenLeiSu"), sName, fIniFile, true);
+    fRecordInAPage = ReadIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, kMoRenMeiYeJiLuShu);
+    if (fRecordInAPage < 1)
+        fRecordInAPage = kMoRenMeiYeJiLuShu;
+    if (fIsLoadFenLeiSu) {
+        const int w = ReadIniInt(QStringLiteral("PnlLeftWidth"), sName, fIniFile, kPnlLeftDesigned);
+        pnlLeft->setFixedWidth(qBound(kPnlLeftMin, w, kPnlLeftMax));
+        pnlLeft->show();
+    } else {
+        pnlLeft->hide();
+        spl1->hide();
+        btn1->hide();
+        for (QAction *a : tlb1->actions())
+            if (tlb1->widgetForAction(a) == btn1 || a == fBtn1Sep)
+                a->setVisible(false);
+    }
+    {
+        const QSignalBlocker quiet(ChkZiFenLei);
+        ChkZiFenLei->setChecked(ReadIniBool(QStringLiteral("ChkZiFenLei"), sName, fIniFile, true));
+    }
+    const QSignalBlocker quiet(cbb1);
+    cbb1->clear();
+    for (const TColInfo_yq &c : Lbzd.ColInfos)
+        if (c.XSFS != lxsBiYin)
+            cbb1->addItem(c.CxXsm, c.DbZdm);
+    const QString first = cbb1->count() > 0 ? cbb1->itemText(0) : QString();
+    const int at = cbb1->findText(ReadIniStr(QStringLiteral("Cbb1Text"), sName, fIniFile, first));
+    cbb1->setCurrentIndex(at >= 0 ? at : 0);
+    cbb1Change();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
+{
+    Timer1->stop();
+    if (fIsLoadFenLeiSu) {
+        // FillLeft builds and selects quietly: the first page is loaded once, below.
+        if (!tv1->FillLeft()) {
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+            return;
+        }
+        if (!tv1->SelectedNode())
+            tv1->SelectQuietly(FenLeiRoot(tv1));
+    }
+    SetSql();
+    if (!DbGrd1Fill())
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SetSql()
+{
+    const QString where = tv1->IsLoaded() ? tv1->SelectedFenLeiWhere(ChkZiFenLei->isChecked()) : QString();
+    fCdsDbgrd1Sql = ZiLiaoRowSql(Lbzd, ZlSt, where);
+    fCdsDbGrd1CountSql = ZiLiaoCountSql(ZlSt, where);
+    fCurrentPage = 1;
+    if (tv1->IsLoaded() && !IsChaZhaoNode(tv1->SelectedNode()))
+        tv1->RemoveChaZhaoNode();
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::DbGrd1Fill()
+{
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({fCdsDbGrd1CountSql, ZiLiaoPageSql(fCdsDbgrd1Sql, Lbzd, fCurrentPage, fRecordInAPage)}, data))
+        return false;
+    fRecordCount = data[0].Value(0, QStringLiteral("jls")).toInt();
+    fCdsZb->LoadFromPacket(data[1]);
+    Lbzd.FormatCds(*fCdsZb);
+    fPagesCount = ZiLiaoPagesCount(fRecordCount, fRecordInAPage);
+    SetREdt1Text();
+    SetDbGrd1Caption();
+    if (!fCdsZb->IsEmpty())
+        DbGrdEh1->setFocus();
+    return true;
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SetREdt1Text()
+{
+    TZiLiaoFenYe f;
+    f.RecordCount = fRecordCount;
+    f.RecordInAPage = fRecordInAPage;
+    f.PagesCount = fPagesCount;
+    f.CurrentPage = fCurrentPage;
+    f.RowsOnPage = fCdsZb->RecordCount();
+    REdt1->setPlainText(ZiLiaoFenYeText(f));
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (const auto &[at, length] : ZiLiaoFenYeNumbers(f)) {
+        QTextCursor c(REdt1->document());
+        c.setPosition(at);
+        c.setPosition(at + length, QTextCursor::KeepAnchor);
+        c.mergeCharFormat(bold);
+    }
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SetDbGrd1Caption()
+{
+    SetSortMarks(DbGrdEh1, Lbzd);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SetBtn22Caption()
+{
+    btn22->setText(Lbzd.SortType == MuiltFieldSort ? QStringLiteral("多列排序") : QStringLiteral("单列排序"));
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::cbb1Change()
+{
+    const int col = Lbzd.IndexOfDbZdm(cbb1->currentData().toString());
+    const TSuJuLeiXin_yq sjlx = col >= 0 ? Lbzd.ColInfos[col].Sjlx : sjlxWb;
+    QString selected;
+    const QStringList ops = ZiLiaoSearchOperators(sjlx, &selected);
+    cbb2->clear();
+    cbb2->addItems(ops);
+    cbb2->setCurrentText(selected);
+    const bool byDate = ZiLiaoSearchByDate(sjlx);
+    Edt1->setVisible(!byDate);
+    dtp1->setVisible(byDate);
+    if (sjlx == sjlxRq)
+        dtp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    else if (sjlx == sjlxRqsj)
+        dtp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A logical column searches by the operator alone.
+    Edt1->setEnabled(sjlx != sjlxLj);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn12Click()
+{
+    const int col = Lbzd.IndexOfDbZdm(cbb1->currentData().toString());
+    if (col < 0)
+        return;
+    const TColInfo_yq &info = Lbzd.ColInfos[col];
+    QString value = Edt1->text();
+    if (info.Sjlx == sjlxZs || info.Sjlx == sjlxXs) {
+        value = value.trimmed();
+        Edt1->setText(value);
+    }
+    QString where, message;
+    if (!ZiLiaoSearchWhere(info, cbb2->currentText(), value, dtp1->dateTime(), where, message)) {
+        ShowTiShi(message);
+        return;
+    }
+    fCdsDbGrd1CountSql = ZiLiaoCountSql(ZlSt, where);
+    fCdsDbgrd1Sql = ZiLiaoRowSql(Lbzd, ZlSt, where);
+    fCurrentPage = 1;
+    if (tv1->IsLoaded())
+        tv1->ShowChaZhaoNode();
+    DbGrd1Fill();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::tv1Change()
+{
+    SetSql();
+    DbGrd1Fill();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ChkZiFenLeiClick()
+{
+    // A search result stays until the user picks a category again.
+    if (tv1->IsLoaded() && IsChaZhaoNode(tv1->SelectedNode()))
+        return;
+    SetSql();
+    DbGrd1Fill();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::TitleClick(int column)
+{
+    if (column < 0 || column >= DbGrdEh1->ColumnCount())
+        return;
+    switch (ZiLiaoTitleClick(Lbzd, DbGrdEh1->Column(column).FieldName)) {
+    case tcIgnore:
+        return;
+    case tcSortTypeError:
+        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrPaiXuLeiXin));
+        break;
+    case tcReload:
+        break;
+    }
+    DbGrd1Fill();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn22Click()
+{
+    if (PaiXuSeZhi(this, Lbzd))
+        DbGrd1Fill();
+    SetBtn22Caption();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn21Click()
+{
+    if (!fIsLoadFenLeiSu)
+        return;
+    pnlLeft->setVisible(!pnlLeft->isVisible());
+    btn21->setText(pnlLeft->isVisible() ? QStringLiteral("<") : QStringLiteral(">"));
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::HasRows() const
+{
+    return fCdsZb->Active() && !fCdsZb->IsEmpty();
+}
+
+QString TFrmJiBenZiLiaoGuanLiBase::CurrentId() const
+{
+    const int row = fCdsZb->RecNo();
+    return row >= 0 ? fCdsZb->Value(row, kId).toString() : QString();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::LbForAdd(QString &lbbh, QString &lbPath) const
+{
+    lbbh.clear();
+    lbPath.clear();
+    QTreeWidgetItem *node = tv1->IsLoaded() ? tv1->SelectedNode() : nullptr;
+    // The search node is no category: an add from a search result starts without one.
+    if (!node || IsChaZhaoNode(node))
+        return;
+    if (FenLeiLevel(node) >= 1)
+        lbbh = FenLeiID(node);
+    lbPath = GetFenLeiPath(node);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ChaKan()
+{
+    if (!HasRows()) {
+        ShowTiShi(QStringLiteral("当前没有记录供操作！"));
+        return;
+    }
+    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmChaKan, CurrentId(), Handle());
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::TianJia()
+{
+    if (!User.GetQuanXian(ZlTjQx)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
+        return;
+    }
+    QString lbbh, lbPath;
+    LbForAdd(lbbh, lbPath);
+    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmTianJia, QString(), Handle(), lbbh, lbPath);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia()
+{
+    if (!User.GetQuanXian(ZlTjQx)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
+        return;
+    }
+    if (!HasRows()) {
+        ShowTiShi(QStringLiteral("当前没有记录供复制！"));
+        return;
+    }
+    QString lbbh, lbPath;
+    LbForAdd(lbbh, lbPath);
+    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmFuZhiTianJia, CurrentId(), Handle(), lbbh, lbPath);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::XiuGai()
+{
+    if (!HasRows()) {
+        ShowTiShi(QStringLiteral("当前没有记录供操作！"));
+        return;
+    }
+    if (!User.GetQuanXian(ZlXgQx)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("修改”权限！"));
+        return;
+    }
+    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmXiuGai, CurrentId(), Handle());
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ShanChu()
+{
+    if (!HasRows()) {
+        ShowTiShi(QStringLiteral("当前没有记录供操作！"));
+        return;
+    }
+    if (!User.GetQuanXian(ZlScQx)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("删除”权限！"));
+        return;
+    }
+    ZiLiaoShanChu(ZlTb, ZlSt, CurrentId(), Handle());
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::XuanZe()
+{
+    if (!HasRows()) {
+        ShowTiShi(QStringLiteral("没有可供选择的记录！"));
+        return;
+    }
+    HadSelect = true;
+    close();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::GoToPage(int page)
+{
+    fCurrentPage = page;
+    DbGrd1Fill();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn19Click()
+{
+    if (fCurrentPage <= 1)
+        ShowTiShi(QStringLiteral("当前已是第一页!"));
+    else
+        GoToPage(fCurrentPage - 1);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn20Click()
+{
+    // Without records the last page is page 1.
+    if (fCurrentPage >= qMax(fPagesCount, 1))
+        ShowTiShi(QStringLiteral("当前已是最后一页!"));
+    else
+        GoToPage(fCurrentPage + 1);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn17Click()
+{
+    if (fCurrentPage <= 1)
+        ShowTiShi(QStringLiteral("当前已是第一页!"));
+    else
+        GoToPage(1);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn16Click()
+{
+    const int last = qMax(fPagesCount, 1);
+    if (fCurrentPage >= last)
+        ShowTiShi(QStringLiteral("当前已是最后一页!"));
+    else
+        GoToPage(last);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn15Click()
+{
+    if (fPagesCount == 1) {
+        ShowTiShi(QStringLiteral("共计仅有一页!"));
+        return;
+    }
+    QString text;
+    if (!InputDlg(QStringLiteral("请输入欲跳转的页"), text))
+        return;
+    int page = 0;
+    if (!ZiLiaoPageNumber(text, fPagesCount, page)) {
+        ShowTiShi(QStringLiteral("输入的值应该为1到总页数之间!"));
+        return;
+    }
+    GoToPage(page);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::btn18Click()
+{
+    const QString hint = Dm1->IsWangLuo
+                             ? QStringLiteral("视网络状况，建议取值：局域网时300以下；互联网时50以下。此值不宜过大，以免造成载入缓慢。")
+                             : QStringLiteral("视电脑配置情况，建议取值1000以下。此值不宜过大，以免造成载入缓慢。");
+    QString text = QString::number(fRecordInAPage);
+    if (!InputDlg(QStringLiteral("请输入每页欲显示记录数。") + hint, text))
+        return;
+    int size = 0;
+    if (!ZiLiaoPageSize(text, size)) {
+        ShowTiShi(QStringLiteral("输入的值应该为大于0的整数!"));
+        return;
+    }
+    fRecordInAPage = size;
+    GoToPage(1);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::N6Click()
+{
+    SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
+    if (!ColInfoSet(this, Lbzd, Xs))
+        return;
+    FillDbgrdCol(Lbzd, DbGrdEh1);
+    SetDbGrd1Caption();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::N8Click()
+{
+    auto *dlg = new TFrmJiBenZiLiaoGuanLiQiTaSeZhi(this);
+    dlg->ChkZaiRuFenLeiSu->setChecked(fIsLoadFenLeiSu);
+    ShowModal(dlg);
+    const bool save = dlg->HadSave;
+    const bool load = dlg->ChkZaiRuFenLeiSu->isChecked();
+    delete dlg;
+    if (save)
+        WriteIniBool(QStringLiteral("IsLoadFenLeiSu"), sName, load, fIniFile);
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::RowInSelectedFenLei(const QString &lbbh) const
+{
+    if (!tv1->IsLoaded())
+        return true; // without a tree the list shows every record
+    QTreeWidgetItem *node = tv1->SelectedNode();
+    // The root lists every record, whatever its category.
+    if (!node || FenLeiLevel(node) == 0)
+        return true;
+    if (!ChkZiFenLei->isChecked())
+        return lbbh == FenLeiID(node);
+    return FenLeiIds(node).contains(lbbh);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
+{
+    if (tv1->IsLoaded() && tv1->ExecuteCmd(cmd))
+        return;
+    const bool mine = SameName(cmd.Par1, ZlSt);
+    switch (cmd.MessageID) {
+    case Msg::RecordAdded:
+        if (mine)
+            RecordAdded(cmd);
+        break;
+    case Msg::RecordChanged:
+        if (mine)
+            RecordChanged(cmd);
+        break;
+    case Msg::RecordsDeleted:
+        if (mine)
+            RecordDeleted(cmd);
+        break;
+    case Msg::XtszSaved:
+        XtszChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The refreshed row of a record command; false (logged) when there is none to use.
+bool CmdRow(const TCommandInfo &cmd, TDataPacket &row)
+{
+    if (cmd.NeiRon.isEmpty() || cmd.NeiRon[0].IsNull()) {
+        WriteErrLog(QStringLiteral("刷新数据包为空，消息：") + QString::number(cmd.MessageID), AppInfo.LogFile,
+                    ErrFenLeiLoadPacket);
+        return false;
+    }
+    row = cmd.NeiRon[0];
+    return row.RecordCount() > 0;
+}
+
+} // namespace
+
+void TFrmJiBenZiLiaoGuanLiBase::RecordAdded(const TCommandInfo &cmd)
+{
+    if (!fCdsZb->Active())
+        return;
+    if (tv1->IsLoaded() && IsChaZhaoNode(tv1->SelectedNode()))
+        return;
+    TDataPacket row;
+    if (!CmdRow(cmd, row))
+        return;
+    if (!RowInSelectedFenLei(row.Value(0, QStringLiteral("lbbh")).toString()))
+        return;
+    const QString current = CurrentId();
+    if (!fCdsZb->Append() || !fCdsZb->AssignFieldsFrom(row, 0) || !fCdsZb->Post()) {
+        fCdsZb->Cancel();
+        return;
+    }
+    if (cmd.CtrlFormHandle != Handle() && !current.isEmpty())
+        fCdsZb->Locate(kId, current);
+    SetREdt1Text();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::RecordChanged(const TCommandInfo &cmd)
+{
+    if (!HasRows())
+        return;
+    TDataPacket row;
+    if (!CmdRow(cmd, row))
+        return;
+    const QString current = CurrentId();
+    const int at = fCdsZb->FindRow(kId, {row.Value(0, kId)}, loCaseInsensitive);
+    // A record that is not on this page is not this page's business.
+    if (at < 0)
+        return;
+    fCdsZb->MoveTo(at);
+    if (!fCdsZb->Edit() || !fCdsZb->AssignFieldsFrom(row, 0) || !fCdsZb->Post()) {
+        fCdsZb->Cancel();
+        return;
+    }
+    if (cmd.CtrlFormHandle != Handle())
+        fCdsZb->Locate(kId, current);
+    SetREdt1Text();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::RecordDeleted(const TCommandInfo &cmd)
+{
+    if (!HasRows())
+        return;
+    const QString current = CurrentId();
+    const int at = fCdsZb->FindRow(kId, {cmd.Par2});
+    if (at < 0)
+        return;
+    fCdsZb->RemoveRow(at);
+    if (cmd.CtrlFormHandle != Handle() && current != cmd.Par2.toString())
+        fCdsZb->Locate(kId, current);
+    SetREdt1Text();
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::XtszChanged()
+{
+    // New decimal places; the user's own order, modes and sorting stay as they are.
+    TCols_yq fresh;
+    if (LbzdSetPro)
+        LbzdSetPro(fresh);
+    for (TColInfo_yq &c : Lbzd.ColInfos) {
+        const int at = fresh.IndexOfDbZdm(c.DbZdm);
+        if (at >= 0)
+            c.XSWS = fresh.ColInfos[at].XSWS;
+    }
+    if (fCdsZb->Active())
+        Lbzd.FormatCds(*fCdsZb);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
+{
+    TFrmBase::closeEvent(event);
+    if (!event->isAccepted() || !fLoaded)
+        return;
+    SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
+    QString reason;
+    if (!Lbzd.SaveToFile(ColFile(), &reason))
+        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveExcel);
+    if (fIsLoadFenLeiSu && tv1->IsLoaded() && pnlLeft->isVisible())
+        WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
+    WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);
+    WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fRecordInAPage, fIniFile);
+    WriteIniStr(QStringLiteral("Cbb1Text"), sName, cbb1->currentText(), fIniFile);
+}
+
+void TFrmSangPinZiLiaoGuanLi::ChuShiZhi()
+{
+    setWindowTitle(QStringLiteral("商品资料管理"));
+    fGlName = QStringLiteral("SpzlGlSname");
+    fXzName = QStringLiteral("SpZlXzSname");
+    LbzdSetPro = SangPinLbzdSetPro;
+    ZlSt = ZlTb = QStringLiteral("spzl");
+    FlSt = FlTb = QStringLiteral("spfl");
+    FlTjQx = 19;
+    FlXgQx = 20;
+    ZlTjQx = 21;
+    ZlXgQx = 22;
+    ZlScQx = 23;
+    ZlDyQx = 24;
+    QuanXianQianZui = QStringLiteral("商品资料");
+    XinXiFrmClass = NewSangPinZiLiaoXinXi;
+    TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
+}
+
+void TFrmWangLaiDanWeiGuanLi::ChuShiZhi()
+{
+    setWindowTitle(QStringLiteral("往来单位管理"));
+    fGlName = QStringLiteral("WldwGlSname");
+    fXzName = QStringLiteral("WldwXzSname");
+    LbzdSetPro = WangLaiDanWeiLbzdSetPro;
+    ZlSt = ZlTb = QStringLiteral("wldwzl");
+    FlSt = FlTb = QStringLiteral("wldwfl");
+    FlTjQx = 25;
+    FlXgQx = 26;
+    ZlTjQx = 27;
+    ZlXgQx = 28;
+    ZlScQx = 29;
+    ZlDyQx = 30;
+    QuanXianQianZui = QStringLiteral("往来单位");
+    XinXiFrmClass = NewWangLaiDanWeiXinXi;
+    TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
+}
+
+void TFrmYuanGonZiLiaoGuanLi::ChuShiZhi()
+{
+    setWindowTitle(QStringLiteral("员工资料管理"));
+    fGlName = QStringLiteral("YgzlGlSname");
+    fXzName = QStringLiteral("YgzlXzSname");
+    LbzdSetPro = YuanGonLbzdSetPro;
+    ZlSt = ZlTb = QStringLiteral("ygzl");
+    FlSt = FlTb = QStringLiteral("ygfl");
+    FlTjQx = 31;
+    FlXgQx = 32;
+    ZlTjQx = 33;
+    ZlXgQx = 34;
+    ZlScQx = 35;
+    ZlDyQx = 36;
+    QuanXianQianZui = QStringLiteral("员工资料");
+    XinXiFrmClass = NewYuanGonZiLiaoXinXi;
+    TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
+}
+
+TFrmJiBenZiLiaoGuanLiQiTaSeZhi::TFrmJiBenZiLiaoGuanLiQiTaSeZhi(QWidget *parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmJiBenZiLiaoGuanLiQiTaSeZhi"));
+    setWindowTitle(QStringLiteral("其他设置"));
+    setWindowFlags(Qt::Dialog);
+    auto *layout = new QVBoxLayout(this);
+    auto *title = new QLabel(QStringLiteral("其他设置"), this);
+    title->setObjectName(QStringLiteral("lbl1"));
+    QFont f = title->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.3);
+    title->setFont(f);
+    layout->addWidget(title);
+    ChkZaiRuFenLeiSu = new QCheckBox(QStringLiteral("下次打开窗口时载入分类树"), this);
+    ChkZaiRuFenLeiSu->setObjectName(QStringLiteral("ChkZaiRuFenLeiSu"));
+    layout->addWidget(ChkZaiRuFenLeiSu);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto *save = new QPushButton(QStringLiteral("保存"), this);
+    save->setObjectName(QStringLiteral("btn1"));
+    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+    cancel->setObjectName(QStringLiteral("btn2"));
+    buttons->addWidget(save);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(save, &QPushButton::clicked, this, [this] {
+        HadSave = true;
+        close();
+    });
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+    resize(300, 130);
+}
+
+bool ZiLiaoXuanZe(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols)
+{
+    form->SetXuanZe();
+    form->fIsShowModal = true;
+    form->ChuShiZhi();
+    ShowModal(form);
+    const bool chosen = form->HadSelect;
+    if (chosen) {
+        const TClientDataSet *cds = form->ClientDataSetZb();
+        const int r = cds->RecNo();
+        QVariantList values;
+        for (int f = 0; f < cds->FieldCount(); ++f)
+            values << cds->Value(r, f);
+        row = TDataPacket(cds->Fields(), {values});
+        if (cols)
+            *cols = form->Lbzd;
+    }
+    delete form;
+    return chosen;
+}

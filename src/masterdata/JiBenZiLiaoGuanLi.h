@@ -1,0 +1,178 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "columns/ColInfo.h"
+#include "data/ClientDataSet.h"
+#include "masterdata/ZiLiaoGuanLi.h"
+#include "masterdata/ZiLiaoXinXi.h"
+#include "shell/BaseForm.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateTimeEdit;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTextEdit;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeWidgetItem;
+class TDbGridEh;
+class TFenLeiShu;
+class TFrmJiBenZiLiaoGuanLiSplitter;
+
+// The list window of products, business partners or employees: a paged grid filtered by the
+// category tree on the left, searchable by any column and sortable by one or several, with the
+// record commands of the edit windows and the category commands of the tree. Opened as a child
+// window to manage the records, or modally to pick one (see ZiLiaoXuanZe).
+// Subclasses set the names, tables, permissions and edit window in ChuShiZhi, then call the base.
+class TFrmJiBenZiLiaoGuanLiBase : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmJiBenZiLiaoGuanLiBase(QWidget *parent = nullptr);
+
+    void ChuShiZhi() override;
+    void ExecuteCmd(const TCommandInfo &cmd) override;
+
+    // Picking: shows "选择", which (like Enter and a double click) closes with HadSelect set.
+    void SetXuanZe();
+
+    bool HadSelect = false;
+    TCols_yq Lbzd;
+
+    TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
+    int CurrentPage() const { return fCurrentPage; }
+    int PagesCount() const { return fPagesCount; }
+    int RecordCount() const { return fRecordCount; }
+    int RecordInAPage() const { return fRecordInAPage; }
+    // The row query (select list, source, condition) the pages are cut from.
+    const QString &RowSql() const { return fCdsDbgrd1Sql; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    // Set by the subclasses' ChuShiZhi.
+    QString fGlName, fXzName; // sName when managing, when picking
+    QString FlSt, ZlSt, FlTb, ZlTb;
+    TLbzdSetProcedure LbzdSetPro = nullptr;
+    quint8 FlTjQx = 0, FlXgQx = 0, ZlTjQx = 0, ZlXgQx = 0, ZlScQx = 0, ZlDyQx = 0;
+    QString QuanXianQianZui;
+    TXinXiFrmClass XinXiFrmClass = nullptr;
+
+private:
+    void BuildTools();
+    void BuildPageBar(QWidget *right);
+    QString ColFile() const;
+    void DuRuIniZhi();
+    void Timer1Timer();
+    void SetSql();
+    bool DbGrd1Fill();
+    void SetREdt1Text();
+    void SetDbGrd1Caption();
+    void SetBtn22Caption();
+    void cbb1Change();
+    void btn12Click();
+    void tv1Change();
+    void ChkZiFenLeiClick();
+    void TitleClick(int column);
+    void btn22Click();
+    void btn21Click();
+
+    bool HasRows() const;
+    QString CurrentId() const;
+    void LbForAdd(QString &lbbh, QString &lbPath) const;
+    void ChaKan();
+    void TianJia();
+    void FuZhiTianJia();
+    void XiuGai();
+    void ShanChu();
+    void XuanZe();
+    void GoToPage(int page);
+    void btn19Click();
+    void btn20Click();
+    void btn17Click();
+    void btn16Click();
+    void btn15Click();
+    void btn18Click();
+    void N6Click();
+    void N8Click();
+
+    bool RowInSelectedFenLei(const QString &lbbh) const;
+    void RecordAdded(const TCommandInfo &cmd);
+    void RecordChanged(const TCommandInfo &cmd);
+    void RecordDeleted(const TCommandInfo &cmd);
+    void XtszChanged();
+
+    QString fCdsDbgrd1Sql;
+    QString fCdsDbGrd1CountSql;
+    int fCurrentPage = 1;
+    int fPagesCount = 0;
+    int fRecordCount = 0;
+    int fRecordInAPage = kMoRenMeiYeJiLuShu;
+    bool fIsLoadFenLeiSu = true;
+    bool fLoaded = false; // settings and columns read: closing may write them back
+
+    QToolBar *tlb1;
+    QToolButton *btn1, *btn4, *btn5, *btn6, *btn7, *btn9, *btn13, *SpeedButton1, *btn10;
+    QAction *fBtn1Sep;
+    QWidget *pnl3;
+    QComboBox *cbb1, *cbb2;
+    QLineEdit *Edt1;
+    QDateTimeEdit *dtp1;
+    QPushButton *btn12;
+    QWidget *pnlLeft;
+    QCheckBox *ChkZiFenLei;
+    TFenLeiShu *tv1;
+    TFrmJiBenZiLiaoGuanLiSplitter *spl1;
+    QToolButton *btn21;
+    QWidget *pnl4;
+    QPushButton *btn19, *btn20, *btn17, *btn16, *btn15, *btn18, *btn22;
+    QTextEdit *REdt1;
+    TDbGridEh *DbGrdEh1;
+    TClientDataSet *fCdsZb;
+    QTimer *Timer1;
+    QMenu *pm2, *pm3;
+};
+
+class TFrmSangPinZiLiaoGuanLi : public TFrmJiBenZiLiaoGuanLiBase
+{
+    Q_OBJECT
+public:
+    using TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase;
+    void ChuShiZhi() override;
+};
+
+class TFrmWangLaiDanWeiGuanLi : public TFrmJiBenZiLiaoGuanLiBase
+{
+    Q_OBJECT
+public:
+    using TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase;
+    void ChuShiZhi() override;
+};
+
+class TFrmYuanGonZiLiaoGuanLi : public TFrmJiBenZiLiaoGuanLiBase
+{
+    Q_OBJECT
+public:
+    using TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase;
+    void ChuShiZhi() override;
+};
+
+// "其他设置" of a list window: whether the next opening loads the category tree.
+class TFrmJiBenZiLiaoGuanLiQiTaSeZhi : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmJiBenZiLiaoGuanLiQiTaSeZhi(QWidget *parent = nullptr);
+    bool HadSave = false;
+    QCheckBox *ChkZaiRuFenLeiSu;
+};
+
+// Opens a list window for picking, modally, and frees it. True when the user chose a record; its
+// row (the list's fields) is then in `row`, and `cols` (when given) gets the list's column set,
+// which maps captions to field names.
+bool ZiLiaoXuanZe(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols = nullptr);

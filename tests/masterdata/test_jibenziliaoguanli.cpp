@@ -1,0 +1,319 @@
+#include "AccountSetFixture.h"
+
+#include "data/YqClasses.h"
+#include "masterdata/FenLeiShu.h"
+#include "masterdata/JiBenZiLiaoGuanLi.h"
+#include "platform/DbGridEh.h"
+#include "shell/ZuCuangKou.h"
+#include "users/User.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace {
+
+template<typename T>
+T *ctl(QWidget *w, const char *name)
+{
+    T *c = w->findChild<T *>(QLatin1String(name));
+    if (!c)
+        ADD_FAILURE() << "no control " << name;
+    return c;
+}
+
+void click(QWidget *w, const char *name)
+{
+    ctl<QAbstractButton>(w, name)->click();
+}
+
+// Products: 120 under 五金 (A) > 工具 (B), named P001 to P120 with their number as price, and
+// O'Brien under 电器 (C). A main window to hold the lists; every permission granted.
+class ZiLiaoGuanLi : public AccountSetFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        QStringList sqls{
+            QStringLiteral("insert into spfl (lbbh, lbmc, flbh, cc) values ('A', '五金', null, 1)"),
+            QStringLiteral("insert into spfl (lbbh, lbmc, flbh, cc) values ('B', '工具', 'A', 2)"),
+            QStringLiteral("insert into spfl (lbbh, lbmc, flbh, cc) values ('C', '电器', null, 1)"),
+            QStringLiteral("insert into spzl (id, spmc, dj, lbbh) values ('ob', 'O''Brien', 9.5, 'C')")};
+        for (int i = 1; i <= 120; ++i)
+            sqls << QStringLiteral("insert into spzl (id, spmc, dj, lbbh) values ('p%1', 'P%2', %1, 'B')")
+                        .arg(i)
+                        .arg(i, 3, 10, QLatin1Char('0'));
+        exec(sqls);
+        main = std::make_unique<TFrmZuCuangKou>();
+        main->fStartUpOnShow = false;
+        User.QuanXian = QString(42, u'1'); // after the main window, which starts with nobody logged in
+        main->show();
+        // Taken before any list is open: the lists' own menus reuse these item names.
+        for (const char *n : {"N13", "N15"})
+            menu[QLatin1String(n)] = main->Action(QLatin1String(n));
+    }
+    void TearDown() override
+    {
+        AskOnClose = false;
+        main.reset();
+        AccountSetFixture::TearDown();
+    }
+
+    // Opens a list from the main menu and waits for its first page.
+    TFrmJiBenZiLiaoGuanLiBase *open(const char *action = "N13")
+    {
+        menu.value(QLatin1String(action))->trigger();
+        auto *w = qobject_cast<TFrmJiBenZiLiaoGuanLiBase *>(main->ChildForms().constLast());
+        EXPECT_TRUE(w);
+        if (w) {
+            EXPECT_TRUE(QTest::qWaitFor([w] { return w->ClientDataSetZb()->Active(); }, 5000));
+        }
+        return w;
+    }
+    static QString status(QWidget *w) { return ctl<QTextEdit>(w, "REdt1")->toPlainText(); }
+    static QString current(TFrmJiBenZiLiaoGuanLiBase *w, const char *field = "SPMC")
+    {
+        const TClientDataSet *cds = w->ClientDataSetZb();
+        return cds->Value(cds->RecNo(), QLatin1String(field)).toString();
+    }
+    static bool has(TFrmJiBenZiLiaoGuanLiBase *w, const QString &spmc)
+    {
+        return w->ClientDataSetZb()->FindRow(QStringLiteral("SPMC"), {spmc}) >= 0;
+    }
+    static void moveTo(TFrmJiBenZiLiaoGuanLiBase *w, const QString &spmc)
+    {
+        ASSERT_TRUE(w->ClientDataSetZb()->Locate(QStringLiteral("SPMC"), spmc));
+    }
+    // The product dialog: types the name and saves.
+    void saveProductAs(const QString &name)
+    {
+        ui->onModal([name](QWidget *dlg) {
+            ctl<QLineEdit>(dlg, "edtSpmc")->setText(name);
+            click(dlg, "btn1");
+            return 0;
+        });
+    }
+    static void search(QWidget *w, const QString &column, const QString &op, const QString &value)
+    {
+        ctl<QComboBox>(w, "cbb1")->setCurrentText(column);
+        ctl<QComboBox>(w, "cbb2")->setCurrentText(op);
+        ctl<QLineEdit>(w, "Edt1")->setText(value);
+        click(w, "btn12");
+    }
+
+    std::unique_ptr<TFrmZuCuangKou> main;
+    QHash<QString, QAction *> menu;
+};
+
+TEST_F(ZiLiaoGuanLi, TwoListsOfOneTableFollowEveryChange)
+{
+    TFrmJiBenZiLiaoGuanLiBase *a = open();
+    TFrmJiBenZiLiaoGuanLiBase *b = open();
+    ASSERT_TRUE(a && b && a != b);
+    EXPECT_EQ(status(a), "共121条. 50条/页.共3页第1页.当前页：50条");
+    moveTo(b, QStringLiteral("P117"));
+
+    // Added in a: both lists get the row, only a moves to it.
+    saveProductAs(QStringLiteral("扳手"));
+    click(a, "btn5");
+    EXPECT_TRUE(ui->tiShi.contains("保存成功！"));
+    EXPECT_FALSE(has(a, QStringLiteral("扳手")));
+    dm->Tick();
+    EXPECT_TRUE(has(a, QStringLiteral("扳手")));
+    EXPECT_TRUE(has(b, QStringLiteral("扳手")));
+    EXPECT_EQ(current(a), "扳手");
+    EXPECT_EQ(current(b), "P117");
+    EXPECT_EQ(status(b), "共121条. 50条/页.共3页第1页.当前页：51条");
+
+    // Changed in b: both show the new name, only b moves to it.
+    moveTo(a, QStringLiteral("P120"));
+    moveTo(b, QStringLiteral("扳手"));
+    moveTo(b, QStringLiteral("P110"));
+    moveTo(b, QStringLiteral("扳手"));
+    saveProductAs(QStringLiteral("大扳手"));
+    click(b, "btn6");
+    moveTo(b, QStringLiteral("P110"));
+    dm->Tick();
+    EXPECT_TRUE(has(a, QStringLiteral("大扳手")));
+    EXPECT_FALSE(has(a, QStringLiteral("扳手")));
+    EXPECT_EQ(current(b), "大扳手");
+    EXPECT_EQ(current(a), "P120");
+
+    // Deleted in a: gone from both; b stays where it was.
+    moveTo(a, QStringLiteral("大扳手"));
+    moveTo(b, QStringLiteral("P101"));
+    ui->answerQueRen(true);
+    click(a, "btn7");
+    EXPECT_EQ(ui->tiShi.constLast(), "删除成功！");
+    dm->Tick();
+    EXPECT_FALSE(has(a, QStringLiteral("大扳手")));
+    EXPECT_FALSE(has(b, QStringLiteral("大扳手")));
+    EXPECT_EQ(current(b), "P101");
+    EXPECT_EQ(a->ClientDataSetZb()->RecordCount(), 50);
+    EXPECT_TRUE(ui->allAnswersUsed());
+}
+
+TEST_F(ZiLiaoGuanLi, AddedRecordOutsideTheSelectedCategoryStaysOut)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
+    ctl<QCheckBox>(w, "ChkZiFenLei")->click(); // sub-categories off
+    tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("A")));
+    EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 0);
+    // Added under A's sibling C (the dialog's category is what the tree preset: A; change it).
+    ui->onModal([](QWidget *dlg) {
+        ctl<QLineEdit>(dlg, "edtSpmc")->setText(QStringLiteral("灯泡"));
+        ctl<QLineEdit>(dlg, "edtLbbh")->setText(QStringLiteral("C"));
+        click(dlg, "btn1");
+        return 0;
+    });
+    click(w, "btn5");
+    dm->Tick();
+    EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 0);
+    // Under its own category it is added and becomes the current row.
+    saveProductAs(QStringLiteral("锤子"));
+    click(w, "btn5");
+    dm->Tick();
+    ASSERT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
+    EXPECT_EQ(current(w), "锤子");
+    EXPECT_EQ(scalar("select lbbh from spzl where spmc = '锤子'"), "A");
+}
+
+TEST_F(ZiLiaoGuanLi, PagingCategoriesAndTheirMessages)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    click(w, "btn16");
+    EXPECT_EQ(status(w), "共121条. 50条/页.共3页第3页.当前页：21条");
+    click(w, "btn20");
+    click(w, "btn16");
+    EXPECT_EQ(ui->tiShi, QStringList({"当前已是最后一页!", "当前已是最后一页!"}));
+    EXPECT_EQ(w->ClientDataSetZb()->Value(20, "SPMC").toString(), "O'Brien");
+
+    // A category starts at its first page; with sub-categories A holds B's records.
+    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
+    tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("A")));
+    EXPECT_EQ(status(w), "共120条. 50条/页.共3页第1页.当前页：50条");
+    ctl<QCheckBox>(w, "ChkZiFenLei")->click();
+    EXPECT_EQ(status(w), "共0条. 50条/页.共0页第1页.当前页：0条");
+    ui->tiShi.clear();
+    click(w, "btn20");
+    click(w, "btn19");
+    EXPECT_EQ(ui->tiShi, QStringList({"当前已是最后一页!", "当前已是第一页!"}));
+
+    tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("B")));
+    ui->answerInput(QStringLiteral("7"));
+    ui->answerInput(QStringLiteral("0"));
+    ui->answerInput(QStringLiteral("100"));
+    click(w, "btn15");
+    click(w, "btn18");
+    click(w, "btn18");
+    EXPECT_EQ(ui->tiShi.mid(2), QStringList({"输入的值应该为1到总页数之间!", "输入的值应该为大于0的整数!"}));
+    EXPECT_EQ(status(w), "共120条. 100条/页.共2页第1页.当前页：100条");
+    EXPECT_TRUE(ui->allAnswersUsed());
+}
+
+TEST_F(ZiLiaoGuanLi, SearchKeepsQuotesAndRefusesLettersForNumbers)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    search(w, QStringLiteral("商品名称"), QStringLiteral("等于"), QStringLiteral("O'Brien"));
+    ASSERT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
+    EXPECT_EQ(current(w), "O'Brien");
+    EXPECT_TRUE(w->RowSql().endsWith(" where  SPMC = 'O''Brien'"));
+    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
+    EXPECT_TRUE(IsChaZhaoNode(tv1->currentItem()));
+
+    const QString before = w->RowSql();
+    search(w, QStringLiteral("单价"), QStringLiteral(">"), QStringLiteral("abc"));
+    EXPECT_EQ(ui->tiShi, QStringList({"请输入正确的“数字”"}));
+    EXPECT_EQ(w->RowSql(), before);
+    EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
+
+    search(w, QStringLiteral("单价"), QStringLiteral(">"), QStringLiteral(" 115 "));
+    EXPECT_EQ(ctl<QLineEdit>(w, "Edt1")->text(), "115");
+    EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 5);
+
+    // Picking a category again ends the search and takes the search node away.
+    tv1->setCurrentItem(FenLeiRoot(tv1));
+    EXPECT_EQ(w->RecordCount(), 121);
+    EXPECT_FALSE(IsChaZhaoNode(tv1->topLevelItem(tv1->topLevelItemCount() - 1)));
+}
+
+TEST_F(ZiLiaoGuanLi, TitleClicksSortAndMarkTheColumn)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
+    const int dj = grid->ColumnOfField(QStringLiteral("DJ"));
+    const int spmc = grid->ColumnOfField(QStringLiteral("SPMC"));
+    EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称↑");
+    QHeaderView *h = grid->horizontalHeader();
+    const auto clickTitle = [&] {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(dj) + h->sectionSize(dj) / 2, h->height() / 2));
+    };
+    clickTitle();
+    EXPECT_EQ(grid->ColumnTitle(dj), "单价↓");
+    EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称");
+    EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P001");
+    clickTitle();
+    EXPECT_EQ(grid->ColumnTitle(dj), "单价↑");
+    EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P120");
+}
+
+TEST_F(ZiLiaoGuanLi, SettingsComeBackAfterReopening)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    ui->answerInput(QStringLiteral("20"));
+    click(w, "btn18");
+    ctl<QComboBox>(w, "cbb1")->setCurrentText(QStringLiteral("单价"));
+    auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
+    grid->SetColumnWidth(grid->ColumnOfField(QStringLiteral("BZ")), 222);
+    w->close();
+    QApplication::processEvents();
+
+    w = open();
+    EXPECT_EQ(w->RecordInAPage(), 20);
+    EXPECT_EQ(ctl<QComboBox>(w, "cbb1")->currentText(), "单价");
+    EXPECT_EQ(ctl<QComboBox>(w, "cbb2")->currentText(), "=");
+    grid = ctl<TDbGridEh>(w, "DbGrdEh1");
+    EXPECT_EQ(grid->ColumnWidth(grid->ColumnOfField(QStringLiteral("BZ"))), 222);
+}
+
+TEST_F(ZiLiaoGuanLi, PickingHandsBackTheChosenRow)
+{
+    TDataPacket row;
+    ui->onModal([](QWidget *w) {
+        EXPECT_TRUE(QTest::qWaitFor([w] { return static_cast<TFrmJiBenZiLiaoGuanLiBase *>(w)->ClientDataSetZb()->Active(); }));
+        auto *cds = static_cast<TFrmJiBenZiLiaoGuanLiBase *>(w)->ClientDataSetZb();
+        EXPECT_TRUE(cds->Locate(QStringLiteral("SPMC"), QStringLiteral("P100")));
+        EXPECT_TRUE(ctl<QToolButton>(w, "btn10")->isVisibleTo(w));
+        click(w, "btn10");
+        return 0;
+    });
+    TCols_yq cols;
+    ASSERT_TRUE(ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi, row, &cols));
+    EXPECT_EQ(row.Value(0, QStringLiteral("id")).toString(), "p100");
+    EXPECT_GE(cols.IndexOfCxXsm(QStringLiteral("单价")), 0);
+}
+
+TEST_F(ZiLiaoGuanLi, DeletingAnOperatorSaysWhy)
+{
+    exec({QStringLiteral("insert into ygzl (id, ygxm, kdl) values ('op', '管理员', 1)")});
+    TFrmJiBenZiLiaoGuanLiBase *w = open("N15");
+    ASSERT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
+    ui->answerQueRen(true);
+    click(w, "btn7");
+    EXPECT_EQ(ui->tiShi, QStringList({"此员工为操作员类型，不能被删除，如果需要删除，请先从操作员管理中删除该员工！"}));
+    EXPECT_EQ(scalar("select count(*) from ygzl where id = 'op'"), "1");
+}
+
+} // namespace
