@@ -225,10 +225,10 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     search->setContentsMargins(4, 0, 4, 0);
     cbb1 = new QComboBox(pnl3);
     cbb1->setObjectName(QStringLiteral("cbb1"));
-    cbb1->setMinimumWidth(110);
+    cbb1->setFixedWidth(130);
     cbb2 = new QComboBox(pnl3);
     cbb2->setObjectName(QStringLiteral("cbb2"));
-    cbb2->setMinimumWidth(80);
+    cbb2->setFixedWidth(90);
     Edt1 = new QLineEdit(pnl3);
     Edt1->setObjectName(QStringLiteral("Edt1"));
     Edt1->setFixedWidth(160);
@@ -239,6 +239,8 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     dtp1->hide();
     btn12 = new QPushButton(QStringLiteral("查找"), pnl3);
     btn12->setObjectName(QStringLiteral("btn12"));
+    btn12->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    pnl3->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     search->addWidget(cbb1);
     search->addWidget(cbb2);
     search->addWidget(Edt1);
