@@ -75,13 +75,6 @@ void TFrmBase::closeEvent(QCloseEvent *event)
     }
 }
 
-bool TFrmBase::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && IsMdiChild() && FrmZuCuangKou)
-        FrmZuCuangKou->TsActive(TabSheetName);
-    return QWidget::event(event);
-}
-
 void ShowChildForm(TFrmBase *form)
 {
     form->fIsShowModal = false;

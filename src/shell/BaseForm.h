@@ -37,7 +37,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
     // A stand-alone window whose user may resize it reads its remembered size when shown.
     bool fSizeable = false;
     QString fIniFile;
