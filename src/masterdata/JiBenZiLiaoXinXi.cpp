@@ -1,5 +1,7 @@
 #include "masterdata/JiBenZiLiaoXinXi.h"
 
+#include "platform/FormParts.h"
+
 #include "data/YqClasses.h"
 #include "masterdata/FenLeiXuanZe.h"
 #include "platform/WidgetText.h"
@@ -30,22 +32,9 @@ TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget *parent) : TFrmBase(p
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    pnl1 = new QWidget(this);
-    pnl1->setObjectName(QStringLiteral("pnl1"));
-    pnl1->setAutoFillBackground(true);
-    QPalette pal = pnl1->palette();
-    pal.setColor(QPalette::Window, Qt::white);
-    pnl1->setPalette(pal);
-    auto *titleLayout = new QHBoxLayout(pnl1);
-    titleLayout->setContentsMargins(16, 10, 16, 10);
-    lbl1 = new QLabel(pnl1);
+    lbl1 = MakeTitlePanel(this, QString());
     lbl1->setObjectName(QStringLiteral("lbl1"));
-    QFont bold = lbl1->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
-    lbl1->setFont(bold);
-    titleLayout->addWidget(lbl1);
-    outer->addWidget(pnl1);
+    outer->addWidget(lbl1);
 
     pnl3 = new QWidget(this);
     pnl3->setObjectName(QStringLiteral("pnl3"));
@@ -75,11 +64,7 @@ TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget *parent) : TFrmBase(p
     connect(btn1, &QPushButton::clicked, this, &TFrmJiBenZiLiaoXinXiBase::btn1Click);
     connect(btn2, &QPushButton::clicked, this, &QWidget::close);
 
-    Panel1 = new QLabel(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAlignment(Qt::AlignCenter);
-    Panel1->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; background: palette(window); }"));
-    Panel1->hide();
+    Panel1 = new TNoticePanel(this);
 }
 
 void TFrmJiBenZiLiaoXinXiBase::ChuShiZhi()
@@ -132,11 +117,7 @@ QString TFrmJiBenZiLiaoXinXiBase::Lbbh() const
 
 void TFrmJiBenZiLiaoXinXiBase::ShowPanel(const QString &text)
 {
-    Panel1->setText(text);
-    Panel1->setGeometry(rect());
-    Panel1->raise();
-    Panel1->show();
-    Panel1->repaint();
+    Panel1->ShowText(text);
 }
 
 void TFrmJiBenZiLiaoXinXiBase::showEvent(QShowEvent *event)

@@ -8,6 +8,7 @@
 class QCheckBox;
 class QFormLayout;
 class QLabel;
+class TNoticePanel;
 class QLineEdit;
 class QPushButton;
 
@@ -71,14 +72,13 @@ protected:
 
     QString FlTb; // the category table the picker shows
 
-    QWidget *pnl1;
     QLabel *lbl1;
     QWidget *pnl3;
     QWidget *pnl2;
     QPushButton *btn1;
     QPushButton *btn2;
     QCheckBox *chkAfterSaveAdd;
-    QLabel *Panel1;
+    TNoticePanel *Panel1;
     QLineEdit *EdtLbPath = nullptr;
     QPushButton *btn3 = nullptr;
     QLineEdit *edtLbbh = nullptr;
