@@ -7,7 +7,9 @@
 // Without --keep the account set lives in a temporary folder and is removed afterwards; with it
 // the filled database is kept in DIR and reused by the next run.
 
+#include "columns/DefaultColInfos.h"
 #include "data/SuJuMuKuai.h"
+#include "masterdata/ZiLiaoGuanLi.h"
 #include "data/YqClasses.h"
 #include "shell/Common.h"
 #include "shell/UiHost.h"
@@ -166,6 +168,44 @@ void timeQuery(TDm1 &dm, const char *label, const QString &sql)
     std::printf("%-34s %6d rows  dmGetSj2 %8.2f ms  direct %8.2f ms  overhead %6.2f ms\n", label, rows, a, b, a - b);
 }
 
+// The median time of one dmGetSj2 call with several queries, as a window makes it.
+void timeCall(TDm1 &dm, const char *label, const QStringList &sqls)
+{
+    QVector<double> times;
+    int rows = 0;
+    for (int r = 0; r < 7; ++r) {
+        QElapsedTimer t;
+        t.start();
+        QVector<TDataPacket> data;
+        if (!dm.dmGetSj2(sqls, data))
+            return;
+        times.append(t.nsecsElapsed() / 1e6);
+        rows = data.constLast().RecordCount();
+    }
+    std::printf("%-34s %6d rows  dmGetSj2 %8.2f ms\n", label, rows, median(times));
+}
+
+// The product list window's own statements: count plus one page in one call, as it loads.
+void timeProductListWindow(TDm1 &dm)
+{
+    TCols_yq cols;
+    SangPinLbzdSetPro(cols);
+    const QString rowSql = ZiLiaoRowSql(cols, QStringLiteral("spzl"), QString());
+    const QString countSql = ZiLiaoCountSql(QStringLiteral("spzl"), QString());
+    QVector<TDataPacket> c;
+    dm.dmGetSj2({countSql}, c);
+    const int pages = ZiLiaoPagesCount(c[0].Value(0, QStringLiteral("jls")).toInt(), kMoRenMeiYeJiLuShu);
+    std::printf("\nproduct list window (%d pages of %d)\n", pages, kMoRenMeiYeJiLuShu);
+    timeCall(dm, "open: count + first page", {countSql, ZiLiaoPageSql(rowSql, cols, 1, kMoRenMeiYeJiLuShu)});
+    timeCall(dm, "  count alone", {countSql});
+    timeCall(dm, "  first page alone", {ZiLiaoPageSql(rowSql, cols, 1, kMoRenMeiYeJiLuShu)});
+    timeCall(dm, "last page: count + page", {countSql, ZiLiaoPageSql(rowSql, cols, pages, kMoRenMeiYeJiLuShu)});
+    timeCall(dm, "  last page alone", {ZiLiaoPageSql(rowSql, cols, pages, kMoRenMeiYeJiLuShu)});
+    cols.SortField = QStringLiteral("DJ");
+    cols.SortValue = QStringLiteral("asc");
+    timeCall(dm, "sorted by price, first page", {ZiLiaoPageSql(rowSql, cols, 1, kMoRenMeiYeJiLuShu)});
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -237,5 +277,6 @@ int main(int argc, char **argv)
     timeQuery(dm, "product list, last page (50)",
               products + QStringLiteral(" order by spmc desc rows %1 to %2").arg(np - 49).arg(np));
     timeQuery(dm, "product count", QStringLiteral("select count(*) as jls from spzl"));
+    timeProductListWindow(dm);
     return 0;
 }
