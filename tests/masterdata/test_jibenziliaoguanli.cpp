@@ -317,3 +317,25 @@ TEST_F(ZiLiaoGuanLi, DeletingAnOperatorSaysWhy)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZiLiaoGuanLi, NewDecimalPlacesKeepTheUsersSorting)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
+    const int dj = grid->ColumnOfField(QStringLiteral("DJ"));
+    emit grid->TitleClick(dj);
+    ASSERT_EQ(grid->ColumnTitle(dj), "单价↓");
+    XtszInfo.DanJiaXiaoSu = 3;
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::XtszSaved;
+    w->ExecuteCmd(cmd);
+    EXPECT_EQ(w->ClientDataSetZb()->DisplayText(0, w->ClientDataSetZb()->FieldIndex(QStringLiteral("DJ"))), "1.000");
+    EXPECT_EQ(w->Lbzd.SortField + u' ' + w->Lbzd.SortValue, "DJ asc");
+    // The next page keeps the user's order too (O'Brien at 9.5 is among the first 50).
+    click(w, "btn20");
+    EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P050");
+}
+
+} // namespace
