@@ -339,3 +339,39 @@ TEST_F(ZiLiaoGuanLi, NewDecimalPlacesKeepTheUsersSorting)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ZiLiaoGuanLi, WithoutTheTreeNextTimeTheListShowsEverything)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    click(w, "btn21");
+    EXPECT_FALSE(ctl<QWidget>(w, "pnlLeft")->isVisible());
+    EXPECT_EQ(ctl<QToolButton>(w, "btn21")->text(), ">");
+    click(w, "btn21");
+    EXPECT_TRUE(ctl<QWidget>(w, "pnlLeft")->isVisible());
+
+    ui->onModal([](QWidget *dlg) {
+        ctl<QCheckBox>(dlg, "ChkZaiRuFenLeiSu")->setChecked(false);
+        click(dlg, "btn1");
+        return 0;
+    });
+    w->findChild<QAction *>(QStringLiteral("N8"))->trigger();
+    // Only from the next opening on.
+    EXPECT_TRUE(ctl<QWidget>(w, "pnlLeft")->isVisible());
+    w->close();
+    QApplication::processEvents();
+
+    w = open();
+    EXPECT_FALSE(ctl<QWidget>(w, "pnlLeft")->isVisible());
+    EXPECT_FALSE(ctl<QWidget>(w, "spl1")->isVisible());
+    EXPECT_FALSE(ctl<QToolButton>(w, "btn1")->isVisible());
+    EXPECT_EQ(w->RecordCount(), 121);
+    // A record added anywhere belongs to a list without categories.
+    saveProductAs(QStringLiteral("扳手"));
+    click(w, "btn5");
+    dm->Tick();
+    EXPECT_EQ(current(w), "扳手");
+}
+
+} // namespace
