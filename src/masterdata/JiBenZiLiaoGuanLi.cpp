@@ -265,6 +265,8 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
     const auto button = [this, bar](const char *name, const QString &text, void (TFrmJiBenZiLiaoGuanLiBase::*slot)()) {
         auto *b = new QPushButton(text, pnl4);
         b->setObjectName(QLatin1String(name));
+        // As narrow as the caption allows: the status line needs the room at 1024 pixels.
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 18);
         bar->addWidget(b);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
@@ -284,6 +286,10 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
     REdt1->setLineWrapMode(QTextEdit::NoWrap);
     REdt1->setFixedHeight(btn19->sizeHint().height());
     REdt1->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    QFont bold = REdt1->font();
+    bold.setBold(true);
+    REdt1->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(
+        ZiLiaoFenYeText({99999, 1000, 9999, 9999, 1000})) + 12);
     bar->addWidget(REdt1, 1);
     btn22 = button("btn22", QStringLiteral("单列排序"), &TFrmJiBenZiLiaoGuanLiBase::btn22Click);
     btn22->setToolTip(QStringLiteral("排序方式设置"));
