@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QFile>
 #include <QToolButton>
 
 namespace {
@@ -194,6 +196,15 @@ TEST_F(ZiLiaoGuanLi, PagingCategoriesAndTheirMessages)
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     click(w, "btn16");
     EXPECT_EQ(status(w), "共121条. 50条/页.共3页第3页.当前页：21条");
+    // The figures stand out, the words do not.
+    const auto boldAt = [w](int pos) {
+        QTextCursor c(ctl<QTextEdit>(w, "REdt1")->document());
+        c.setPosition(pos + 1); // the format of the character before the cursor
+        return c.charFormat().fontWeight() == QFont::Bold;
+    };
+    EXPECT_TRUE(boldAt(1));
+    EXPECT_FALSE(boldAt(4));
+    EXPECT_TRUE(boldAt(24));
     click(w, "btn20");
     click(w, "btn16");
     EXPECT_EQ(ui->tiShi, QStringList({"当前已是最后一页!", "当前已是最后一页!"}));
@@ -372,6 +383,26 @@ TEST_F(ZiLiaoGuanLi, WithoutTheTreeNextTimeTheListShowsEverything)
     click(w, "btn5");
     dm->Tick();
     EXPECT_EQ(current(w), "扳手");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ZiLiaoGuanLi, ExcelGetsTheLoadedPage)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    ui->answerSaveFile(folder->filePath(QStringLiteral("商品.xls")));
+    click(w, "SpeedButton1");
+    EXPECT_TRUE(QFile::exists(folder->filePath(QStringLiteral("商品.xlsx"))));
+    EXPECT_TRUE(ui->errors.isEmpty());
+
+    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
+    tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("C")));
+    ctl<QCheckBox>(w, "ChkZiFenLei")->click();
+    tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("A")));
+    click(w, "SpeedButton1");
+    EXPECT_EQ(ui->tiShi, QStringList({"当前没有可供操作的记录！"}));
 }
 
 } // namespace
