@@ -38,6 +38,7 @@ constexpr int kPnlLeftMin = 180;
 constexpr int kPnlLeftMax = 500;
 constexpr int kPnlLeftDesigned = 200;
 constexpr qint64 ErrSaveExcel = 201010091105;
+constexpr qint64 ErrSaveColFile = 201010091106;
 
 const QString kId = QStringLiteral("ID");
 
@@ -863,7 +864,7 @@ void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
     SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
     QString reason;
     if (!Lbzd.SaveToFile(ColFile(), &reason))
-        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveExcel);
+        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveColFile);
     if (fIsLoadFenLeiSu && tv1->IsLoaded() && pnlLeft->isVisible())
         WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
     WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);
