@@ -167,7 +167,8 @@ void TFrmZuCuangKou::buildMenus()
 
 QAction *TFrmZuCuangKou::Action(const QString &objectName) const
 {
-    return findChild<QAction *>(objectName);
+    // Only the main menu's own entries: child windows carry menus with the same names.
+    return menuBar()->findChild<QAction *>(objectName);
 }
 
 void TFrmZuCuangKou::AddChild(TFrmBase *form)
@@ -236,7 +237,8 @@ void TFrmZuCuangKou::Pgc1BtnClick(const QString &buttonName)
             return;
         }
     }
-    ShowTiShi(QStringLiteral("关闭子窗体时出错，但不影响程序使用，错误号：201010141743"));
+    // A tab without its window cannot be closed through the window; drop the tab itself.
+    TsFree(name);
 }
 
 void TFrmZuCuangKou::SetState()
