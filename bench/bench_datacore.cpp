@@ -194,16 +194,21 @@ void timeProductListWindow(TDm1 &dm)
     const QString countSql = ZiLiaoCountSql(QStringLiteral("spzl"), QString());
     QVector<TDataPacket> c;
     dm.dmGetSj2({countSql}, c);
-    const int pages = ZiLiaoPagesCount(c[0].Value(0, QStringLiteral("jls")).toInt(), kMoRenMeiYeJiLuShu);
+    const int n = c[0].Value(0, QStringLiteral("jls")).toInt();
+    const int pages = ZiLiaoPagesCount(n, kMoRenMeiYeJiLuShu);
+    const QString key = QStringLiteral("ID");
+    auto page = [&](int p, int known) { return ZiLiaoPageSql(rowSql, cols, key, p, kMoRenMeiYeJiLuShu, known).Sql; };
     std::printf("\nproduct list window (%d pages of %d)\n", pages, kMoRenMeiYeJiLuShu);
-    timeCall(dm, "open: count + first page", {countSql, ZiLiaoPageSql(rowSql, cols, 1, kMoRenMeiYeJiLuShu)});
+    timeCall(dm, "open: count + first page", {countSql, page(1, 0)});
     timeCall(dm, "  count alone", {countSql});
-    timeCall(dm, "  first page alone", {ZiLiaoPageSql(rowSql, cols, 1, kMoRenMeiYeJiLuShu)});
-    timeCall(dm, "last page: count + page", {countSql, ZiLiaoPageSql(rowSql, cols, pages, kMoRenMeiYeJiLuShu)});
-    timeCall(dm, "  last page alone", {ZiLiaoPageSql(rowSql, cols, pages, kMoRenMeiYeJiLuShu)});
+    timeCall(dm, "  first page alone", {page(1, 0)});
+    timeCall(dm, "last page: count + page", {countSql, page(pages, n)});
+    timeCall(dm, "  last page alone", {page(pages, n)});
+    timeCall(dm, "  last page read forward", {page(pages, 0)});
+    timeCall(dm, "middle page alone", {page(pages / 2 + 1, n)});
     cols.SortField = QStringLiteral("DJ");
     cols.SortValue = QStringLiteral("asc");
-    timeCall(dm, "sorted by price, first page", {ZiLiaoPageSql(rowSql, cols, 1, kMoRenMeiYeJiLuShu)});
+    timeCall(dm, "sorted by price, first page", {page(1, 0)});
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <algorithm>
 
 class QSqlQuery;
 
@@ -49,6 +50,8 @@ public:
     bool SameShape(const TDataPacket &other) const;
     // Appends the other packet's rows; false (and nothing appended) when the shapes differ.
     bool Append(const TDataPacket &other);
+    // The rows in the opposite order.
+    void ReverseRows() { std::reverse(fRows.begin(), fRows.end()); }
 
 private:
     QVector<TFieldDef_yq> fFields;

@@ -406,10 +406,23 @@ void TFrmJiBenZiLiaoGuanLiBase::SetSql()
 
 bool TFrmJiBenZiLiaoGuanLiBase::DbGrd1Fill()
 {
+    // A page far down is read from the end, which needs the count; the count of the last load
+    // serves, and the page is read once more in the rare case that it changed meanwhile.
+    const int knownCount = fCurrentPage > 1 ? fRecordCount : 0;
+    TZiLiaoPageQuery page = ZiLiaoPageSql(fCdsDbgrd1Sql, Lbzd, kId, fCurrentPage, fRecordInAPage, knownCount);
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({fCdsDbGrd1CountSql, ZiLiaoPageSql(fCdsDbgrd1Sql, Lbzd, fCurrentPage, fRecordInAPage)}, data))
+    if (!Dm1->dmGetSj2({fCdsDbGrd1CountSql, page.Sql}, data))
         return false;
     fRecordCount = data[0].Value(0, QStringLiteral("jls")).toInt();
+    if (page.Reversed && fRecordCount != knownCount) {
+        page = ZiLiaoPageSql(fCdsDbgrd1Sql, Lbzd, kId, fCurrentPage, fRecordInAPage, fRecordCount);
+        QVector<TDataPacket> again;
+        if (!Dm1->dmGetSj2({page.Sql}, again))
+            return false;
+        data[1] = again[0];
+    }
+    if (page.Reversed)
+        data[1].ReverseRows();
     fCdsZb->LoadFromPacket(data[1]);
     Lbzd.FormatCds(*fCdsZb);
     fPagesCount = ZiLiaoPagesCount(fRecordCount, fRecordInAPage);

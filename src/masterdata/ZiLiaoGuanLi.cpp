@@ -1,5 +1,7 @@
 #include "masterdata/ZiLiaoGuanLi.h"
 
+#include <algorithm>
+
 #include "shell/Clock.h"
 #include "shell/Common.h"
 #include "shell/Decimal.h"
@@ -58,12 +60,50 @@ QString ZiLiaoCountSql(const QString &ZlSt, const QString &where)
     return QStringLiteral("select count(*) as jls from ") + ZlSt + where;
 }
 
-QString ZiLiaoPageSql(const QString &rowSql, const TCols_yq &cols, int currentPage, int perPage)
+QString ZiLiaoPageOrder(const TCols_yq &cols, const QString &key)
 {
-    const QString order = ZiLiaoOrderText(cols);
+    QString order = ZiLiaoOrderText(cols);
+    if (key.isEmpty())
+        return order;
+    QString lastDirection = QStringLiteral("asc");
+    for (const QString &term : order.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = term.simplified().split(u' ');
+        if (words.value(0).compare(key, Qt::CaseInsensitive) == 0)
+            return order; // the key already decides
+        lastDirection = words.value(1, QStringLiteral("asc"));
+    }
+    return order.isEmpty() ? key + QStringLiteral(" asc") : order + u',' + key + u' ' + lastDirection;
+}
+
+QString ZiLiaoReverseOrder(const QString &order)
+{
+    QStringList terms;
+    for (const QString &term : order.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = term.simplified().split(u' ');
+        const bool desc = words.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        terms << words.value(0) + (desc ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+    }
+    return terms.join(u',');
+}
+
+TZiLiaoPageQuery ZiLiaoPageSql(const QString &rowSql, const TCols_yq &cols, const QString &key, int currentPage,
+                               int perPage, int recordCount)
+{
+    TZiLiaoPageQuery q;
+    const QString order = ZiLiaoPageOrder(cols, key);
+    const qint64 first = qint64(currentPage - 1) * perPage + 1;
+    const qint64 last = qint64(currentPage) * perPage;
+    if (!order.isEmpty() && recordCount > 0 && first <= recordCount && 2 * first > recordCount + 1) {
+        q.Reversed = true;
+        q.Sql = rowSql + QStringLiteral(" order by ") + ZiLiaoReverseOrder(order) + QStringLiteral(" rows ")
+                + QString::number(std::max<qint64>(1, recordCount - last + 1)) + QStringLiteral(" to ")
+                + QString::number(recordCount - first + 1);
+        return q;
+    }
     // Without an order the page would still be a page, just not a stable one.
-    return rowSql + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order)
-           + ZiLiaoRowsClause(currentPage, perPage);
+    q.Sql = rowSql + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order)
+            + ZiLiaoRowsClause(currentPage, perPage);
+    return q;
 }
 
 QString ZiLiaoFenYeText(const TZiLiaoFenYe &f)

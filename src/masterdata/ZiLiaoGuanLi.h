@@ -30,8 +30,23 @@ QString ZiLiaoOrderText(const TCols_yq &cols);
 QString ZiLiaoRowSql(const TCols_yq &cols, const QString &ZlSt, const QString &where);
 QString ZiLiaoCountSql(const QString &ZlSt, const QString &where);
 
-// The row query of one page: rowSql + " order by " + order + the page's rows.
-QString ZiLiaoPageSql(const QString &rowSql, const TCols_yq &cols, int currentPage, int perPage);
+// The order of a page query: the set's order with the key column last, in the direction of the
+// last term, so rows with equal values keep one order from page to page.
+QString ZiLiaoPageOrder(const TCols_yq &cols, const QString &key);
+// The same order the other way round (asc and desc swapped).
+QString ZiLiaoReverseOrder(const QString &order);
+
+// The query of one page: rowSql + " order by " + order + the page's rows. A page in the back half
+// of recordCount rows is read from the end in the reverse order (Reversed), since the database
+// has to step over every row before a page; its rows then come in reverse and are turned back
+// by the caller. Pass recordCount 0 when it is not known.
+struct TZiLiaoPageQuery
+{
+    QString Sql;
+    bool Reversed = false;
+};
+TZiLiaoPageQuery ZiLiaoPageSql(const QString &rowSql, const TCols_yq &cols, const QString &key, int currentPage,
+                               int perPage, int recordCount);
 
 // The five figures of the status line, in the order they appear.
 struct TZiLiaoFenYe

@@ -191,6 +191,35 @@ TEST_F(ZiLiaoGuanLi, AddedRecordOutsideTheSelectedCategoryStaysOut)
     EXPECT_EQ(scalar("select lbbh from spzl where spmc = '锤子'"), "A");
 }
 
+TEST_F(ZiLiaoGuanLi, PagingThroughEqualNamesShowsEveryRecordOnce)
+{
+    // Names that repeat, so that only the key keeps one order; the back pages are read from the end.
+    QStringList sqls{QStringLiteral("update spzl set spmc = 'S' || mod(cast(substring(id from 2) as integer), 7), xhgg = id "
+                                    "where id starting with 'p'")};
+    exec(sqls);
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    QStringList shown;
+    for (int page = 1; page <= 3; ++page) {
+        const TClientDataSet *cds = w->ClientDataSetZb();
+        for (int r = 0; r < cds->RecordCount(); ++r)
+            shown << cds->Value(r, "ID").toString();
+        if (page < 3)
+            click(w, "btn20");
+    }
+    QStringList expected;
+    const TDataPacket all = query(QStringLiteral("select id from spzl order by spmc desc, id desc"));
+    for (const QVariantList &row : all.Rows())
+        expected << row[0].toString();
+    EXPECT_EQ(shown, expected);
+    // The last page straight from the first gives the same rows.
+    click(w, "btn17");
+    click(w, "btn16");
+    QStringList last;
+    for (int r = 0; r < w->ClientDataSetZb()->RecordCount(); ++r)
+        last << w->ClientDataSetZb()->Value(r, "ID").toString();
+    EXPECT_EQ(last, expected.mid(100));
+}
+
 TEST_F(ZiLiaoGuanLi, PagingCategoriesAndTheirMessages)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();

@@ -32,14 +32,45 @@ TEST(ZiLiaoGuanLi, PageQueryCutsTheRowsOfThePage)
     const QString rowSql = ZiLiaoRowSql(cols, QStringLiteral("spzl"), QStringLiteral(" where lbbh = 'A'"));
     EXPECT_EQ(ZiLiaoCountSql(QStringLiteral("spzl"), QStringLiteral(" where lbbh = 'A'")),
               "select count(*) as jls from spzl where lbbh = 'A'");
-    EXPECT_EQ(ZiLiaoPageSql(rowSql, cols, 3, 50),
-              "select SPMC,XHGG,DW,DJ,BZ,LBBH,JM,ID from spzl where lbbh = 'A' order by SPMC DESC rows 101 to 150");
+    const QString key = QStringLiteral("ID");
+    // The key comes last so equal names keep one order from page to page.
+    EXPECT_EQ(ZiLiaoPageSql(rowSql, cols, key, 3, 50, 0).Sql,
+              "select SPMC,XHGG,DW,DJ,BZ,LBBH,JM,ID from spzl where lbbh = 'A' order by SPMC DESC,ID DESC rows 101 to 150");
 
     cols.SortType = MuiltFieldSort;
     cols.SortFields = {QStringLiteral("DW"), QStringLiteral("DJ")};
     cols.SortValues = {QStringLiteral("asc"), QStringLiteral("desc")};
-    EXPECT_EQ(ZiLiaoPageSql(QStringLiteral("select ID from spzl"), cols, 1, 20),
-              "select ID from spzl order by DW asc,DJ desc rows 1 to 20");
+    EXPECT_EQ(ZiLiaoPageSql(QStringLiteral("select ID from spzl"), cols, key, 1, 20, 0).Sql,
+              "select ID from spzl order by DW asc,DJ desc,ID desc rows 1 to 20");
+    cols.SortFields = {QStringLiteral("id"), QStringLiteral("DJ")};
+    EXPECT_EQ(ZiLiaoPageOrder(cols, key), "id asc,DJ desc");
+}
+
+TEST(ZiLiaoGuanLi, PagesInTheBackHalfAreReadFromTheEnd)
+{
+    TCols_yq cols;
+    SangPinLbzdSetPro(cols);
+    const QString sql = QStringLiteral("select ID from spzl");
+    struct
+    {
+        int page, perPage, count;
+        bool reversed;
+        const char *tail;
+    } cases[] = {
+        {1, 50, 121, false, " order by SPMC DESC,ID DESC rows 1 to 50"},
+        {2, 50, 121, false, " order by SPMC DESC,ID DESC rows 51 to 100"}, // row 51 of 121: not past the middle
+        {3, 50, 121, true, " order by SPMC asc,ID asc rows 1 to 21"},
+        {2, 50, 100, true, " order by SPMC asc,ID asc rows 1 to 50"},
+        {3, 50, 120, true, " order by SPMC asc,ID asc rows 1 to 20"},
+        {2000, 50, 100000, true, " order by SPMC asc,ID asc rows 1 to 50"},
+        {3, 50, 0, false, " order by SPMC DESC,ID DESC rows 101 to 150"},   // count unknown
+        {4, 50, 121, false, " order by SPMC DESC,ID DESC rows 151 to 200"}, // past the end
+    };
+    for (const auto &c : cases) {
+        const TZiLiaoPageQuery q = ZiLiaoPageSql(sql, cols, QStringLiteral("ID"), c.page, c.perPage, c.count);
+        EXPECT_EQ(q.Reversed, c.reversed) << c.page << "/" << c.count;
+        EXPECT_EQ(q.Sql, sql + QString::fromLatin1(c.tail)) << c.page << "/" << c.count;
+    }
 }
 
 TEST(ZiLiaoGuanLi, SearchConditionPerType)

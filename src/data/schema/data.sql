@@ -132,11 +132,15 @@ create table ygzl (
   constraint ck_ygzl_ygxm check (trim(ygxm) <> '')
 );
 
--- default sorts of the lists are name descending
-create descending index ix_spzl_spmc_desc on spzl (spmc);
-create descending index ix_wldwzl_dwmc_desc on wldwzl (dwmc);
-create index ix_ygzl_ygxm on ygzl (ygxm);
-create descending index ix_ygzl_ygxm_desc on ygzl (ygxm);
+-- The lists sort by name, descending by default, with the id last so that equal names keep one
+-- order; pages past the middle are read in the opposite order from the end, so each sort has
+-- an index both ways.
+create index ix_spzl_spmc on spzl (spmc, id);
+create descending index ix_spzl_spmc_desc on spzl (spmc, id);
+create index ix_wldwzl_dwmc on wldwzl (dwmc, id);
+create descending index ix_wldwzl_dwmc_desc on wldwzl (dwmc, id);
+create index ix_ygzl_ygxm on ygzl (ygxm, id);
+create descending index ix_ygzl_ygxm_desc on ygzl (ygxm, id);
 
 -- ---------------------------------------------------------------------------
 -- Delivery notes
