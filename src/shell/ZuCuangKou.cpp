@@ -174,7 +174,9 @@ QAction *TFrmZuCuangKou::Action(const QString &objectName) const
 void TFrmZuCuangKou::AddChild(TFrmBase *form)
 {
     form->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *sub = fMdiArea->addSubWindow(form);
+    // No frame: the tab strip chooses and closes the windows, and a maximised frame would put its
+    // own buttons into the menu bar.
+    QMdiSubWindow *sub = fMdiArea->addSubWindow(form, Qt::FramelessWindowHint);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(form->windowTitle());
     sub->showMaximized();
