@@ -71,7 +71,6 @@ TEST(ColInfoSet, ListsWhatTheUserMayChangeAndSavesTheNewOrder)
         EXPECT_TRUE(se1->isVisible());
         EXPECT_EQ(se1->value(), 1);
         EXPECT_EQ(se1->maximum(), 4);
-        w->grab().save(QStringLiteral("/tmp/fl_colinfoset.png"));
 
         // Up on the first row and down on the last do nothing.
         click(w, "btn3");

@@ -62,7 +62,6 @@ TEST(PaiXuSeZhi, EditsTheMultiColumnListAndKeepsTheSingleSortColumn)
         EXPECT_EQ(list(w)->count(), 3); // not the never-shown 编号
         EXPECT_EQ(list(w)->item(0)->text(), "单位名称");
         EXPECT_EQ(rows(w), QStringList{"联系人=升"});
-        w->grab().save(QStringLiteral("/tmp/fl_paixusezhi.png"));
 
         add(w, 2);  // 电话, descending
         add(w, 1);  // 联系人 again

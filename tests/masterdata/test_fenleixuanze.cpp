@@ -55,7 +55,6 @@ TEST_F(FenLeiPicker, PreselectsADeepCategoryAndReturnsIt)
         EXPECT_TRUE(n && n->parent()->isExpanded());
         EXPECT_TRUE(n && n->parent()->parent()->isExpanded());
         EXPECT_FALSE(FindFenLeiNode(tv, N)->isExpanded());
-        w->grab().save(QStringLiteral("/tmp/fl_picker.png"));
         click(w, "btn1");
         return 0;
     });

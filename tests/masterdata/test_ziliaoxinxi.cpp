@@ -113,7 +113,6 @@ TEST_F(ZiLiaoXinXi, AddingAProductWritesItAndBroadcastsItsRow)
         dj->setText("12.5");
         emit dj->editingFinished();
         EXPECT_EQ(dj->text(), "12.50");
-        w->grab().save(QStringLiteral("/tmp/xx_sp_add.png"));
         click(w, "btn1");
         EXPECT_FALSE(w->isVisible());
     }, QStringLiteral("A"), QStringLiteral("(所有)\\五金"));
@@ -153,7 +152,6 @@ TEST_F(ZiLiaoXinXi, ModifyLoadsTheRecordAndTheRootCategorySavesAsNull)
         EXPECT_EQ(ctl(w, "edtBz")->text(), "常用");
         EXPECT_EQ(ctl(w, "EdtLbPath")->text(), "(所有)\\五金\\工具");
         EXPECT_EQ(ctl(w, "edtLbbh")->text(), "B");
-        w->grab().save(QStringLiteral("/tmp/xx_sp_modify.png"));
         ui->onModal([](QWidget *picker) {
             auto *tv = ctl<QTreeWidget>(picker, "tv1");
             EXPECT_EQ(tv->currentItem()->text(0), "工具"); // the record's own category preselected
@@ -255,14 +253,12 @@ TEST_F(ZiLiaoXinXi, SaveAndAddAnotherClearsEverythingAndMakesFreshKeys)
         ctl<QDateEdit>(w, "dtp1")->setDate(QDate(1980, 3, 5));
         ctl<QDateEdit>(w, "dtp2")->setDate(QDate(2010, 11, 20));
         ctl(w, "EdtDzyj")->setText("zhangsan@example.com");
-        w->grab().save(QStringLiteral("/tmp/xx_yg_add.png"));
         click(w, "btn1");
         EXPECT_TRUE(w->isVisible());
         for (const char *name : {"EdtYgxm", "EdtDzyj", "EdtLbPath", "edtLbbh"})
             EXPECT_EQ(ctl(w, name)->text(), "") << name;
         EXPECT_EQ(ctl<QComboBox>(w, "cbbXb")->currentIndex(), -1);
         EXPECT_EQ(ctl<QDateEdit>(w, "dtp1")->text().trimmed(), "");
-        w->grab().save(QStringLiteral("/tmp/xx_yg_cleared.png"));
         ctl(w, "EdtYgxm")->setText("王五");
         click(w, "btn1");
         EXPECT_TRUE(w->isVisible());
@@ -303,7 +299,6 @@ TEST_F(ZiLiaoXinXi, ViewShowsTheRecordAndSavesNothing)
         EXPECT_EQ(ctl<QDateEdit>(w, "dtp1")->date(), QDate(1990, 12, 31));
         EXPECT_EQ(ctl<QDateEdit>(w, "dtp2")->text().trimmed(), ""); // no date stored
         EXPECT_EQ(ctl(w, "EdtLbPath")->text(), "(所有)\\销售部");
-        w->grab().save(QStringLiteral("/tmp/xx_yg_view.png"));
         ctl(w, "edtBz")->setFocus();
         QTest::keyClick(ctl(w, "edtBz"), Qt::Key_Return);
     });
@@ -355,7 +350,6 @@ TEST_F(ZiLiaoXinXi, PartnerWithAQuoteIsStoredIntact)
         ctl<QCheckBox>(w, "chkAfterSaveAdd")->setChecked(false);
         ctl(w, "edtDwmc")->setText("O'Brien's 商行");
         ctl(w, "edtLxdz")->setText("--'; drop table wldwzl");
-        w->grab().save(QStringLiteral("/tmp/xx_dw_add.png"));
         click(w, "btn1");
     });
     const TDataPacket r = query("select dwmc, lxdz, lbbh from wldwzl");
