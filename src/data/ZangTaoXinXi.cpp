@@ -1,16 +1,16 @@
 #include "data/ZangTaoXinXi.h"
 
+#include "platform/FormParts.h"
+
 #include "data/ZangTao.h"
 #include "platform/WidgetText.h"
 #include "shell/Common.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
@@ -64,10 +64,8 @@ TFrmZangTaoXinXi::TFrmZangTaoXinXi(QWidget *parent)
     grid->addLayout(buttons, 4, 0, 1, 2);
 
     setFixedSize(sizeHint());
-    if (!parent) {
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - rect().center());
-    }
+    if (!parent)
+        CenterOnScreen(this);
 }
 
 QString TFrmZangTaoXinXi::Ztm() const { return Edtztm->text(); }

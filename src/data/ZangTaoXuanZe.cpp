@@ -15,13 +15,11 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -109,8 +107,7 @@ void TFrmZangTaoXuanZe::showEvent(QShowEvent *event)
     if (fShown)
         return;
     fShown = true;
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     // Painted first, loaded afterwards.
     tmr1.start();
 }

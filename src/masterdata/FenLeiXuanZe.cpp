@@ -8,11 +8,9 @@
 #include "platform/QtUiHost.h"
 #include "shell/Common.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -76,8 +74,7 @@ void TfrmFenLeiXuanZe::showEvent(QShowEvent *event)
     if (fShown)
         return;
     fShown = true;
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     lbl1->setText(windowTitle());
     Tv1Fill();
     if (!tv1->currentItem() && tv1->topLevelItemCount() > 0)

@@ -1,6 +1,14 @@
 #include "platform/FormParts.h"
 
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+void CenterOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+}
 
 QLabel *MakeTitlePanel(QWidget *parent, const QString &text)
 {

@@ -3,6 +3,9 @@
 
 #include <QLabel>
 
+// Moves a window to the middle of the screen.
+void CenterOnScreen(QWidget *window);
+
 // The coloured band with the window's title at the top of a dialog ("pnlTitle").
 QLabel *MakeTitlePanel(QWidget *parent, const QString &text);
 

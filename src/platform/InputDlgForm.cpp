@@ -1,10 +1,10 @@
 #include "platform/InputDlgForm.h"
 
-#include <QGuiApplication>
+#include "platform/FormParts.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 TInputDlgForm::TInputDlgForm(const QString &prompt, const QString &value, QChar passwordChar, int maxLength,
                              QWidget *parent)
@@ -43,8 +43,7 @@ TInputDlgForm::TInputDlgForm(const QString &prompt, const QString &value, QChar 
     connect(fCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     setFixedSize(300, buttonTop + 30 + 20);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    CenterOnScreen(this);
     fEdit->setFocus();
 }
 
