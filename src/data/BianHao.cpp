@@ -100,8 +100,16 @@ QString BianHaoJiChu(const TBianHaoGuiZeInfo &rule, const QDate &date)
 
 QString BianHaoSearchSql(const QString &table, const QString &base, int length)
 {
+    // A prefix may hold "%" or "_": taken as wildcards they would match other prefixes' numbers.
+    // Only then is the pattern escaped, so ordinary prefixes give the plain query.
+    QString pattern = base;
+    QString escape;
+    if (base.contains(u'%') || base.contains(u'_')) {
+        pattern.replace(u'\\', QLatin1String("\\\\")).replace(u'%', QLatin1String("\\%")).replace(u'_', QLatin1String("\\_"));
+        escape = QStringLiteral(" escape '\\'");
+    }
     return QStringLiteral("select djbh from ") + table + QStringLiteral(" where djbh like ") +
-           QuotedStr(base + u'%') + QStringLiteral(" and CHAR_LENGTH(djbh) = ") + QString::number(length) +
+           QuotedStr(pattern + u'%') + escape + QStringLiteral(" and CHAR_LENGTH(djbh) = ") + QString::number(length) +
            QStringLiteral(" order by djbh desc rows 1 to 1");
 }
 

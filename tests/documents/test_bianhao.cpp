@@ -173,6 +173,8 @@ TEST_F(Numbering, NextNumberAfterTheGreatestOfTheSameShape)
         {"No.", "4001", {"No.20115"}, "No.20116"},
         {"No.", "42236", {"No.20110310041"}, "No.20110310042"}, // longer code: its first four
         {"A'B", "2203", {"A'B1103004"}, "A'B1103005"},
+        {"A_", "2203", {"Az1103009", "A_1103002"}, "A_1103003"}, // "_" and "%" are no wildcards
+        {"5%", "2203", {"5X1103007"}, "5%1103001"},
         {"No.", "4226", {"No.20110310000099"}, "No.20110310000100"},
     };
     for (const auto &c : cases) {
