@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ScriptedUi.h"
 
 #include "columns/ColInfoSet.h"
@@ -44,7 +45,6 @@ QStringList fields(const TCols_yq &set)
 }
 
 QTableWidget *grid(QWidget *w) { return w->findChild<QTableWidget *>(QStringLiteral("StrGrd1")); }
-void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(QLatin1String(name))->click(); }
 QStringList rowTexts(QWidget *w, int row)
 {
     QStringList t;

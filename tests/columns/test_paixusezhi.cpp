@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ScriptedUi.h"
 
 #include "columns/PaiXuSeZhi.h"
@@ -37,7 +38,6 @@ TCols_yq partners(TSortType type)
 QTableWidget *editor(QWidget *w) { return w->findChild<QTableWidget *>(QStringLiteral("ValLstEdt1")); }
 QListWidget *list(QWidget *w) { return w->findChild<QListWidget *>(QStringLiteral("lst1")); }
 QRadioButton *radio(QWidget *w, const char *name) { return w->findChild<QRadioButton *>(QLatin1String(name)); }
-void click(QWidget *w, const char *name) { w->findChild<QPushButton *>(QLatin1String(name))->click(); }
 void add(QWidget *w, int listRow)
 {
     list(w)->setCurrentRow(listRow);

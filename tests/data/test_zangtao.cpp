@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "ProgramFolderFixture.h"
 
 #include "data/ClientDataSet.h"
@@ -21,18 +22,6 @@
 
 namespace {
 
-template <class T> T *child(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QString::fromLatin1(name));
-    EXPECT_NE(c, nullptr) << name;
-    return c;
-}
-
-void click(QWidget *w, const char *name)
-{
-    if (auto *b = child<QPushButton>(w, name))
-        b->click();
-}
 
 QStringList subDirs(const QString &path)
 {
@@ -261,22 +250,22 @@ TEST_F(ZangTaoXuanZe, CreatesASetThroughTheInformationDialog)
         click(&f, "btn2"); // wrong password: no dialog
         ui->onModal([&](QWidget *w) {
             EXPECT_NE(qobject_cast<TFrmZangTaoXinXi *>(w), nullptr);
-            child<QLineEdit>(w, "Edtztm")->setText(QStringLiteral("门店一"));
-            child<QLineEdit>(w, "EdtZtwjj")->setText(QStringLiteral("Shop 1"));
-            child<QLineEdit>(w, "EdtBeiZu")->setText(QStringLiteral("总店"));
+            ctl<QLineEdit>(w, "Edtztm")->setText(QStringLiteral("门店一"));
+            ctl<QLineEdit>(w, "EdtZtwjj")->setText(QStringLiteral("Shop 1"));
+            ctl<QLineEdit>(w, "EdtBeiZu")->setText(QStringLiteral("总店"));
             click(w, "btn1");
             EXPECT_TRUE(w->isVisible());
-            child<QLineEdit>(w, "EdtZtwjj")->setText(QStringLiteral("Shop1"));
+            ctl<QLineEdit>(w, "EdtZtwjj")->setText(QStringLiteral("Shop1"));
             click(w, "btn1");
             EXPECT_FALSE(w->isVisible());
-            storedInEdit = child<QLineEdit>(w, "EdtZtwjj")->text();
+            storedInEdit = ctl<QLineEdit>(w, "EdtZtwjj")->text();
             return 0;
         });
         click(&f, "btn2");
         ASSERT_EQ(f.Cds1()->RecordCount(), 1);
         EXPECT_EQ(f.Cds1()->Value(0, QStringLiteral("ZTDIR")).toString(), QStringLiteral("shop1"));
         EXPECT_EQ(f.Cds1()->Value(0, QStringLiteral("BZ")).toString(), QStringLiteral("总店"));
-        auto *grid = child<QTableView>(&f, "DbGrd1");
+        auto *grid = ctl<QTableView>(&f, "DbGrd1");
         EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("账套名"));
         EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("门店一"));
         // The creation time as the column set formats it.
@@ -297,7 +286,7 @@ TEST_F(ZangTaoXuanZe, EntersTheRememberedSetAndRemembersIt)
 
     const int result = run([&](TFrmZangTaoXuanZe &f) {
         EXPECT_EQ(currentZtm(f), QStringLiteral("ShopB"));
-        auto *grid = child<QTableView>(&f, "DbGrd1");
+        auto *grid = ctl<QTableView>(&f, "DbGrd1");
         EXPECT_EQ(grid->currentIndex().row(), 1);
         QTest::keyClick(grid, Qt::Key_Return);
     });
@@ -343,7 +332,7 @@ TEST_F(ZangTaoXuanZe, DeletesTheSelectedSetAndItsFolderLater)
     ui->answerInput(QStringLiteral("8888"));
     ui->answerQueRen(true);
     run([&](TFrmZangTaoXuanZe &f) {
-        child<QTableView>(&f, "DbGrd1")->selectRow(1);
+        ctl<QTableView>(&f, "DbGrd1")->selectRow(1);
         EXPECT_EQ(currentZtm(f), QStringLiteral("乙"));
         click(&f, "btn3"); // "no"
         EXPECT_EQ(f.Cds1()->RecordCount(), 2);
@@ -375,7 +364,7 @@ TEST_F(ZangTaoXuanZe, LoadingClearsFoldersNoSetOwns)
 TEST_F(ZangTaoXuanZe, KeepsTheUsersColumnLayout)
 {
     run([&](TFrmZangTaoXuanZe &f) {
-        auto *grid = child<QTableView>(&f, "DbGrd1");
+        auto *grid = ctl<QTableView>(&f, "DbGrd1");
         grid->setColumnWidth(1, 150);
         grid->horizontalHeader()->moveSection(3, 0); // BZ first
         click(&f, "btn5");
@@ -384,7 +373,7 @@ TEST_F(ZangTaoXuanZe, KeepsTheUsersColumnLayout)
     EXPECT_EQ(ReadIniStr(QStringLiteral("sort"), QStringLiteral("ColSortConfig"), file, QString()),
               QStringLiteral("BZ,ZTM,ZTDIR,JLRQ,"));
     run([&](TFrmZangTaoXuanZe &f) {
-        auto *grid = child<QTableView>(&f, "DbGrd1");
+        auto *grid = ctl<QTableView>(&f, "DbGrd1");
         EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("备注"));
         EXPECT_EQ(grid->columnWidth(2), 150);
         click(&f, "btn5");

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "AccountSetFixture.h"
 
 #include "masterdata/FenLeiShu.h"
@@ -36,10 +37,6 @@ protected:
     }
 
     static QTreeWidget *tree(QWidget *w) { return w->findChild<QTreeWidget *>(QStringLiteral("tv1")); }
-    static void click(QWidget *w, const char *name)
-    {
-        w->findChild<QPushButton *>(QLatin1String(name))->click();
-    }
 };
 
 TEST_F(FenLeiPicker, PreselectsADeepCategoryAndReturnsIt)

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
@@ -22,19 +23,6 @@
 
 namespace {
 
-template<typename T>
-T *ctl(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        ADD_FAILURE() << "no control " << name;
-    return c;
-}
-
-void click(QWidget *w, const char *name)
-{
-    ctl<QAbstractButton>(w, name)->click();
-}
 
 // Products: 120 under 五金 (A) > 工具 (B), named P001 to P120 with their number as price, and
 // O'Brien under 电器 (C). A main window to hold the lists; every permission granted.

@@ -1,3 +1,4 @@
+#include "Controls.h"
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
@@ -25,19 +26,6 @@ struct Receiver : TCmdReceiver
     void ExecuteCmd(const TCommandInfo &cmd) override { got << cmd; }
 };
 
-template<typename T = QLineEdit>
-T *ctl(QWidget *w, const char *name)
-{
-    T *c = w->findChild<T *>(QLatin1String(name));
-    if (!c)
-        ADD_FAILURE() << "no control " << name;
-    return c;
-}
-
-void click(QWidget *w, const char *name)
-{
-    ctl<QPushButton>(w, name)->click();
-}
 
 // Products under 五金 (A) > 工具 (B); partner and employee categories one level deep.
 class ZiLiaoXinXi : public AccountSetFixture
@@ -91,19 +79,19 @@ TEST_F(ZiLiaoXinXi, AddingAProductWritesItAndBroadcastsItsRow)
     open(NewSangPinZiLiaoXinXi, zlmTianJia, QString(), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "商品资料信息 @ 添加");
         EXPECT_EQ(ctl<QLabel>(w, "lbl1")->text(), "商品资料信息 @ 添加");
-        EXPECT_EQ(ctl(w, "EdtLbPath")->text(), "(所有)\\五金");
-        EXPECT_EQ(ctl(w, "EdtDj")->text(), "0.00");
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtLbPath")->text(), "(所有)\\五金");
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtDj")->text(), "0.00");
         EXPECT_TRUE(ctl<QCheckBox>(w, "chkAfterSaveAdd")->isChecked()); // default
         ctl<QCheckBox>(w, "chkAfterSaveAdd")->setChecked(false);
-        ctl(w, "EdtJianMa")->setText(" obs ");
+        ctl<QLineEdit>(w, "EdtJianMa")->setText(" obs ");
         // Enter walks to the next field.
-        ctl(w, "EdtJianMa")->setFocus();
-        QTest::keyClick(ctl(w, "EdtJianMa"), Qt::Key_Return);
-        EXPECT_EQ(w->focusWidget(), ctl(w, "edtSpmc"));
-        ctl(w, "edtSpmc")->setText("O'Brien扳手");
-        ctl(w, "edtXhgg")->setText("M'8");
-        ctl(w, "EdtDanWei")->setText("把");
-        QLineEdit *dj = ctl(w, "EdtDj");
+        ctl<QLineEdit>(w, "EdtJianMa")->setFocus();
+        QTest::keyClick(ctl<QLineEdit>(w, "EdtJianMa"), Qt::Key_Return);
+        EXPECT_EQ(w->focusWidget(), ctl<QLineEdit>(w, "edtSpmc"));
+        ctl<QLineEdit>(w, "edtSpmc")->setText("O'Brien扳手");
+        ctl<QLineEdit>(w, "edtXhgg")->setText("M'8");
+        ctl<QLineEdit>(w, "EdtDanWei")->setText("把");
+        QLineEdit *dj = ctl<QLineEdit>(w, "EdtDj");
         dj->clear();
         // Letters are refused as they are typed; leaving the field shows the price format.
         QTest::keyClicks(dj, "1a2.5x");
@@ -147,11 +135,11 @@ TEST_F(ZiLiaoXinXi, ModifyLoadsTheRecordAndTheRootCategorySavesAsNull)
     open(NewSangPinZiLiaoXinXi, zlmXiuGai, QStringLiteral("p1"), [this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "商品资料信息 @ 修改");
         EXPECT_FALSE(ctl<QCheckBox>(w, "chkAfterSaveAdd")->isVisible());
-        EXPECT_EQ(ctl(w, "edtSpmc")->text(), "扳手");
-        EXPECT_EQ(ctl(w, "EdtDj")->text(), "3.500");
-        EXPECT_EQ(ctl(w, "edtBz")->text(), "常用");
-        EXPECT_EQ(ctl(w, "EdtLbPath")->text(), "(所有)\\五金\\工具");
-        EXPECT_EQ(ctl(w, "edtLbbh")->text(), "B");
+        EXPECT_EQ(ctl<QLineEdit>(w, "edtSpmc")->text(), "扳手");
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtDj")->text(), "3.500");
+        EXPECT_EQ(ctl<QLineEdit>(w, "edtBz")->text(), "常用");
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtLbPath")->text(), "(所有)\\五金\\工具");
+        EXPECT_EQ(ctl<QLineEdit>(w, "edtLbbh")->text(), "B");
         ui->onModal([](QWidget *picker) {
             auto *tv = ctl<QTreeWidget>(picker, "tv1");
             EXPECT_EQ(tv->currentItem()->text(0), "工具"); // the record's own category preselected
@@ -160,12 +148,12 @@ TEST_F(ZiLiaoXinXi, ModifyLoadsTheRecordAndTheRootCategorySavesAsNull)
             return 0;
         });
         click(w, "btn3");
-        EXPECT_EQ(ctl(w, "EdtLbPath")->text(), "(所有)");
-        EXPECT_EQ(ctl(w, "edtLbbh")->text(), "");
-        ctl(w, "EdtDanWei")->setText("套");
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtLbPath")->text(), "(所有)");
+        EXPECT_EQ(ctl<QLineEdit>(w, "edtLbbh")->text(), "");
+        ctl<QLineEdit>(w, "EdtDanWei")->setText("套");
         // Saving from the last field by Enter.
-        ctl(w, "edtBz")->setFocus();
-        QTest::keyClick(ctl(w, "edtBz"), Qt::Key_Return);
+        ctl<QLineEdit>(w, "edtBz")->setFocus();
+        QTest::keyClick(ctl<QLineEdit>(w, "edtBz"), Qt::Key_Return);
         EXPECT_FALSE(w->isVisible()); // modify always closes
     });
     EXPECT_EQ(ui->tiShi, QStringList{"保存成功！"});
@@ -183,14 +171,14 @@ TEST_F(ZiLiaoXinXi, CopyAddRefusesADuplicateThenSavesANewKey)
 {
     open(NewSangPinZiLiaoXinXi, zlmFuZhiTianJia, QStringLiteral("p1"), [this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "商品资料信息 @ 添加");
-        EXPECT_EQ(ctl(w, "edtXhgg")->text(), "M3");
-        EXPECT_EQ(ctl(w, "edtLbbh")->text(), "B"); // copied from the record, not the list's preset
+        EXPECT_EQ(ctl<QLineEdit>(w, "edtXhgg")->text(), "M3");
+        EXPECT_EQ(ctl<QLineEdit>(w, "edtLbbh")->text(), "B"); // copied from the record, not the list's preset
         ctl<QCheckBox>(w, "chkAfterSaveAdd")->setChecked(false);
         click(w, "btn1");
         EXPECT_EQ(ui->tiShi.value(0), "数据库中已存在相同记录！");
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(ctl(w, "edtSpmc")->text(), "扳手"); // input kept
-        ctl(w, "edtXhgg")->setText("M4");
+        EXPECT_EQ(ctl<QLineEdit>(w, "edtSpmc")->text(), "扳手"); // input kept
+        ctl<QLineEdit>(w, "edtXhgg")->setText("M4");
         click(w, "btn1");
         EXPECT_FALSE(w->isVisible());
     }, QStringLiteral("A"), QStringLiteral("(所有)\\五金"));
@@ -206,11 +194,11 @@ TEST_F(ZiLiaoXinXi, CopyAddRefusesADuplicateThenSavesANewKey)
 TEST_F(ZiLiaoXinXi, ACategoryDeletedMeanwhileIsReported)
 {
     open(NewSangPinZiLiaoXinXi, zlmTianJia, QString(), [this](QWidget *w) {
-        ctl(w, "edtSpmc")->setText("锤子");
+        ctl<QLineEdit>(w, "edtSpmc")->setText("锤子");
         click(w, "btn1");
         EXPECT_EQ(ui->tiShi, QStringList{"所属分类不存在！"});
         EXPECT_TRUE(w->isVisible());
-        EXPECT_EQ(ctl(w, "EdtLbPath")->text(), "(所有)\\旧分类");
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtLbPath")->text(), "(所有)\\旧分类");
     }, QStringLiteral("gone"), QStringLiteral("(所有)\\旧分类"));
     EXPECT_EQ(scalar("select count(*) from spzl"), "1");
     EXPECT_TRUE(broadcast().isEmpty());
@@ -249,17 +237,17 @@ TEST_F(ZiLiaoXinXi, SaveAndAddAnotherClearsEverythingAndMakesFreshKeys)
     open(NewYuanGonZiLiaoXinXi, zlmTianJia, QString(), [this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "员工资料 @ 添加");
         EXPECT_EQ(ctl<QComboBox>(w, "cbbXb")->currentText(), "男");
-        ctl(w, "EdtYgxm")->setText("张三");
+        ctl<QLineEdit>(w, "EdtYgxm")->setText("张三");
         ctl<QDateEdit>(w, "dtp1")->setDate(QDate(1980, 3, 5));
         ctl<QDateEdit>(w, "dtp2")->setDate(QDate(2010, 11, 20));
-        ctl(w, "EdtDzyj")->setText("zhangsan@example.com");
+        ctl<QLineEdit>(w, "EdtDzyj")->setText("zhangsan@example.com");
         click(w, "btn1");
         EXPECT_TRUE(w->isVisible());
         for (const char *name : {"EdtYgxm", "EdtDzyj", "EdtLbPath", "edtLbbh"})
-            EXPECT_EQ(ctl(w, name)->text(), "") << name;
+            EXPECT_EQ(ctl<QLineEdit>(w, name)->text(), "") << name;
         EXPECT_EQ(ctl<QComboBox>(w, "cbbXb")->currentIndex(), -1);
         EXPECT_EQ(ctl<QDateEdit>(w, "dtp1")->text().trimmed(), "");
-        ctl(w, "EdtYgxm")->setText("王五");
+        ctl<QLineEdit>(w, "EdtYgxm")->setText("王五");
         click(w, "btn1");
         EXPECT_TRUE(w->isVisible());
         click(w, "btn2");
@@ -293,14 +281,14 @@ TEST_F(ZiLiaoXinXi, ViewShowsTheRecordAndSavesNothing)
         EXPECT_EQ(w->windowTitle(), "员工资料 @ 查看");
         EXPECT_FALSE(ctl<QPushButton>(w, "btn1")->isVisible());
         EXPECT_FALSE(ctl<QCheckBox>(w, "chkAfterSaveAdd")->isVisible());
-        EXPECT_EQ(ctl(w, "EdtYgxm")->text(), "李四");
-        EXPECT_TRUE(ctl(w, "EdtYgxm")->isReadOnly());
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtYgxm")->text(), "李四");
+        EXPECT_TRUE(ctl<QLineEdit>(w, "EdtYgxm")->isReadOnly());
         EXPECT_EQ(ctl<QComboBox>(w, "cbbXb")->currentText(), "女");
         EXPECT_EQ(ctl<QDateEdit>(w, "dtp1")->date(), QDate(1990, 12, 31));
         EXPECT_EQ(ctl<QDateEdit>(w, "dtp2")->text().trimmed(), ""); // no date stored
-        EXPECT_EQ(ctl(w, "EdtLbPath")->text(), "(所有)\\销售部");
-        ctl(w, "edtBz")->setFocus();
-        QTest::keyClick(ctl(w, "edtBz"), Qt::Key_Return);
+        EXPECT_EQ(ctl<QLineEdit>(w, "EdtLbPath")->text(), "(所有)\\销售部");
+        ctl<QLineEdit>(w, "edtBz")->setFocus();
+        QTest::keyClick(ctl<QLineEdit>(w, "edtBz"), Qt::Key_Return);
     });
     EXPECT_EQ(ui->tiShi, QStringList{"传入参数错误，无法获得sql！"});
     EXPECT_TRUE(broadcast().isEmpty());
@@ -309,7 +297,7 @@ TEST_F(ZiLiaoXinXi, ViewShowsTheRecordAndSavesNothing)
 TEST_F(ZiLiaoXinXi, ModifyingAnEmployeeKeepsCategoryAndEmptyDate)
 {
     open(NewYuanGonZiLiaoXinXi, zlmXiuGai, QStringLiteral("e1"), [](QWidget *w) {
-        ctl(w, "EdtSjhm")->setText("13800000000");
+        ctl<QLineEdit>(w, "EdtSjhm")->setText("13800000000");
         click(w, "btn1");
     });
     const TDataPacket r = query("select * from ygzl where id = 'e1'");
@@ -348,8 +336,8 @@ TEST_F(ZiLiaoXinXi, PartnerWithAQuoteIsStoredIntact)
     open(NewWangLaiDanWeiXinXi, zlmTianJia, QString(), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "往来单位信息 @ 添加");
         ctl<QCheckBox>(w, "chkAfterSaveAdd")->setChecked(false);
-        ctl(w, "edtDwmc")->setText("O'Brien's 商行");
-        ctl(w, "edtLxdz")->setText("--'; drop table wldwzl");
+        ctl<QLineEdit>(w, "edtDwmc")->setText("O'Brien's 商行");
+        ctl<QLineEdit>(w, "edtLxdz")->setText("--'; drop table wldwzl");
         click(w, "btn1");
     });
     const TDataPacket r = query("select dwmc, lxdz, lbbh from wldwzl");
