@@ -49,6 +49,23 @@ bool readDjZt(QSqlDatabase db, const QString &table, const QString &lsh, DjZt &z
     return true;
 }
 
+// Reads the note's state and refuses a missing note, and a void one where `mustBeValid`.
+bool readExistingDj(QSqlDatabase db, const QString &table, const QString &lsh, bool mustBeValid, DjZt &zt,
+                    QString &ReStr)
+{
+    if (!readDjZt(db, table, lsh, zt, ReStr))
+        return false;
+    if (!zt.CunZai) {
+        ReStr = BuCunZai;
+        return false;
+    }
+    if (mustBeValid && zt.yx != 1) {
+        ReStr = YiZuoFei;
+        return false;
+    }
+    return true;
+}
+
 // Runs the statements of a save in order. On a failure the reason is the database's own
 // text, which the editor searches for the violated key.
 bool execSave(QSqlDatabase db, const QStringList &sqls, QString &ReStr)
@@ -156,16 +173,8 @@ bool TDm1::dmDjBcU(const QStringList &Sqls, const std::optional<QStringList> &Op
         return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, {}, ErrDjBc, ReStr);
 
     DjZt zt;
-    if (!readDjZt(SqlConZt(), StName, Lsh, zt, ReStr))
+    if (!readExistingDj(SqlConZt(), StName, Lsh, true, zt, ReStr))
         return false;
-    if (!zt.CunZai) {
-        ReStr = BuCunZai;
-        return false;
-    }
-    if (zt.yx != 1) {
-        ReStr = YiZuoFei;
-        return false;
-    }
     if (zt.ysh == 1) {
         ReStr = QStringLiteral("此单据已审核，如需修改请先反审本单！");
         return false;
@@ -192,16 +201,8 @@ bool TDm1::dmDjsh(const std::optional<QStringList> &OpenSql, bool ShenHe, TComma
         return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
 
     DjZt zt;
-    if (!readDjZt(SqlConZt(), TbName, Lsh, zt, ReStr))
+    if (!readExistingDj(SqlConZt(), TbName, Lsh, true, zt, ReStr))
         return false;
-    if (!zt.CunZai) {
-        ReStr = BuCunZai;
-        return false;
-    }
-    if (zt.yx != 1) {
-        ReStr = YiZuoFei;
-        return false;
-    }
     // Already in the wanted state: nothing to write, but the command still goes out.
     QString sql;
     if (ShenHe && zt.ysh != 1)
@@ -229,12 +230,8 @@ bool TDm1::dmDjZfHf(const std::optional<QStringList> &OpenSql, bool HuiFu, TComm
         return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
 
     DjZt zt;
-    if (!readDjZt(SqlConZt(), TbName, Lsh, zt, ReStr))
+    if (!readExistingDj(SqlConZt(), TbName, Lsh, false, zt, ReStr))
         return false;
-    if (!zt.CunZai) {
-        ReStr = BuCunZai;
-        return false;
-    }
     QString sql;
     if (!HuiFu) {
         if (zt.ysh == 1) {
