@@ -11,8 +11,8 @@
 #include "data/SuJuMuKuai.h"
 #include "masterdata/ZiLiaoGuanLi.h"
 #include "data/YqClasses.h"
-#include "shell/Common.h"
-#include "shell/UiHost.h"
+#include "common/Common.h"
+#include "common/UiHost.h"
 
 #include <QCoreApplication>
 #include <QDir>

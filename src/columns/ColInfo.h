@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QString>
 #include <QStringList>

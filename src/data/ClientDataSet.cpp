@@ -1,7 +1,7 @@
 #include "data/ClientDataSet.h"
 
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 
 #include <QTime>
 #include <QtDebug>

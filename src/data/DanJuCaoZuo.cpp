@@ -4,8 +4,8 @@
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 #include "users/User.h"
 
 #include <QSqlQuery>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Decimal.h"
+#include "common/Decimal.h"
 
 #include <QMetaType>
 #include <QString>

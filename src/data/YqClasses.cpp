@@ -1,6 +1,6 @@
 #include "data/YqClasses.h"
 
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "users/User.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "masterdata/FenLei.h"
 
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QHash>
 

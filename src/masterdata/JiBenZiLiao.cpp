@@ -3,8 +3,8 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 
 namespace {
 

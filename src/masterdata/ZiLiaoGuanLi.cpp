@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "shell/Clock.h"
-#include "shell/Common.h"
-#include "shell/Decimal.h"
+#include "common/Clock.h"
+#include "common/Common.h"
+#include "common/Decimal.h"
 
 namespace {
 

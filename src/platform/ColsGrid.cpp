@@ -3,7 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "platform/DbGridEh.h"
-#include "shell/UiHost.h"
+#include "common/UiHost.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "platform/QtUiHost.h"
 
 #include "platform/InputDlgForm.h"
-#include "shell/UiHost.h"
+#include "common/UiHost.h"
 
 #include <QApplication>
 #include <QEventLoop>

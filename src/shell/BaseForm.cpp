@@ -1,7 +1,7 @@
 #include "shell/BaseForm.h"
 
 #include "platform/QtUiHost.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "shell/ZuCuangKou.h"
 
 #include <QCloseEvent>

@@ -2,16 +2,16 @@
 
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "data/ZangTaoXuanZe.h"
-#include "documents/BianHaoGuiZe.h"
-#include "masterdata/JiBenZiLiaoGuanLi.h"
+#include "shell/ZangTaoXuanZe.h"
+#include "documents/ui/BianHaoGuiZe.h"
+#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/AppSetup.h"
 #include "platform/FormParts.h"
 #include "platform/MyPageControl.h"
 #include "platform/QtUiHost.h"
 #include "shell/BaseForm.h"
-#include "shell/Common.h"
-#include "users/DenLu.h"
+#include "common/Common.h"
+#include "users/ui/DenLu.h"
 #include "users/User.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "users/User.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "Controls.h"
 #include "ScriptedUi.h"
 
-#include "columns/ColInfoSet.h"
+#include "columns/ui/ColInfoSet.h"
 
 #include <gtest/gtest.h>
 

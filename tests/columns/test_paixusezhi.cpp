@@ -1,7 +1,7 @@
 #include "Controls.h"
 #include "ScriptedUi.h"
 
-#include "columns/PaiXuSeZhi.h"
+#include "columns/ui/PaiXuSeZhi.h"
 
 #include <gtest/gtest.h>
 

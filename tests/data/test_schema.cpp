@@ -1,6 +1,6 @@
 #include "AccountSetFixture.h"
 
-#include "shell/Common.h"
+#include "common/Common.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
-#include "data/ZangTaoXinXi.h"
-#include "data/ZangTaoXuanZe.h"
-#include "shell/Common.h"
+#include "shell/ZangTaoXinXi.h"
+#include "shell/ZangTaoXuanZe.h"
+#include "common/Common.h"
 
 #include <gtest/gtest.h>
 

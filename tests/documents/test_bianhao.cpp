@@ -2,8 +2,8 @@
 
 #include "data/BianHao.h"
 #include "data/YqClasses.h"
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 
 #include <QFile>
 #include <memory>

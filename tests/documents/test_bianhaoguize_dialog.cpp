@@ -1,8 +1,8 @@
 #include "AccountSetFixture.h"
 
 #include "data/BianHao.h"
-#include "documents/BianHaoGuiZe.h"
-#include "shell/Clock.h"
+#include "documents/ui/BianHaoGuiZe.h"
+#include "common/Clock.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 #include "users/User.h"
 
 #include <QFile>

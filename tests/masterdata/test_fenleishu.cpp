@@ -2,7 +2,7 @@
 
 #include "data/DataPacket.h"
 #include "data/YqClasses.h"
-#include "masterdata/FenLeiShu.h"
+#include "masterdata/ui/FenLeiShu.h"
 #include "shell/BaseForm.h"
 #include "users/User.h"
 

@@ -1,8 +1,8 @@
 #include "Controls.h"
 #include "AccountSetFixture.h"
 
-#include "masterdata/FenLeiShu.h"
-#include "masterdata/FenLeiXuanZe.h"
+#include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/ui/FenLeiXuanZe.h"
 
 #include <QApplication>
 #include <QLabel>

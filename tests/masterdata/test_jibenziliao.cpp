@@ -3,7 +3,7 @@
 #include "columns/DefaultColInfos.h"
 #include "data/YqClasses.h"
 #include "masterdata/JiBenZiLiao.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 
 namespace {
 

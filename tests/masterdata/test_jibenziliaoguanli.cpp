@@ -2,8 +2,8 @@
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
-#include "masterdata/FenLeiShu.h"
-#include "masterdata/JiBenZiLiaoGuanLi.h"
+#include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/DbGridEh.h"
 #include "shell/ZuCuangKou.h"
 #include "users/User.h"

@@ -2,8 +2,8 @@
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
-#include "masterdata/ZiLiaoXinXi.h"
-#include "shell/Common.h"
+#include "masterdata/ui/ZiLiaoXinXi.h"
+#include "common/Common.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "platform/InputDlgForm.h"
 #include "platform/QtUiHost.h"
 #include "platform/WidgetText.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <gtest/gtest.h>
 

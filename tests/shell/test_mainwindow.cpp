@@ -5,7 +5,7 @@
 #include "data/YqClasses.h"
 #include "platform/MyPageControl.h"
 #include "shell/BaseForm.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "shell/ZuCuangKou.h"
 #include "users/User.h"
 

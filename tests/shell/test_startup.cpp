@@ -3,9 +3,9 @@
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
-#include "data/ZangTaoXuanZe.h"
+#include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
-#include "users/DenLu.h"
+#include "users/ui/DenLu.h"
 #include "users/User.h"
 
 #include <QAction>

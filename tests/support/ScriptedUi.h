@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/QtUiHost.h"
-#include "shell/UiHost.h"
+#include "common/UiHost.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "TempProgramFolder.h"
 
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QDir>
 

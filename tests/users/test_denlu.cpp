@@ -1,8 +1,8 @@
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
-#include "shell/Common.h"
-#include "users/DenLu.h"
+#include "common/Common.h"
+#include "users/ui/DenLu.h"
 #include "users/User.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "columns/ColInfoSet.h"
+#include "columns/ui/ColInfoSet.h"
 
 #include "platform/FormParts.h"
 
 #include "platform/QtUiHost.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "shell/ZuCuangKou.h"
 
 #include <QGuiApplication>

@@ -1,11 +1,11 @@
-#include "masterdata/JiBenZiLiaoXinXi.h"
+#include "masterdata/ui/JiBenZiLiaoXinXi.h"
 
 #include "platform/FormParts.h"
 
 #include "data/YqClasses.h"
-#include "masterdata/FenLeiXuanZe.h"
+#include "masterdata/ui/FenLeiXuanZe.h"
 #include "platform/WidgetText.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

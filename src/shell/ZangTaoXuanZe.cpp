@@ -1,4 +1,4 @@
-#include "data/ZangTaoXuanZe.h"
+#include "shell/ZangTaoXuanZe.h"
 
 #include "platform/FormParts.h"
 
@@ -7,11 +7,11 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
-#include "data/ZangTaoXinXi.h"
+#include "shell/ZangTaoXinXi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 #include "platform/QtUiHost.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "shell/UiHost.h"
+#include "common/UiHost.h"
 
 UiHost &CurrentUiHost()
 {

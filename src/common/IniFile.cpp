@@ -1,4 +1,4 @@
-#include "shell/IniFile.h"
+#include "common/IniFile.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,5 +1,5 @@
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 #include "ScriptedUi.h"
 
 #include <gtest/gtest.h>

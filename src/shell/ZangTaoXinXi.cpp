@@ -1,10 +1,10 @@
-#include "data/ZangTaoXinXi.h"
+#include "shell/ZangTaoXinXi.h"
 
 #include "platform/FormParts.h"
 
 #include "data/ZangTao.h"
 #include "platform/WidgetText.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

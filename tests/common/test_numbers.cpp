@@ -1,5 +1,5 @@
-#include "shell/Common.h"
-#include "shell/Decimal.h"
+#include "common/Common.h"
+#include "common/Decimal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "masterdata/FenLeiXuanZe.h"
+#include "masterdata/ui/FenLeiXuanZe.h"
 
 #include "platform/FormParts.h"
 
 #include "data/SuJuMuKuai.h"
 #include "masterdata/FenLei.h"
-#include "masterdata/FenLeiShu.h"
+#include "masterdata/ui/FenLeiShu.h"
 #include "platform/QtUiHost.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "masterdata/FenLeiShu.h"
+#include "masterdata/ui/FenLeiShu.h"
 
 #include "data/DataPacket.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
 #include "shell/BaseForm.h"
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 #include "users/User.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/UiLayer.h"
 
-#include "masterdata/JiBenZiLiaoXinXi.h"
+#include "masterdata/ui/JiBenZiLiaoXinXi.h"
 
 class QComboBox;
 class QDateEdit;

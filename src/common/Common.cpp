@@ -1,8 +1,8 @@
-#include "shell/Common.h"
+#include "common/Common.h"
 
-#include "shell/Clock.h"
-#include "shell/IniFile.h"
-#include "shell/UiHost.h"
+#include "common/Clock.h"
+#include "common/IniFile.h"
+#include "common/UiHost.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "documents/BianHaoGuiZe.h"
+#include "documents/ui/BianHaoGuiZe.h"
 
 #include "platform/FormParts.h"
 
 #include "data/BianHao.h"
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 
 #include <QComboBox>
 #include <QGridLayout>

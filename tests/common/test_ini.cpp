@@ -1,5 +1,5 @@
-#include "shell/Common.h"
-#include "shell/IniFile.h"
+#include "common/Common.h"
+#include "common/IniFile.h"
 
 #include <gtest/gtest.h>
 

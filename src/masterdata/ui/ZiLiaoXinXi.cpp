@@ -1,10 +1,10 @@
-#include "masterdata/ZiLiaoXinXi.h"
+#include "masterdata/ui/ZiLiaoXinXi.h"
 
 #include "columns/DefaultColInfos.h"
 #include "data/YqClasses.h"
 #include "platform/WidgetText.h"
-#include "shell/Clock.h"
-#include "shell/Common.h"
+#include "common/Clock.h"
+#include "common/Common.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -4,7 +4,7 @@
 #include "columns/ColInfo.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/ZiLiaoGuanLi.h"
-#include "masterdata/ZiLiaoXinXi.h"
+#include "masterdata/ui/ZiLiaoXinXi.h"
 #include "shell/BaseForm.h"
 
 class QAction;

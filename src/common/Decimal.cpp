@@ -1,4 +1,4 @@
-#include "shell/Decimal.h"
+#include "common/Decimal.h"
 
 #include <limits>
 

@@ -1,16 +1,16 @@
-#include "masterdata/JiBenZiLiaoGuanLi.h"
+#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 
-#include "columns/ColInfoSet.h"
+#include "columns/ui/ColInfoSet.h"
 #include "columns/DefaultColInfos.h"
-#include "columns/PaiXuSeZhi.h"
+#include "columns/ui/PaiXuSeZhi.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
-#include "masterdata/FenLeiShu.h"
+#include "masterdata/ui/FenLeiShu.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 #include "platform/QtUiHost.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "users/User.h"
 
 #include <QAction>

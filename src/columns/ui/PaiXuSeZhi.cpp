@@ -1,9 +1,9 @@
-#include "columns/PaiXuSeZhi.h"
+#include "columns/ui/PaiXuSeZhi.h"
 
 #include "platform/FormParts.h"
 
 #include "platform/QtUiHost.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "shell/ZuCuangKou.h"
 
 #include <QComboBox>

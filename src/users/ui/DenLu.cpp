@@ -1,10 +1,10 @@
-#include "users/DenLu.h"
+#include "users/ui/DenLu.h"
 
 #include "platform/FormParts.h"
 
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "shell/Common.h"
+#include "common/Common.h"
 #include "users/User.h"
 
 #include <QCheckBox>
