@@ -46,3 +46,5 @@ void TCommandList::Clear()
     QMutexLocker lock(&fCmdLock);
     CommandListInfo.clear();
 }
+
+TCmdReceiver::~TCmdReceiver() = default;

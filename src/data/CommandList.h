@@ -23,6 +23,9 @@ constexpr int QuanXianChanged = 1140;  // Par1 operator name, Par2 permission st
 constexpr int OperatorRemoved = 1141;  // Par1 operator name
 } // namespace Msg
 
+// A broadcast whose refreshed rows cannot be read is logged under this number and ignored.
+constexpr qint64 ErrCmdPacket = 201010052128;
+
 // One change notification: what happened, to what, the freshly queried rows and the window on
 // whose behalf the write was made.
 struct TCommandInfo
@@ -49,4 +52,12 @@ public:
 private:
     mutable QRecursiveMutex fCmdLock;
     QVector<TCommandInfo> CommandListInfo;
+};
+
+// Something that wants to hear about committed changes (every working window).
+class TCmdReceiver
+{
+public:
+    virtual ~TCmdReceiver();
+    virtual void ExecuteCmd(const TCommandInfo &cmd) = 0;
 };

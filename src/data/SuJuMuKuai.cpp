@@ -12,8 +12,6 @@
 
 TDm1 *Dm1 = nullptr;
 
-TCmdReceiver::~TCmdReceiver() = default;
-
 namespace {
 
 std::atomic<int> connectionSerial{0};
@@ -56,14 +54,13 @@ QSqlDatabase TDm1::SqlConZtLb() const { return QSqlDatabase::database(fZtLbName,
 QSqlDatabase TDm1::SqlConZt() const { return QSqlDatabase::database(fZtName, false); }
 QSqlDatabase TDm1::SqlConTemp() const { return QSqlDatabase::database(fTempName, false); }
 
-bool TDm1::openConnection(const QString &name, const QString &file, bool withCredentials, QString *reason)
+bool TDm1::openConnection(const QString &name, const QString &file, QString *reason)
 {
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isOpen())
         db.close();
     db.setDatabaseName(file);
-    // The embedded engine needs a user even for a trial open.
-    Q_UNUSED(withCredentials);
+    // The embedded engine needs a user even for the trial open of a backup file.
     db.setUserName(QStringLiteral("sysdba"));
     db.setPassword(QStringLiteral("pinecrest"));
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
@@ -74,9 +71,9 @@ bool TDm1::openConnection(const QString &name, const QString &file, bool withCre
     return false;
 }
 
-bool TDm1::OpenSqlConZtLb(const QString &file, QString *reason) { return openConnection(fZtLbName, file, true, reason); }
-bool TDm1::OpenSqlConZt(const QString &file, QString *reason) { return openConnection(fZtName, file, true, reason); }
-bool TDm1::OpenSqlConTemp(const QString &file, QString *reason) { return openConnection(fTempName, file, false, reason); }
+bool TDm1::OpenSqlConZtLb(const QString &file, QString *reason) { return openConnection(fZtLbName, file, reason); }
+bool TDm1::OpenSqlConZt(const QString &file, QString *reason) { return openConnection(fZtName, file, reason); }
+bool TDm1::OpenSqlConTemp(const QString &file, QString *reason) { return openConnection(fTempName, file, reason); }
 
 void TDm1::CloseSqlConZt()
 {
@@ -85,7 +82,7 @@ void TDm1::CloseSqlConZt()
         db.close();
 }
 
-bool TDm1::ensureZtOpen(QString *reason)
+bool TDm1::EnsureZtOpen(QString *reason)
 {
     QSqlDatabase db = SqlConZt();
     if (db.isOpen())
@@ -107,7 +104,7 @@ bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
 {
     Data = QVector<TDataPacket>(Sqls.size());
     QString reason;
-    if (!ensureZtOpen(&reason)) {
+    if (!EnsureZtOpen(&reason)) {
         ShowError(QStringLiteral("数据查询失败！"), reason + QStringLiteral("sql: ") + Sqls.value(0), AppInfo.LogFile,
                   ErrGetSj);
         return false;
@@ -131,7 +128,7 @@ bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &O
                     TCommandInfo Cmd)
 {
     QString reason;
-    if (!ensureZtOpen(&reason)) {
+    if (!EnsureZtOpen(&reason)) {
         ReStr = QStringLiteral("数据库操作失败！") + reason;
         WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
         return false;

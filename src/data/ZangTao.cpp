@@ -90,16 +90,16 @@ QStringList DeleteStaleZtDirs(const QString &dataPath, const QStringList &ztDirs
     return removed;
 }
 
-bool TDm1::dmGetZtList(TDataPacket &XmlData)
+bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
 {
     // The embedded engine holds main.mdb for the process that opened it, so failing to open it
     // means another copy of the program is running.
-    if (!OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"))) {
+    if (!dm.OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"))) {
         ShowTiShi(QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"));
         return false;
     }
     const QString sql = QStringLiteral("select * from ztlb order by jlrq asc");
-    QSqlQuery q(SqlConZtLb());
+    QSqlQuery q(dm.SqlConZtLb());
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetZtList);
@@ -109,13 +109,13 @@ bool TDm1::dmGetZtList(TDataPacket &XmlData)
     return true;
 }
 
-bool TDm1::ZangTaoGuanLiMiMaYanZen()
+bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm)
 {
     QString typed;
     if (!InputDlg(ZtGlmmPrompt(), typed, u'*', 0))
         return false;
     const QString sql = QStringLiteral("select * from ZTGLMM");
-    QSqlQuery q(SqlConZtLb());
+    QSqlQuery q(dm.SqlConZtLb());
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         ShowError(QStringLiteral("验证管理密码时出错！"), SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql,
@@ -140,7 +140,7 @@ bool TDm1::ZangTaoGuanLiMiMaYanZen()
     return true;
 }
 
-bool TDm1::dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QString &Bz)
+bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const QString &Bz)
 {
     QString ztm = Ztm, dir = ZtDir, bz = Bz, message;
     // The folder name becomes a path: never trust the caller to have checked it.
@@ -148,7 +148,7 @@ bool TDm1::dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QStr
         ShowTiShi(message);
         return false;
     }
-    const QSqlDatabase lb = SqlConZtLb();
+    const QSqlDatabase lb = dm.SqlConZtLb();
     QStringList rowDirs;
     {
         QSqlQuery q(lb);
@@ -174,7 +174,7 @@ bool TDm1::dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QStr
     // The folder of a set deleted in this session is still there until the stale folders are
     // cleared; clear them now, so the new set starts from the template alone. Whatever remains
     // in the way belongs to another set (a file system that ignores case) or could not be removed.
-    CloseSqlConZt();
+    dm.CloseSqlConZt();
     DeleteStaleZtDirs(AppInfo.DataPath, rowDirs);
     const QString folder = AppInfo.DataPath + dir;
     if (QFileInfo::exists(folder)) {
@@ -184,7 +184,7 @@ bool TDm1::dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QStr
 
     // From here on a failure takes the half-made folder away again: no row names it.
     auto undo = [&] {
-        CloseSqlConZt();
+        dm.CloseSqlConZt();
         DeleteDir(folder);
     };
     QString reason;
@@ -193,14 +193,14 @@ bool TDm1::dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QStr
         undo();
         return false;
     }
-    if (!OpenSqlConZt(folder + QStringLiteral("/data.mdb"), &reason)) {
+    if (!dm.OpenSqlConZt(folder + QStringLiteral("/data.mdb"), &reason)) {
         ShowError(QStringLiteral("创建数据库时失败002") + reason, reason, AppInfo.LogFile, ErrXjZtLianJie);
         undo();
         return false;
     }
     const QString firstOperator = QStringLiteral("insert into ygzl(id, ygxm, kdl, qx) values (001, '默认员工', 1,'")
                                   + QString(67, u'1') + QStringLiteral("')");
-    if (!execOne(SqlConZt(), firstOperator, &reason)) {
+    if (!execOne(dm.SqlConZt(), firstOperator, &reason)) {
         const QString detail = reason + QStringLiteral(" sql:") + firstOperator;
         ShowError(QStringLiteral("初始数据库时失败002") + detail, detail, AppInfo.LogFile, ErrXjZtChuShi);
         undo();
@@ -218,16 +218,16 @@ bool TDm1::dmXinJianZangTao(const QString &Ztm, const QString &ZtDir, const QStr
     return true;
 }
 
-bool TDm1::dmSanCuZangTao(const QString &Ztm)
+bool dmSanCuZangTao(TDm1 &dm, const QString &Ztm)
 {
-    if (!ZangTaoGuanLiMiMaYanZen())
+    if (!ZangTaoGuanLiMiMaYanZen(dm))
         return false;
     if (!ShowQueRen(QStringLiteral("确认删除所选账套：") + Ztm + QStringLiteral("？此操作不可撤消！！！")))
         return false;
     // Only the row goes; its folder is cleared with the other stale folders the next time the
     // list loads, when nothing can have it open any more.
     QString reason;
-    if (!execOne(SqlConZtLb(), QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(Ztm), &reason)) {
+    if (!execOne(dm.SqlConZtLb(), QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(Ztm), &reason)) {
         ShowTiShi(QStringLiteral("删除账套失败！"));
         return false;
     }
@@ -235,9 +235,9 @@ bool TDm1::dmSanCuZangTao(const QString &Ztm)
     return true;
 }
 
-bool TDm1::dmXiuGaiGuanLiMiMa()
+bool dmXiuGaiGuanLiMiMa(TDm1 &dm)
 {
-    if (!ZangTaoGuanLiMiMaYanZen())
+    if (!ZangTaoGuanLiMiMaYanZen(dm))
         return false;
     QString first, second;
     if (!InputDlg(QStringLiteral("请输入新的密码："), first, u'*', 0))
@@ -252,7 +252,7 @@ bool TDm1::dmXiuGaiGuanLiMiMa()
     }
     const QString sql = QStringLiteral("update ztglmm set mm = ") + QuotedStr(first);
     QString reason;
-    if (!execOne(SqlConZtLb(), sql, &reason)) {
+    if (!execOne(dm.SqlConZtLb(), sql, &reason)) {
         ShowError(QStringLiteral("密码修改失败！"), reason + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrXgGlmm);
         return false;
     }

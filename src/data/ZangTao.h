@@ -3,8 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// Account sets: the rules their names and folders follow and the housekeeping of the data folder.
-// The database operations are members of the data module (ZangTao.cpp).
+class TDataPacket;
+class TDm1;
+
+// Account sets: the rules their names and folders follow, the housekeeping of the data folder, and
+// the data module's operations on the account-set list (main.mdb, connection SqlConZtLb).
 
 // The management password main.mdb ships with (data/schema/main.sql); the password prompt names
 // it, so a user who never changed it can still get in.
@@ -23,3 +26,22 @@ bool CheckZangTaoXinXi(QString &Ztm, QString &ZtDir, QString &Bz, QString &Messa
 // case). Failures to delete are ignored: the folder is tried again next time. A symbolic link is
 // removed as a link, never followed. Returns the folders it removed.
 QStringList DeleteStaleZtDirs(const QString &dataPath, const QStringList &ztDirs);
+
+// The data module's account-set operations.
+constexpr qint64 ErrGetZtList = 201102241408;
+constexpr qint64 ErrGlmmYanZen = 201011111719;
+constexpr qint64 ErrXjZtLianJie = 201102231628;
+constexpr qint64 ErrXjZtChuShi = 201102231629;
+constexpr qint64 ErrXgGlmm = 201011120109;
+// Opens main.mdb and reads "select * from ztlb order by jlrq asc". False when main.mdb cannot
+// be opened (the user is told another copy is running) or the query failed (logged).
+bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData);
+// Asks for the management password; true when it matches exactly.
+bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm);
+// Creates a set from the template folder with its first operator and registers it; the caller
+// has checked the management password. Leaves SqlConZt open on the new database.
+bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const QString &Bz);
+// Asks for the management password and a confirmation, then removes the set's row.
+bool dmSanCuZangTao(TDm1 &dm, const QString &Ztm);
+// Asks for the management password and the new one twice; true when it was changed.
+bool dmXiuGaiGuanLiMiMa(TDm1 &dm);

@@ -1,5 +1,6 @@
 #include "shell/BaseForm.h"
 
+#include "data/SuJuMuKuai.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
 #include "shell/ZuCuangKou.h"

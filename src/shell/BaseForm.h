@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/UiLayer.h"
 
-#include "data/SuJuMuKuai.h"
+#include "data/CommandList.h"
 
 #include <QWidget>
 

@@ -142,7 +142,7 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
 {
     ShowPanel(QStringLiteral("正在读取账套列表。。。"));
     TDataPacket packet;
-    const bool ok = Dm1->dmGetZtList(packet);
+    const bool ok = dmGetZtList(*Dm1, packet);
     HidePanel();
     if (!ok) {
         ShowTiShi(QStringLiteral("取得账套列表失败!"));
@@ -195,13 +195,13 @@ void TFrmZangTaoXuanZe::btn1Click()
 
 void TFrmZangTaoXuanZe::btn2Click()
 {
-    if (!Dm1->ZangTaoGuanLiMiMaYanZen())
+    if (!ZangTaoGuanLiMiMaYanZen(*Dm1))
         return;
     auto info = std::make_unique<TFrmZangTaoXinXi>(this);
     ShowModal(info.get());
     if (!info->HadSave)
         return;
-    if (Dm1->dmXinJianZangTao(info->Ztm(), info->ZtDir(), info->BeiZu()))
+    if (dmXinJianZangTao(*Dm1, info->Ztm(), info->ZtDir(), info->BeiZu()))
         FillDbGrd1();
 }
 
@@ -209,13 +209,13 @@ void TFrmZangTaoXuanZe::btn3Click()
 {
     if (fCds1->IsEmpty() || fCds1->RecNo() < 0)
         return;
-    if (Dm1->dmSanCuZangTao(fCds1->Value(fCds1->RecNo(), QStringLiteral("ZTM")).toString()))
+    if (dmSanCuZangTao(*Dm1, fCds1->Value(fCds1->RecNo(), QStringLiteral("ZTM")).toString()))
         fCds1->Delete();
 }
 
 void TFrmZangTaoXuanZe::btn4Click()
 {
-    Dm1->dmXiuGaiGuanLiMiMa();
+    dmXiuGaiGuanLiMiMa(*Dm1);
 }
 
 void TFrmZangTaoXuanZe::btn5Click()

@@ -1,3 +1,5 @@
+#include "users/DenLuDm.h"
+
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
@@ -6,20 +8,20 @@
 
 #include <QSqlQuery>
 
-bool TDm1::dmLianJieZangTaoKu()
+bool dmLianJieZangTaoKu(TDm1 &dm)
 {
-    if (OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb")))
+    if (dm.OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb")))
         return true;
     ShowTiShi(QStringLiteral("连接到账套数据库失败！"));
     return false;
 }
 
-bool TDm1::dmGetUserNameList(TDataPacket &XmlData)
+bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData)
 {
-    if (!dmLianJieZangTaoKu())
+    if (!dmLianJieZangTaoKu(dm))
         return false;
     const QString sql = QStringLiteral("Select ygxm from ygzl where kdl = 1 order by ygxm asc");
-    QSqlQuery q(SqlConZt());
+    QSqlQuery q(dm.SqlConZt());
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetUserNameList);
@@ -29,11 +31,11 @@ bool TDm1::dmGetUserNameList(TDataPacket &XmlData)
     return true;
 }
 
-bool TDm1::dmDenLuYanZen(const QString &UserName, const QString &UserPass, QString &ReStr)
+bool dmDenLuYanZen(TDm1 &dm, const QString &UserName, const QString &UserPass, QString &ReStr)
 {
     const QString sql =
         QStringLiteral("select ID, ygxm, mm, Qx from ygzl where kdl = 1 and ygxm = ") + QuotedStr(UserName);
-    QSqlQuery q(SqlConZt());
+    QSqlQuery q(dm.SqlConZt());
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         ReStr = QStringLiteral("查询数据库失败！");

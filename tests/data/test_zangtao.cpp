@@ -78,7 +78,7 @@ protected:
     {
         ProgramFolderFixture::SetUp();
         TDataPacket list;
-        ASSERT_TRUE(dm->dmGetZtList(list));
+        ASSERT_TRUE(dmGetZtList(*dm, list));
         EXPECT_EQ(list.RecordCount(), 0);
     }
     QString ztlbCount() { return queryZtLb(QStringLiteral("select count(*) from ztlb")).Rows()[0][0].toString(); }
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(ZangTaoDm, NewSetStartsFromTheTemplateWithItsFirstOperator)
 {
-    ASSERT_TRUE(dm->dmXinJianZangTao(QStringLiteral("门店一"), QStringLiteral("Shop1"), QStringLiteral(" 备注 ")));
+    ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("门店一"), QStringLiteral("Shop1"), QStringLiteral(" 备注 ")));
     EXPECT_EQ(ui->tiShi, QStringList{QStringLiteral("账套创建成功！")});
 
     const TDataPacket row = queryZtLb(QStringLiteral("select ztm, ztdir, bz, jlrq from ztlb"));
@@ -110,7 +110,7 @@ TEST_F(ZangTaoDm, NewSetStartsFromTheTemplateWithItsFirstOperator)
 
 TEST_F(ZangTaoDm, RefusedSetsLeaveNothingBehind)
 {
-    ASSERT_TRUE(dm->dmXinJianZangTao(QStringLiteral("甲"), QStringLiteral("a1"), QString()));
+    ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("甲"), QStringLiteral("a1"), QString()));
     struct Case
     {
         QString ztm, dir, bz, message;
@@ -128,7 +128,7 @@ TEST_F(ZangTaoDm, RefusedSetsLeaveNothingBehind)
     for (const Case &c : cases) {
         ui->tiShi.clear();
         ui->errors.clear();
-        EXPECT_FALSE(dm->dmXinJianZangTao(c.ztm, c.dir, c.bz)) << c.dir.toStdString();
+        EXPECT_FALSE(dmXinJianZangTao(*dm, c.ztm, c.dir, c.bz)) << c.dir.toStdString();
         ASSERT_EQ(ui->tiShi.size(), 1) << c.dir.toStdString();
         EXPECT_TRUE(ui->tiShi[0].startsWith(c.message)) << ui->tiShi[0].toStdString();
         EXPECT_EQ(ztlbCount(), QStringLiteral("1"));
@@ -138,18 +138,18 @@ TEST_F(ZangTaoDm, RefusedSetsLeaveNothingBehind)
 
 TEST_F(ZangTaoDm, FolderOfADeletedSetIsReusedFresh)
 {
-    ASSERT_TRUE(dm->dmXinJianZangTao(QStringLiteral("甲"), QStringLiteral("a1"), QString()));
+    ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("甲"), QStringLiteral("a1"), QString()));
     const QString leftover = AppInfo.DataPath + QStringLiteral("a1/Set.Ini");
     ASSERT_TRUE(touch(leftover));
     ui->answerInput(QString::fromUtf16(ZtGlmmDefault));
     ui->answerQueRen(true);
-    ASSERT_TRUE(dm->dmSanCuZangTao(QStringLiteral("甲")));
+    ASSERT_TRUE(dmSanCuZangTao(*dm, QStringLiteral("甲")));
     EXPECT_TRUE(ui->shown.contains(QStringLiteral("确认:确认删除所选账套：甲？此操作不可撤消！！！")));
     // The row is gone, the folder stays until the list is cleaned.
     EXPECT_EQ(ztlbCount(), QStringLiteral("0"));
     EXPECT_TRUE(QFile::exists(leftover));
 
-    ASSERT_TRUE(dm->dmXinJianZangTao(QStringLiteral("乙"), QStringLiteral("a1"), QString()));
+    ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("乙"), QStringLiteral("a1"), QString()));
     EXPECT_FALSE(QFile::exists(leftover));
     EXPECT_TRUE(QFile::exists(AppInfo.DataPath + QStringLiteral("a1/data.mdb")));
 }
@@ -181,21 +181,21 @@ TEST_F(ZangTaoDm, ManagementPasswordIsExactAndCanBeChanged)
 
     for (const char *answer : {"8888", " AbC ", "AbC"})
         ui->answerInput(QString::fromUtf8(answer));
-    EXPECT_TRUE(dm->dmXiuGaiGuanLiMiMa());
+    EXPECT_TRUE(dmXiuGaiGuanLiMiMa(*dm));
     EXPECT_EQ(queryZtLb(QStringLiteral("select mm from ztglmm")).Rows()[0][0].toString(), QStringLiteral("AbC"));
 
     for (const char *typed : {"8888", "abc", "ABC", "AbC "}) {
         ui->answerInput(QString::fromUtf8(typed));
-        EXPECT_FALSE(dm->ZangTaoGuanLiMiMaYanZen()) << typed;
+        EXPECT_FALSE(ZangTaoGuanLiMiMaYanZen(*dm)) << typed;
     }
     ui->answerInput(QStringLiteral("AbC"));
-    EXPECT_TRUE(dm->ZangTaoGuanLiMiMaYanZen());
+    EXPECT_TRUE(ZangTaoGuanLiMiMaYanZen(*dm));
     ui->answerInput(std::nullopt);
-    EXPECT_FALSE(dm->ZangTaoGuanLiMiMaYanZen());
+    EXPECT_FALSE(ZangTaoGuanLiMiMaYanZen(*dm));
 
     for (const char *answer : {"AbC", "new1", "new2"})
         ui->answerInput(QString::fromUtf8(answer));
-    EXPECT_FALSE(dm->dmXiuGaiGuanLiMiMa());
+    EXPECT_FALSE(dmXiuGaiGuanLiMiMa(*dm));
 
     const QString wrong = QStringLiteral("输入密码错误！");
     EXPECT_EQ(ui->tiShi, (QStringList{QStringLiteral("密码修改成功！"), wrong, wrong, wrong, wrong,
@@ -229,7 +229,7 @@ protected:
     {
         if (!dm->SqlConZtLb().isOpen())
             dm->OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"));
-        ASSERT_TRUE(dm->dmXinJianZangTao(ztm, dir, QString()));
+        ASSERT_TRUE(dmXinJianZangTao(*dm, ztm, dir, QString()));
         ui->tiShi.clear();
         ui->shown.clear();
     }

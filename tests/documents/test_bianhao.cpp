@@ -1,6 +1,6 @@
 #include "AccountSetFixture.h"
 
-#include "data/BianHao.h"
+#include "documents/BianHao.h"
 #include "data/YqClasses.h"
 #include "common/Clock.h"
 #include "common/Common.h"
@@ -115,7 +115,7 @@ protected:
     // Asks for the next number and stores a note under it, as saving a new note does.
     QString takeNext()
     {
-        const QString n = dm->dmGetNewBianHao(QStringLiteral("shdzbst"));
+        const QString n = dmGetNewBianHao(*dm, QStringLiteral("shdzbst"));
         if (!n.isEmpty())
             notes({n});
         return n;
@@ -181,7 +181,7 @@ TEST_F(Numbering, NextNumberAfterTheGreatestOfTheSameShape)
         exec({QStringLiteral("delete from shdzb")});
         rule(QString::fromUtf8(c.qz), QString::fromLatin1(c.bhw));
         notes(c.existing);
-        EXPECT_EQ(dm->dmGetNewBianHao(QStringLiteral("shdzbst")), QString::fromUtf8(c.next))
+        EXPECT_EQ(dmGetNewBianHao(*dm, QStringLiteral("shdzbst")), QString::fromUtf8(c.next))
             << c.qz << " " << c.bhw << " " << c.existing.join(u',').toStdString();
     }
 }
@@ -217,7 +217,7 @@ TEST_F(Numbering, AtMidnightTheDateIsReadOnce)
         *first = false;
         return t;
     });
-    EXPECT_EQ(dm->dmGetNewBianHao(QStringLiteral("shdzbst")), QStringLiteral("No.20111231001"));
+    EXPECT_EQ(dmGetNewBianHao(*dm, QStringLiteral("shdzbst")), QStringLiteral("No.20111231001"));
 }
 
 TEST_F(Numbering, AnExhaustedSequenceGoesOnOneDigitLonger)
@@ -252,14 +252,14 @@ TEST_F(Numbering, AnExhaustedSequenceGoesOnOneDigitLonger)
 TEST_F(Numbering, FailedReadsGiveNoNumberAndAreLogged)
 {
     // The search: no such view.
-    EXPECT_EQ(dm->dmGetNewBianHao(QStringLiteral("nosuchview")), QString());
+    EXPECT_EQ(dmGetNewBianHao(*dm, QStringLiteral("nosuchview")), QString());
     EXPECT_TRUE(log().contains(QStringLiteral("错误号：20100316\r\n"))) << log().toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral(" sql:select djbh from nosuchview where djbh like 'No.20110310%' and "
                                               "CHAR_LENGTH(djbh) = 14 order by djbh desc rows 1 to 1")));
 
     // The rule itself.
     exec({QStringLiteral("drop table bhgz")});
-    EXPECT_EQ(dm->dmGetNewBianHao(QStringLiteral("shdzbst")), QString());
+    EXPECT_EQ(dmGetNewBianHao(*dm, QStringLiteral("shdzbst")), QString());
     EXPECT_TRUE(log().startsWith(QStringLiteral("2011-03-10 10:00:00 错误号：201102241446\r\n    错误内容：取编号规则失败！\r\n")))
         << log().toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("错误号：201003162138")));

@@ -1,6 +1,6 @@
 #include "AccountSetFixture.h"
 
-#include "data/BianHao.h"
+#include "documents/BianHao.h"
 #include "documents/ui/BianHaoGuiZe.h"
 #include "common/Clock.h"
 
@@ -92,7 +92,7 @@ TEST_F(RuleDialog, ShowsTheRuleEditsItWithAPreviewAndSavesIt)
     ASSERT_TRUE(dm->CmdList().First(c));
     EXPECT_EQ(c.MessageID, Msg::None);
     // The next number follows the new rule.
-    EXPECT_EQ(dm->dmGetNewBianHao(QStringLiteral("shdzbst")), QStringLiteral("SH'1231103000001"));
+    EXPECT_EQ(dmGetNewBianHao(*dm, QStringLiteral("shdzbst")), QStringLiteral("SH'1231103000001"));
 }
 
 TEST_F(RuleDialog, LoadsWhatIsStoredWithTheListsFallbacks)

@@ -1,6 +1,7 @@
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
+#include "documents/DanJuCaoZuo.h"
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "users/User.h"
@@ -97,7 +98,7 @@ protected:
 TEST_F(DocOps, SavingANewNoteNumbersItAndSendsItsRow)
 {
     QString lsh, reason;
-    ASSERT_TRUE(dm->dmDjbcA(newNote({QStringLiteral("螺丝"), QStringLiteral("螺母")}), refresh(), St, cmd(Msg::RecordAdded),
+    ASSERT_TRUE(dmDjbcA(*dm, newNote({QStringLiteral("螺丝"), QStringLiteral("螺母")}), refresh(), St, cmd(Msg::RecordAdded),
                             lsh, reason))
         << reason.toStdString();
     EXPECT_EQ(reason, QString());
@@ -117,7 +118,7 @@ TEST_F(DocOps, SavingANewNoteNumbersItAndSendsItsRow)
 
     // The next one, in the same millisecond, still gets keys of its own.
     QString lsh2;
-    ASSERT_TRUE(dm->dmDjbcA(newNote({QStringLiteral("垫片")}), refresh(), St, cmd(Msg::RecordAdded), lsh2, reason));
+    ASSERT_TRUE(dmDjbcA(*dm, newNote({QStringLiteral("垫片")}), refresh(), St, cmd(Msg::RecordAdded), lsh2, reason));
     EXPECT_EQ(lsh2, QStringLiteral("20110310100000001"));
     EXPECT_EQ(scalar(QStringLiteral("select djbh from shdzb where lsh = ") + QuotedStr(lsh2)), QStringLiteral("No.20110310002"));
 }
@@ -130,7 +131,7 @@ TEST_F(DocOps, PlaceholdersAreReplacedOnlyWhereTheyBelong)
     const QStringList openSql{QStringLiteral("select djbh, cast('||D|J|B|H||' as varchar(20)) as p from shdzbst where lsh = '||L|S|H||'"),
                               QStringLiteral("   ")};
     QString lsh, reason;
-    ASSERT_TRUE(dm->dmDjbcA(sqls, openSql, St, cmd(Msg::RecordAdded), lsh, reason)) << reason.toStdString();
+    ASSERT_TRUE(dmDjbcA(*dm, sqls, openSql, St, cmd(Msg::RecordAdded), lsh, reason)) << reason.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select bz from shdzb")), QStringLiteral("No.20110310001/") + lsh);
     const TCommandInfo c = queued();
     ASSERT_EQ(c.NeiRon.size(), 2);
@@ -139,7 +140,7 @@ TEST_F(DocOps, PlaceholdersAreReplacedOnlyWhereTheyBelong)
     EXPECT_TRUE(c.NeiRon[1].IsNull());
 
     // Saving changes replaces nothing.
-    ASSERT_TRUE(dm->dmDjBcU({QStringLiteral("update shdzb set bz = '||L|S|H||' where lsh = ") + QuotedStr(lsh)},
+    ASSERT_TRUE(dmDjBcU(*dm, {QStringLiteral("update shdzb set bz = '||L|S|H||' where lsh = ") + QuotedStr(lsh)},
                             refresh(lsh), lsh, St, cmd(Msg::RecordChanged), reason));
     EXPECT_EQ(scalar(QStringLiteral("select bz from shdzb")), QStringLiteral("||L|S|H||"));
 }
@@ -151,7 +152,7 @@ TEST_F(DocOps, AFailingSaveLeavesNothing)
     const QString again = sqls.last();
     sqls << again;
     QString lsh, reason;
-    EXPECT_FALSE(dm->dmDjbcA(sqls, refresh(), St, cmd(Msg::RecordAdded), lsh, reason));
+    EXPECT_FALSE(dmDjbcA(*dm, sqls, refresh(), St, cmd(Msg::RecordAdded), lsh, reason));
     EXPECT_TRUE(reason.startsWith(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << reason.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdzb")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdcb")), QStringLiteral("0"));
@@ -163,7 +164,7 @@ TEST_F(DocOps, AFailingSaveLeavesNothing)
 
     // Saving changes fails the same way.
     put(QStringLiteral("A"), 1, 0);
-    EXPECT_FALSE(dm->dmDjBcU({QStringLiteral("update shdzb set bz = 'x' where lsh = 'A'"),
+    EXPECT_FALSE(dmDjBcU(*dm, {QStringLiteral("update shdzb set bz = 'x' where lsh = 'A'"),
                               QStringLiteral("update shdzb set nosuchcolumn = 1 where lsh = 'A'")},
                              refresh(QStringLiteral("A")), QStringLiteral("A"), St, cmd(Msg::RecordChanged), reason));
     EXPECT_TRUE(reason.contains(QStringLiteral("NOSUCHCOLUMN"))) << reason.toStdString();
@@ -174,10 +175,10 @@ TEST_F(DocOps, AFailingSaveLeavesNothing)
 TEST_F(DocOps, NoRuleOrNoNumberRefusesTheSave)
 {
     QString lsh, reason;
-    EXPECT_FALSE(dm->dmDjbcA(newNote({}), refresh(), QStringLiteral("nosuchview"), cmd(Msg::RecordAdded), lsh, reason));
+    EXPECT_FALSE(dmDjbcA(*dm, newNote({}), refresh(), QStringLiteral("nosuchview"), cmd(Msg::RecordAdded), lsh, reason));
     EXPECT_EQ(reason, QStringLiteral("取得新编号失败！"));
     exec({QStringLiteral("drop table bhgz")});
-    EXPECT_FALSE(dm->dmDjbcA(newNote({}), refresh(), St, cmd(Msg::RecordAdded), lsh, reason));
+    EXPECT_FALSE(dmDjbcA(*dm, newNote({}), refresh(), St, cmd(Msg::RecordAdded), lsh, reason));
     EXPECT_EQ(reason, QStringLiteral("取得编号规则失败！"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdzb")), QStringLiteral("0"));
     EXPECT_EQ(dm->CmdList().CommandCount(), 0);
@@ -240,19 +241,19 @@ TEST_F(DocOps, EveryStateAndOperation)
             sent.Par2 = lsh;
         switch (c.op) {
         case Op::SaveChanges:
-            ok = dm->dmDjBcU({QStringLiteral("update shdzb set bz = '改' where lsh = ") + QuotedStr(lsh)}, refresh(lsh), lsh,
+            ok = dmDjBcU(*dm, {QStringLiteral("update shdzb set bz = '改' where lsh = ") + QuotedStr(lsh)}, refresh(lsh), lsh,
                              St, sent, reason);
             break;
         case Op::Audit:
         case Op::Unaudit:
-            ok = dm->dmDjsh(refresh(lsh), c.op == Op::Audit, sent, Zb, lsh, reason);
+            ok = dmDjsh(*dm, refresh(lsh), c.op == Op::Audit, sent, Zb, lsh, reason);
             break;
         case Op::Void:
         case Op::Restore:
-            ok = dm->dmDjZfHf(refresh(lsh), c.op == Op::Restore, sent, Zb, lsh, reason);
+            ok = dmDjZfHf(*dm, refresh(lsh), c.op == Op::Restore, sent, Zb, lsh, reason);
             break;
         case Op::Delete:
-            ok = dm->dmDjSc(sent, Zb, lsh, reason);
+            ok = dmDjSc(*dm, sent, Zb, lsh, reason);
             break;
         }
         const std::string where = std::string(c.from) + " op " + std::to_string(int(c.op));
@@ -292,7 +293,7 @@ TEST_F(DocOps, DeletingAMissingNoteIsStillBroadcast)
     TCommandInfo sent = cmd(Msg::RecordsDeleted);
     sent.Par2 = QStringLiteral("gone");
     QString reason;
-    EXPECT_TRUE(dm->dmDjSc(sent, Zb, QStringLiteral("gone"), reason));
+    EXPECT_TRUE(dmDjSc(*dm, sent, Zb, QStringLiteral("gone"), reason));
     dm->Tick();
     ASSERT_EQ(list.got.size(), 1);
     EXPECT_EQ(list.got[0].MessageID, 1136);
@@ -305,10 +306,10 @@ TEST_F(DocOps, UnreadableStateRefusesEveryOperation)
     QString reason;
     const QString lsh = QStringLiteral("N1");
     const QList<std::function<bool()>> ops{
-        [&] { return dm->dmDjBcU({}, refresh(lsh), lsh, QStringLiteral("nosuchview"), cmd(1135), reason); },
-        [&] { return dm->dmDjsh(refresh(lsh), true, cmd(1135), QStringLiteral("nosuchtable"), lsh, reason); },
-        [&] { return dm->dmDjZfHf(refresh(lsh), false, cmd(1135), QStringLiteral("nosuchtable"), lsh, reason); },
-        [&] { return dm->dmDjSc(cmd(1136), QStringLiteral("nosuchtable"), lsh, reason); },
+        [&] { return dmDjBcU(*dm, {}, refresh(lsh), lsh, QStringLiteral("nosuchview"), cmd(1135), reason); },
+        [&] { return dmDjsh(*dm, refresh(lsh), true, cmd(1135), QStringLiteral("nosuchtable"), lsh, reason); },
+        [&] { return dmDjZfHf(*dm, refresh(lsh), false, cmd(1135), QStringLiteral("nosuchtable"), lsh, reason); },
+        [&] { return dmDjSc(*dm, cmd(1136), QStringLiteral("nosuchtable"), lsh, reason); },
     };
     for (const auto &op : ops) {
         reason.clear();
@@ -326,7 +327,7 @@ TEST_F(DocOps, AFailingChangeStatementLeavesTheNoteAsItWas)
     // Too long for the auditor's column.
     User.Name = QString(30, u'审');
     QString reason;
-    EXPECT_FALSE(dm->dmDjsh(refresh(QStringLiteral("A")), true, cmd(1135), Zb, QStringLiteral("A"), reason));
+    EXPECT_FALSE(dmDjsh(*dm, refresh(QStringLiteral("A")), true, cmd(1135), Zb, QStringLiteral("A"), reason));
     EXPECT_EQ(reason, QStringLiteral("数据库操作失败！"));
     EXPECT_EQ(state(QStringLiteral("A")), QStringLiteral("1,0,,-,,2"));
     EXPECT_EQ(dm->CmdList().CommandCount(), 0);
@@ -339,7 +340,7 @@ TEST_F(DocOps, AFailedRefreshAfterTheCommitStillCountsAsDone)
 {
     put(QStringLiteral("A"), 1, 0);
     QString reason;
-    EXPECT_TRUE(dm->dmDjsh(QStringList{QStringLiteral("select nosuchcolumn from shdzbst")}, true, cmd(1135), Zb,
+    EXPECT_TRUE(dmDjsh(*dm, QStringList{QStringLiteral("select nosuchcolumn from shdzbst")}, true, cmd(1135), Zb,
                            QStringLiteral("A"), reason));
     EXPECT_EQ(reason, TongBuShiBai);
     EXPECT_EQ(state(QStringLiteral("A")), QStringLiteral("1,1,李审核,t,,2"));
@@ -350,7 +351,7 @@ TEST_F(DocOps, AFailedRefreshAfterTheCommitStillCountsAsDone)
 
     dm->CmdList().Clear();
     QString lsh;
-    EXPECT_TRUE(dm->dmDjbcA(newNote({}), QStringList{QStringLiteral("select nosuchcolumn from shdzbst")}, St,
+    EXPECT_TRUE(dmDjbcA(*dm, newNote({}), QStringList{QStringLiteral("select nosuchcolumn from shdzbst")}, St,
                             cmd(Msg::RecordAdded), lsh, reason));
     EXPECT_EQ(reason, TongBuShiBai);
     EXPECT_EQ(state(lsh), QStringLiteral("1,0,,-,,0"));

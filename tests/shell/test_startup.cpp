@@ -26,7 +26,7 @@ protected:
     {
         ProgramFolderFixture::SetUp();
         ASSERT_TRUE(dm->OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb")));
-        ASSERT_TRUE(dm->dmXinJianZangTao(QStringLiteral("门店一"), QStringLiteral("shop1"), QString()));
+        ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("门店一"), QStringLiteral("shop1"), QString()));
         main = std::make_unique<TFrmZuCuangKou>();
         main->fStartUpOnShow = false;
         main->fProgramFolder = folder->path();

@@ -2,6 +2,7 @@
 
 #include "data/YqClasses.h"
 #include "common/Common.h"
+#include "users/DenLuDm.h"
 #include "users/ui/DenLu.h"
 #include "users/User.h"
 
@@ -93,7 +94,7 @@ TEST_F(DenLu, ChecksNameAndPassword)
     for (const Case &c : cases) {
         User = TUser();
         QString reStr;
-        const bool ok = dm->dmDenLuYanZen(c.name, Md5Text(c.password), reStr);
+        const bool ok = dmDenLuYanZen(*dm, c.name, Md5Text(c.password), reStr);
         EXPECT_EQ(ok, c.reStr.isEmpty()) << c.name.toStdString();
         EXPECT_EQ(reStr, c.reStr) << c.name.toStdString();
         EXPECT_EQ(User.Name, ok ? c.name : QString());
@@ -101,15 +102,15 @@ TEST_F(DenLu, ChecksNameAndPassword)
 
     User = TUser();
     QString reStr;
-    ASSERT_TRUE(dm->dmDenLuYanZen(QStringLiteral("张三"), ZhangSanPass, reStr));
+    ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("张三"), ZhangSanPass, reStr));
     EXPECT_EQ(User.ID, QStringLiteral("1"));
     EXPECT_EQ(User.Pass, ZhangSanPass);
     EXPECT_EQ(User.QuanXian, QStringLiteral("1101"));
-    ASSERT_TRUE(dm->dmDenLuYanZen(QStringLiteral("李四"), Md5Text(QString()), reStr));
+    ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("李四"), Md5Text(QString()), reStr));
     EXPECT_EQ(User.Pass, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
 
     dm->CloseSqlConZt();
-    EXPECT_FALSE(dm->dmDenLuYanZen(QStringLiteral("李四"), Md5Text(QString()), reStr));
+    EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("李四"), Md5Text(QString()), reStr));
     EXPECT_EQ(reStr, QStringLiteral("查询数据库失败！"));
     QFile log(AppInfo.LogFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));

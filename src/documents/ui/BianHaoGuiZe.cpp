@@ -2,7 +2,8 @@
 
 #include "platform/FormParts.h"
 
-#include "data/BianHao.h"
+#include "data/SuJuMuKuai.h"
+#include "documents/BianHao.h"
 #include "common/Clock.h"
 #include "common/Common.h"
 

@@ -2,6 +2,7 @@
 
 #include "platform/FormParts.h"
 
+#include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiXuanZe.h"
 #include "platform/WidgetText.h"

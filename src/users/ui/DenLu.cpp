@@ -3,6 +3,7 @@
 #include "platform/FormParts.h"
 
 #include "data/SuJuMuKuai.h"
+#include "users/DenLuDm.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
 #include "users/User.h"
@@ -126,9 +127,9 @@ void TFrmDenLu::FormShow()
     TDataPacket names;
     bool listed = false;
     if (chkAutoLoad->isChecked())
-        listed = Dm1->dmGetUserNameList(names);
+        listed = dmGetUserNameList(*Dm1, names);
     else
-        Dm1->dmLianJieZangTaoKu();
+        dmLianJieZangTaoKu(*Dm1);
     HidePanel();
 
     cbb1->clear();
@@ -162,7 +163,7 @@ void TFrmDenLu::btn1Click()
 {
     ShowPanel(QStringLiteral("正在验证用户。。。"));
     QString reStr;
-    const bool ok = Dm1->dmDenLuYanZen(cbb1->currentText(), Md5Text(edt2->text()), reStr);
+    const bool ok = dmDenLuYanZen(*Dm1, cbb1->currentText(), Md5Text(edt2->text()), reStr);
     HidePanel();
     if (!ok) {
         ShowTiShi(reStr);

@@ -1,9 +1,9 @@
-// The state operations of a delivery note: save new, save changes, audit, void or restore, delete.
+#include "documents/DanJuCaoZuo.h"
 
-#include "data/BianHao.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
+#include "documents/BianHao.h"
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "users/User.h"
@@ -35,7 +35,7 @@ bool readDjZt(QSqlDatabase db, const QString &table, const QString &lsh, DjZt &z
     q.setForwardOnly(true);
     if (!q.exec(sql)) {
         ReStr = QStringLiteral("在查询这张单据时失败！");
-        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, TDm1::ErrDjZtCx);
+        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrDjZtCx);
         return false;
     }
     int rows = 0;
@@ -74,7 +74,7 @@ bool execSave(QSqlDatabase db, const QStringList &sqls, QString &ReStr)
     for (const QString &sql : sqls) {
         if (!q.exec(sql)) {
             ReStr = SqlErrorText(q.lastError());
-            WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, TDm1::ErrDjBc);
+            WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjBc);
             return false;
         }
     }
@@ -89,7 +89,7 @@ bool execChange(QSqlDatabase db, const QString &sql, QString &ReStr)
     QSqlQuery q(db);
     if (!q.exec(sql)) {
         ReStr = CaoZuoShiBai;
-        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, TDm1::ErrDjCz);
+        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjCz);
         return false;
     }
     return true;
@@ -101,7 +101,7 @@ void tongBu(TDm1 &dm, TCommandInfo &Cmd, const std::optional<QStringList> &OpenS
 {
     QString error;
     if (!dm.fCuLiCmd(Cmd, OpenSql, &error)) {
-        WriteErrLog(error, AppInfo.LogFile, TDm1::ErrDjTongBu);
+        WriteErrLog(error, AppInfo.LogFile, ErrDjTongBu);
         ReStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     }
     dm.CmdList().AddCommand(Cmd);
@@ -123,23 +123,23 @@ QString updateSql(const QString &table, const QString &set, const QString &lsh)
 
 } // namespace
 
-bool TDm1::dmDjbcA(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
+bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
                    TCommandInfo Cmd, QString &Lsh, QString &ReStr)
 {
     QString error;
-    const bool open = ensureZtOpen(&error);
-    TransactionGuard tx(SqlConZt());
+    const bool open = dm.EnsureZtOpen(&error);
+    TransactionGuard tx(dm.SqlConZt());
     if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, {}, ErrDjBc, ReStr);
+        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, {}, ErrDjBc, ReStr);
 
     // The number is made inside the transaction that stores it; the one the editor showed was
     // only provisional.
     TBianHaoGuiZeInfo rule;
-    if (!GetBianHaoGuiZe(SqlConZt(), StName, rule)) {
+    if (!GetBianHaoGuiZe(dm.SqlConZt(), StName, rule)) {
         ReStr = QStringLiteral("取得编号规则失败！");
         return false;
     }
-    const QString djbh = MakeNewBianHao(SqlConZt(), rule, StName);
+    const QString djbh = MakeNewBianHao(dm.SqlConZt(), rule, StName);
     if (djbh.isEmpty()) {
         ReStr = QStringLiteral("取得新编号失败！");
         return false;
@@ -150,7 +150,7 @@ bool TDm1::dmDjbcA(const QStringList &Sqls, const std::optional<QStringList> &Op
     sqls.reserve(Sqls.size());
     for (const QString &sql : Sqls)
         sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbh).replace(LshPlaceholder, Lsh));
-    if (!execSave(SqlConZt(), sqls, ReStr))
+    if (!execSave(dm.SqlConZt(), sqls, ReStr))
         return false;
     if (!tx.commit(&error))
         return failTx(error, {}, ErrDjBc, ReStr);
@@ -159,21 +159,21 @@ bool TDm1::dmDjbcA(const QStringList &Sqls, const std::optional<QStringList> &Op
     if (openSql)
         for (QString &sql : *openSql)
             sql.replace(LshPlaceholder, Lsh);
-    tongBu(*this, Cmd, openSql, ReStr);
+    tongBu(dm, Cmd, openSql, ReStr);
     return true;
 }
 
-bool TDm1::dmDjBcU(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
+bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
                    const QString &StName, TCommandInfo Cmd, QString &ReStr)
 {
     QString error;
-    const bool open = ensureZtOpen(&error);
-    TransactionGuard tx(SqlConZt());
+    const bool open = dm.EnsureZtOpen(&error);
+    TransactionGuard tx(dm.SqlConZt());
     if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, {}, ErrDjBc, ReStr);
+        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, {}, ErrDjBc, ReStr);
 
     DjZt zt;
-    if (!readExistingDj(SqlConZt(), StName, Lsh, true, zt, ReStr))
+    if (!readExistingDj(dm.SqlConZt(), StName, Lsh, true, zt, ReStr))
         return false;
     if (zt.ysh == 1) {
         ReStr = QStringLiteral("此单据已审核，如需修改请先反审本单！");
@@ -183,25 +183,25 @@ bool TDm1::dmDjBcU(const QStringList &Sqls, const std::optional<QStringList> &Op
     sqls.reserve(Sqls.size());
     for (const QString &sql : Sqls)
         sqls.append(sql.trimmed());
-    if (!execSave(SqlConZt(), sqls, ReStr))
+    if (!execSave(dm.SqlConZt(), sqls, ReStr))
         return false;
     if (!tx.commit(&error))
         return failTx(error, {}, ErrDjBc, ReStr);
-    tongBu(*this, Cmd, OpenSql, ReStr);
+    tongBu(dm, Cmd, OpenSql, ReStr);
     return true;
 }
 
-bool TDm1::dmDjsh(const std::optional<QStringList> &OpenSql, bool ShenHe, TCommandInfo Cmd, const QString &TbName,
+bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TCommandInfo Cmd, const QString &TbName,
                   const QString &Lsh, QString &ReStr)
 {
     QString error;
-    const bool open = ensureZtOpen(&error);
-    TransactionGuard tx(SqlConZt());
+    const bool open = dm.EnsureZtOpen(&error);
+    TransactionGuard tx(dm.SqlConZt());
     if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
+        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
 
     DjZt zt;
-    if (!readExistingDj(SqlConZt(), TbName, Lsh, true, zt, ReStr))
+    if (!readExistingDj(dm.SqlConZt(), TbName, Lsh, true, zt, ReStr))
         return false;
     // Already in the wanted state: nothing to write, but the command still goes out.
     QString sql;
@@ -212,25 +212,25 @@ bool TDm1::dmDjsh(const std::optional<QStringList> &OpenSql, bool ShenHe, TComma
                         Lsh);
     else if (!ShenHe && zt.ysh != 0)
         sql = updateSql(TbName, QStringLiteral("sh = null, shsj = null, ysh = 0"), Lsh);
-    if (!execChange(SqlConZt(), sql, ReStr))
+    if (!execChange(dm.SqlConZt(), sql, ReStr))
         return false;
     if (!tx.commit(&error))
         return failTx(error, CaoZuoShiBai, ErrDjCz, ReStr);
-    tongBu(*this, Cmd, OpenSql, ReStr);
+    tongBu(dm, Cmd, OpenSql, ReStr);
     return true;
 }
 
-bool TDm1::dmDjZfHf(const std::optional<QStringList> &OpenSql, bool HuiFu, TCommandInfo Cmd,
+bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, TCommandInfo Cmd,
                     const QString &TbName, const QString &Lsh, QString &ReStr)
 {
     QString error;
-    const bool open = ensureZtOpen(&error);
-    TransactionGuard tx(SqlConZt());
+    const bool open = dm.EnsureZtOpen(&error);
+    TransactionGuard tx(dm.SqlConZt());
     if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
+        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
 
     DjZt zt;
-    if (!readExistingDj(SqlConZt(), TbName, Lsh, false, zt, ReStr))
+    if (!readExistingDj(dm.SqlConZt(), TbName, Lsh, false, zt, ReStr))
         return false;
     QString sql;
     if (!HuiFu) {
@@ -243,24 +243,24 @@ bool TDm1::dmDjZfHf(const std::optional<QStringList> &OpenSql, bool HuiFu, TComm
     } else if (zt.yx != 1) {
         sql = updateSql(TbName, QStringLiteral("yx = 1"), Lsh);
     }
-    if (!execChange(SqlConZt(), sql, ReStr))
+    if (!execChange(dm.SqlConZt(), sql, ReStr))
         return false;
     if (!tx.commit(&error))
         return failTx(error, CaoZuoShiBai, ErrDjCz, ReStr);
-    tongBu(*this, Cmd, OpenSql, ReStr);
+    tongBu(dm, Cmd, OpenSql, ReStr);
     return true;
 }
 
-bool TDm1::dmDjSc(TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr)
+bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr)
 {
     QString error;
-    const bool open = ensureZtOpen(&error);
-    TransactionGuard tx(SqlConZt());
+    const bool open = dm.EnsureZtOpen(&error);
+    TransactionGuard tx(dm.SqlConZt());
     if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
+        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
 
     DjZt zt;
-    if (!readDjZt(SqlConZt(), TbName, Lsh, zt, ReStr))
+    if (!readDjZt(dm.SqlConZt(), TbName, Lsh, zt, ReStr))
         return false;
     // A note someone else already deleted is deleted all the same: the command still goes out,
     // so lists that show it drop it.
@@ -271,11 +271,11 @@ bool TDm1::dmDjSc(TCommandInfo Cmd, const QString &TbName, const QString &Lsh, Q
         }
         // The lines go with the header (the database cascades).
         const QString sql = QStringLiteral("delete from ") + TbName + QStringLiteral(" where lsh = ") + QuotedStr(Lsh);
-        if (!execChange(SqlConZt(), sql, ReStr))
+        if (!execChange(dm.SqlConZt(), sql, ReStr))
             return false;
     }
     if (!tx.commit(&error))
         return failTx(error, CaoZuoShiBai, ErrDjCz, ReStr);
-    tongBu(*this, Cmd, std::nullopt, ReStr);
+    tongBu(dm, Cmd, std::nullopt, ReStr);
     return true;
 }

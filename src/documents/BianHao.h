@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class TDm1;
+
 // A numbering rule: prefix, date parts and the width of the running sequence. Numbers look like
 // prefix + year + month + day + zero-padded sequence, the sequence restarting whenever the part
 // before it changes. Stored in bhgz, one row per rule key (delivery notes: "shdzbst").
@@ -40,6 +42,11 @@ QString BianHaoSearchSql(const QString &table, const QString &base, int length);
 // logged) when the search fails. Once every number of the rule's width has been used the numbers
 // carry on one digit longer, and those are searched for too.
 QString MakeNewBianHao(QSqlDatabase con, const TBianHaoGuiZeInfo &rule, const QString &table);
+
+// The data module's numbering operation: the next number of rule StName, searched in the view of
+// the same name. Empty (and logged) when the rule or the existing numbers could not be read.
+constexpr qint64 ErrGetNewBianHao = 201102241446;
+QString dmGetNewBianHao(TDm1 &dm, const QString &StName);
 
 // The rule dialog's side of bhgz.
 // What the dialog shows for the stored row (hasRow false: none). The code must be exactly four

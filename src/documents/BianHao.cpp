@@ -1,4 +1,4 @@
-#include "data/BianHao.h"
+#include "documents/BianHao.h"
 
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
@@ -152,16 +152,16 @@ QString MakeNewBianHao(QSqlDatabase con, const TBianHaoGuiZeInfo &rule, const QS
     return base + RepeatStr(QStringLiteral("0"), rule.Sun - digitCount(n)) + QString::number(n);
 }
 
-QString TDm1::dmGetNewBianHao(const QString &StName)
+QString dmGetNewBianHao(TDm1 &dm, const QString &StName)
 {
     // A closed connection opens again here; if it cannot, the rule read below fails and says so.
-    ensureZtOpen(nullptr);
+    dm.EnsureZtOpen(nullptr);
     TBianHaoGuiZeInfo rule;
-    if (!GetBianHaoGuiZe(SqlConZt(), StName, rule)) {
+    if (!GetBianHaoGuiZe(dm.SqlConZt(), StName, rule)) {
         WriteErrLog(QStringLiteral("取编号规则失败！"), AppInfo.LogFile, ErrGetNewBianHao);
         return {};
     }
-    return MakeNewBianHao(SqlConZt(), rule, StName);
+    return MakeNewBianHao(dm.SqlConZt(), rule, StName);
 }
 
 TBianHaoGuiZeInfo BianHaoGuiZeForDialog(bool hasRow, const QString &qz, const QString &bhw)

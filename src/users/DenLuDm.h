@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+class TDataPacket;
+class TDm1;
+
+// The data module's login operations, on the current account set's database (SqlConZt).
+
+constexpr qint64 ErrGetUserNameList = 201102241415;
+constexpr qint64 ErrDenLuYanZen = 201102241418;
+
+// Opens SqlConZt on ZtInfo's data.mdb; tells the user when it cannot.
+bool dmLianJieZangTaoKu(TDm1 &dm);
+// Connects as above, then reads the names of the operators who may log in.
+bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData);
+// Checks a login (UserPass is already the MD5 text) and fills User. False with ReStr.
+bool dmDenLuYanZen(TDm1 &dm, const QString &UserName, const QString &UserPass, QString &ReStr);
