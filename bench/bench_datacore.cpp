@@ -9,7 +9,7 @@
 
 #include "columns/DefaultColInfos.h"
 #include "data/SuJuMuKuai.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "masterdata/PagedList.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
 #include "common/UiHost.h"
@@ -190,15 +190,15 @@ void timeProductListWindow(TDm1 &dm)
 {
     TCols_yq cols;
     SangPinLbzdSetPro(cols);
-    const QString rowSql = ZiLiaoRowSql(cols, QStringLiteral("spzl"), QString());
-    const QString countSql = ZiLiaoCountSql(QStringLiteral("spzl"), QString());
+    const QString rowSql = RowSql(cols, QStringLiteral("spzl"), QString());
+    const QString countSql = CountSql(QStringLiteral("spzl"), QString());
     QVector<TDataPacket> c;
     dm.dmGetSj2({countSql}, c);
     const int n = c[0].Value(0, QStringLiteral("jls")).toInt();
-    const int pages = ZiLiaoPagesCount(n, kMoRenMeiYeJiLuShu);
+    const int pages = PagesCount(n, kDefaultPageSize);
     const QString key = QStringLiteral("ID");
-    auto page = [&](int p, int known) { return ZiLiaoPageSql(rowSql, cols, key, p, kMoRenMeiYeJiLuShu, known).Sql; };
-    std::printf("\nproduct list window (%d pages of %d)\n", pages, kMoRenMeiYeJiLuShu);
+    auto page = [&](int p, int known) { return PageSql(rowSql, cols, key, p, kDefaultPageSize, known).Sql; };
+    std::printf("\nproduct list window (%d pages of %d)\n", pages, kDefaultPageSize);
     timeCall(dm, "open: count + first page", {countSql, page(1, 0)});
     timeCall(dm, "  count alone", {countSql});
     timeCall(dm, "  first page alone", {page(1, 0)});

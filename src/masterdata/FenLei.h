@@ -12,9 +12,6 @@ inline const QString kChaZhaoJieGuoText = QStringLiteral("(查找结果)");
 // lbmc is varchar(10).
 constexpr int kFenLeiMcMaxLen = 10;
 
-// A broadcast whose category row cannot be read is logged under this number and ignored.
-constexpr qint64 ErrFenLeiLoadPacket = 201010052128;
-
 // Reads, parents before children: the list windows' tree, and the picker's.
 QString FenLeiListSql(const QString &FlSt);   // select lbbh, lbmc, flbh from FlSt order by cc asc
 QString FenLeiPickerSql(const QString &FlTb); // select * from FlTb order by cc asc

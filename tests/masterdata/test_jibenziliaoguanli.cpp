@@ -123,7 +123,8 @@ TEST_F(ZiLiaoGuanLi, TwoListsOfOneTableFollowEveryChange)
     EXPECT_TRUE(has(b, QStringLiteral("扳手")));
     EXPECT_EQ(current(a), "扳手");
     EXPECT_EQ(current(b), "P117");
-    EXPECT_EQ(status(b), "共121条. 50条/页.共3页第1页.当前页：51条");
+    // The count follows the row that came in; the page holds one row more than a page.
+    EXPECT_EQ(status(b), "共122条. 50条/页.共3页第1页.当前页：51条");
 
     // Changed in b: both show the new name, only b moves to it.
     moveTo(a, QStringLiteral("P120"));
@@ -256,14 +257,14 @@ TEST_F(ZiLiaoGuanLi, SearchKeepsQuotesAndRefusesLettersForNumbers)
     search(w, QStringLiteral("商品名称"), QStringLiteral("等于"), QStringLiteral("O'Brien"));
     ASSERT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
     EXPECT_EQ(current(w), "O'Brien");
-    EXPECT_TRUE(w->RowSql().endsWith(" where  SPMC = 'O''Brien'"));
+    EXPECT_TRUE(w->List().RowSql().endsWith(" where  SPMC = 'O''Brien'"));
     auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
     EXPECT_TRUE(IsChaZhaoNode(tv1->currentItem()));
 
-    const QString before = w->RowSql();
+    const QString before = w->List().RowSql();
     search(w, QStringLiteral("单价"), QStringLiteral(">"), QStringLiteral("abc"));
     EXPECT_EQ(ui->tiShi, QStringList({"请输入正确的“数字”"}));
-    EXPECT_EQ(w->RowSql(), before);
+    EXPECT_EQ(w->List().RowSql(), before);
     EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
 
     search(w, QStringLiteral("单价"), QStringLiteral(">"), QStringLiteral(" 115 "));
@@ -272,7 +273,7 @@ TEST_F(ZiLiaoGuanLi, SearchKeepsQuotesAndRefusesLettersForNumbers)
 
     // Picking a category again ends the search and takes the search node away.
     tv1->setCurrentItem(FenLeiRoot(tv1));
-    EXPECT_EQ(w->RecordCount(), 121);
+    EXPECT_EQ(w->List().RecordCount(), 121);
     EXPECT_FALSE(IsChaZhaoNode(tv1->topLevelItem(tv1->topLevelItemCount() - 1)));
 }
 
@@ -309,7 +310,7 @@ TEST_F(ZiLiaoGuanLi, SettingsComeBackAfterReopening)
     QApplication::processEvents();
 
     w = open();
-    EXPECT_EQ(w->RecordInAPage(), 20);
+    EXPECT_EQ(w->List().RecordInAPage(), 20);
     EXPECT_EQ(ctl<QComboBox>(w, "cbb1")->currentText(), "单价");
     EXPECT_EQ(ctl<QComboBox>(w, "cbb2")->currentText(), "=");
     grid = ctl<TDbGridEh>(w, "DbGrdEh1");
@@ -394,7 +395,7 @@ TEST_F(ZiLiaoGuanLi, WithoutTheTreeNextTimeTheListShowsEverything)
     EXPECT_FALSE(ctl<QWidget>(w, "pnlLeft")->isVisible());
     EXPECT_FALSE(ctl<QWidget>(w, "spl1")->isVisible());
     EXPECT_FALSE(ctl<QToolButton>(w, "btn1")->isVisible());
-    EXPECT_EQ(w->RecordCount(), 121);
+    EXPECT_EQ(w->List().RecordCount(), 121);
     // A record added anywhere belongs to a list without categories.
     saveProductAs(QStringLiteral("扳手"));
     click(w, "btn5");

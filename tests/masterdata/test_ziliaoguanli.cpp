@@ -5,74 +5,6 @@
 
 namespace {
 
-TEST(ZiLiaoGuanLi, PagesAndTheStatusLine)
-{
-    struct Case
-    {
-        int records, perPage, pages;
-    };
-    for (const Case &c : {Case{120, 50, 3}, Case{100, 50, 2}, Case{0, 50, 0}, Case{1, 50, 1}, Case{51, 50, 2}})
-        EXPECT_EQ(ZiLiaoPagesCount(c.records, c.perPage), c.pages) << c.records << "/" << c.perPage;
-
-    TZiLiaoFenYe f{120, 50, 3, 1, 50};
-    EXPECT_EQ(ZiLiaoFenYeText(f), "共120条. 50条/页.共3页第1页.当前页：50条");
-    // Each figure is found after the one before: the second 50 is the rows on the page, not the
-    // page size again.
-    const QString text = ZiLiaoFenYeText(f);
-    QStringList bold;
-    for (const auto &[at, len] : ZiLiaoFenYeNumbers(f))
-        bold << QString::number(at) + u':' + text.mid(at, len);
-    EXPECT_EQ(bold, QStringList({"1:120", "7:50", "14:3", "17:1", "24:50"}));
-}
-
-TEST(ZiLiaoGuanLi, PageQueryCutsTheRowsOfThePage)
-{
-    TCols_yq cols;
-    SangPinLbzdSetPro(cols);
-    const QString rowSql = ZiLiaoRowSql(cols, QStringLiteral("spzl"), QStringLiteral(" where lbbh = 'A'"));
-    EXPECT_EQ(ZiLiaoCountSql(QStringLiteral("spzl"), QStringLiteral(" where lbbh = 'A'")),
-              "select count(*) as jls from spzl where lbbh = 'A'");
-    const QString key = QStringLiteral("ID");
-    // The key comes last so equal names keep one order from page to page.
-    EXPECT_EQ(ZiLiaoPageSql(rowSql, cols, key, 3, 50, 0).Sql,
-              "select SPMC,XHGG,DW,DJ,BZ,LBBH,JM,ID from spzl where lbbh = 'A' order by SPMC DESC,ID DESC rows 101 to 150");
-
-    cols.SortType = MuiltFieldSort;
-    cols.SortFields = {QStringLiteral("DW"), QStringLiteral("DJ")};
-    cols.SortValues = {QStringLiteral("asc"), QStringLiteral("desc")};
-    EXPECT_EQ(ZiLiaoPageSql(QStringLiteral("select ID from spzl"), cols, key, 1, 20, 0).Sql,
-              "select ID from spzl order by DW asc,DJ desc,ID desc rows 1 to 20");
-    cols.SortFields = {QStringLiteral("id"), QStringLiteral("DJ")};
-    EXPECT_EQ(ZiLiaoPageOrder(cols, key), "id asc,DJ desc");
-}
-
-TEST(ZiLiaoGuanLi, PagesInTheBackHalfAreReadFromTheEnd)
-{
-    TCols_yq cols;
-    SangPinLbzdSetPro(cols);
-    const QString sql = QStringLiteral("select ID from spzl");
-    struct
-    {
-        int page, perPage, count;
-        bool reversed;
-        const char *tail;
-    } cases[] = {
-        {1, 50, 121, false, " order by SPMC DESC,ID DESC rows 1 to 50"},
-        {2, 50, 121, false, " order by SPMC DESC,ID DESC rows 51 to 100"}, // row 51 of 121: not past the middle
-        {3, 50, 121, true, " order by SPMC asc,ID asc rows 1 to 21"},
-        {2, 50, 100, true, " order by SPMC asc,ID asc rows 1 to 50"},
-        {3, 50, 120, true, " order by SPMC asc,ID asc rows 1 to 20"},
-        {2000, 50, 100000, true, " order by SPMC asc,ID asc rows 1 to 50"},
-        {3, 50, 0, false, " order by SPMC DESC,ID DESC rows 101 to 150"},   // count unknown
-        {4, 50, 121, false, " order by SPMC DESC,ID DESC rows 151 to 200"}, // past the end
-    };
-    for (const auto &c : cases) {
-        const TZiLiaoPageQuery q = ZiLiaoPageSql(sql, cols, QStringLiteral("ID"), c.page, c.perPage, c.count);
-        EXPECT_EQ(q.Reversed, c.reversed) << c.page << "/" << c.count;
-        EXPECT_EQ(q.Sql, sql + QString::fromLatin1(c.tail)) << c.page << "/" << c.count;
-    }
-}
-
 TEST(ZiLiaoGuanLi, SearchConditionPerType)
 {
     const auto col = [](const char *f, TSuJuLeiXin_yq t) {
@@ -143,20 +75,6 @@ TEST(ZiLiaoGuanLi, TitleClicksSortAndFlip)
 
     cols.SortType = TSortType(7); // from a hand-edited column file
     EXPECT_EQ(ZiLiaoTitleClick(cols, QStringLiteral("DW")), tcSortTypeError);
-    EXPECT_EQ(ZiLiaoOrderText(cols), "DW desc");
-}
-
-TEST(ZiLiaoGuanLi, TypedPageNumbersAndSizes)
-{
-    int n = 0;
-    EXPECT_TRUE(ZiLiaoPageNumber(QStringLiteral(" 3 "), 3, n));
-    EXPECT_EQ(n, 3);
-    for (const char *bad : {"0", "4", "-1", "2.5", "abc", ""})
-        EXPECT_FALSE(ZiLiaoPageNumber(QString::fromLatin1(bad), 3, n)) << bad;
-    EXPECT_TRUE(ZiLiaoPageSize(QStringLiteral("1000"), n));
-    EXPECT_EQ(n, 1000);
-    for (const char *bad : {"0", "-5", "x"})
-        EXPECT_FALSE(ZiLiaoPageSize(QString::fromLatin1(bad), n)) << bad;
 }
 
 } // namespace

@@ -353,7 +353,7 @@ bool RowOfCmd(const TCommandInfo &cmd, QString &lbbh, QString &lbmc)
     const TDataPacket p = cmd.NeiRon.value(0);
     if (p.RecordCount() == 0 || p.FieldIndex(QStringLiteral("lbbh")) < 0 || p.FieldIndex(QStringLiteral("lbmc")) < 0) {
         WriteErrLog(QStringLiteral("分类通知 %1 所带的分类记录无法读取").arg(cmd.MessageID), AppInfo.LogFile,
-                    ErrFenLeiLoadPacket);
+                    ErrCmdPacket);
         return false;
     }
     lbbh = p.Value(0, QStringLiteral("lbbh")).toString();

@@ -3,7 +3,6 @@
 #include "columns/ui/ColInfoSet.h"
 #include "columns/DefaultColInfos.h"
 #include "columns/ui/PaiXuSeZhi.h"
-#include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/ui/FenLeiShu.h"
@@ -98,6 +97,7 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase
 
     fCdsZb = new TClientDataSet(this);
     fCdsZb->setObjectName(QStringLiteral("ClientDataSetZb"));
+    fList = std::make_unique<TPagedList>(fCdsZb, &Lbzd, kId);
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
@@ -128,8 +128,8 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase
     left->addWidget(ChkZiFenLei);
     left->addWidget(tv1, 1);
     body->addWidget(pnlLeft);
-    connect(ChkZiFenLei, &QCheckBox::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::ChkZiFenLeiClick);
-    connect(tv1, &QTreeWidget::currentItemChanged, this, &TFrmJiBenZiLiaoGuanLiBase::tv1Change);
+    connect(ChkZiFenLei, &QCheckBox::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::subCategoriesClicked);
+    connect(tv1, &QTreeWidget::currentItemChanged, this, &TFrmJiBenZiLiaoGuanLiBase::categoryChanged);
 
     spl1 = new TFrmJiBenZiLiaoGuanLiSplitter(pnlLeft, this);
     spl1->setObjectName(QStringLiteral("spl1"));
@@ -138,7 +138,7 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase
     btn21->setText(QStringLiteral("<"));
     btn21->setAutoRaise(true);
     spl1->Button = btn21;
-    connect(btn21, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::btn21Click);
+    connect(btn21, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::toggleLeftPanel);
     body->addWidget(spl1);
 
     auto *right = new QWidget(this);
@@ -153,12 +153,12 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase
     DbGrdEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     rightLayout->addWidget(DbGrdEh1, 1);
     body->addWidget(right, 1);
-    connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmJiBenZiLiaoGuanLiBase::TitleClick);
+    connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmJiBenZiLiaoGuanLiBase::DbGrdEh1TitleClick);
     connect(DbGrdEh1, &TDbGridEh::RowActivated, this, [this] {
         if (btn10->isVisible())
-            XuanZe();
+            pickRecord();
         else
-            ChaKan();
+            viewRecord();
     });
 
     pm3 = new QMenu(this);
@@ -170,18 +170,18 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase
             connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    item(pm3, "N9", QStringLiteral("空白添加"), &TFrmJiBenZiLiaoGuanLiBase::TianJia);
-    item(pm3, "N10", QStringLiteral("复制添加"), &TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia);
-    item(pm3, "N15", QStringLiteral("查看记录"), &TFrmJiBenZiLiaoGuanLiBase::ChaKan);
-    item(pm3, "N11", QStringLiteral("修改记录"), &TFrmJiBenZiLiaoGuanLiBase::XiuGai);
-    item(pm3, "N12", QStringLiteral("删除记录"), &TFrmJiBenZiLiaoGuanLiBase::ShanChu);
+    item(pm3, "N9", QStringLiteral("空白添加"), &TFrmJiBenZiLiaoGuanLiBase::addRecord);
+    item(pm3, "N10", QStringLiteral("复制添加"), &TFrmJiBenZiLiaoGuanLiBase::copyRecord);
+    item(pm3, "N15", QStringLiteral("查看记录"), &TFrmJiBenZiLiaoGuanLiBase::viewRecord);
+    item(pm3, "N11", QStringLiteral("修改记录"), &TFrmJiBenZiLiaoGuanLiBase::modifyRecord);
+    item(pm3, "N12", QStringLiteral("删除记录"), &TFrmJiBenZiLiaoGuanLiBase::deleteRecord);
     connect(DbGrdEh1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pm3->popup(DbGrdEh1->viewport()->mapToGlobal(pos)); });
 
     pm2 = new QMenu(this);
     pm2->setObjectName(QStringLiteral("pm2"));
-    item(pm2, "N6", QStringLiteral("列显示设置"), &TFrmJiBenZiLiaoGuanLiBase::N6Click);
-    item(pm2, "N8", QStringLiteral("其他设置"), &TFrmJiBenZiLiaoGuanLiBase::N8Click);
+    item(pm2, "N6", QStringLiteral("列显示设置"), &TFrmJiBenZiLiaoGuanLiBase::columnSettings);
+    item(pm2, "N8", QStringLiteral("其他设置"), &TFrmJiBenZiLiaoGuanLiBase::otherSettings);
     btn13->setMenu(pm2);
     btn1->setMenu(tv1->pm1());
 }
@@ -214,10 +214,10 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     btn13->setPopupMode(QToolButton::InstantPopup);
     SpeedButton1 = button("SpeedButton1", QStringLiteral("保存Excel"));
     tlb1->addSeparator();
-    connect(btn4, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::ChaKan);
-    connect(btn5, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::TianJia);
-    connect(btn6, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::XiuGai);
-    connect(btn7, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::ShanChu);
+    connect(btn4, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::viewRecord);
+    connect(btn5, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::addRecord);
+    connect(btn6, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::modifyRecord);
+    connect(btn7, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::deleteRecord);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
 
     pnl3 = new QWidget(tlb1);
@@ -254,7 +254,7 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
 
     btn10 = button("btn10", QStringLiteral("选择"));
     tlb1->actions().constLast()->setVisible(false);
-    connect(btn10, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::XuanZe);
+    connect(btn10, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::pickRecord);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
@@ -263,21 +263,21 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
     pnl4->setObjectName(QStringLiteral("pnl4"));
     auto *bar = new QHBoxLayout(pnl4);
     bar->setContentsMargins(4, 2, 4, 2);
-    const auto button = [this, bar](const char *name, const QString &text, void (TFrmJiBenZiLiaoGuanLiBase::*slot)()) {
+    const auto button = [this, bar](const char *name, const QString &text, std::function<void()> action) {
         auto *b = new QPushButton(text, pnl4);
         b->setObjectName(QLatin1String(name));
         // As narrow as the caption allows: the status line needs the room at 1024 pixels.
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 18);
         bar->addWidget(b);
-        connect(b, &QPushButton::clicked, this, slot);
+        connect(b, &QPushButton::clicked, this, std::move(action));
         return b;
     };
-    btn19 = button("btn19", QStringLiteral("上一页"), &TFrmJiBenZiLiaoGuanLiBase::btn19Click);
-    btn20 = button("btn20", QStringLiteral("下一页"), &TFrmJiBenZiLiaoGuanLiBase::btn20Click);
-    btn17 = button("btn17", QStringLiteral("到首页"), &TFrmJiBenZiLiaoGuanLiBase::btn17Click);
-    btn16 = button("btn16", QStringLiteral("到尾页"), &TFrmJiBenZiLiaoGuanLiBase::btn16Click);
-    btn15 = button("btn15", QStringLiteral("到指定页"), &TFrmJiBenZiLiaoGuanLiBase::btn15Click);
-    btn18 = button("btn18", QStringLiteral("修改每页记录数"), &TFrmJiBenZiLiaoGuanLiBase::btn18Click);
+    btn19 = button("btn19", QStringLiteral("上一页"), [this] { showPage(fList->PreviousPage()); });
+    btn20 = button("btn20", QStringLiteral("下一页"), [this] { showPage(fList->NextPage()); });
+    btn17 = button("btn17", QStringLiteral("到首页"), [this] { showPage(fList->FirstPage()); });
+    btn16 = button("btn16", QStringLiteral("到尾页"), [this] { showPage(fList->LastPage()); });
+    btn15 = button("btn15", QStringLiteral("到指定页"), [this] { showPage(fList->AskPage()); });
+    btn18 = button("btn18", QStringLiteral("修改每页记录数"), [this] { showPage(fList->AskPageSize()); });
     REdt1 = new QTextEdit(pnl4);
     REdt1->setObjectName(QStringLiteral("REdt1"));
     REdt1->setReadOnly(true);
@@ -290,9 +290,9 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
     QFont bold = REdt1->font();
     bold.setBold(true);
     REdt1->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(
-        ZiLiaoFenYeText({99999, 1000, 9999, 9999, 1000})) + 12);
+        PageStatusText({99999, 1000, 9999, 9999, 1000})) + 12);
     bar->addWidget(REdt1, 1);
-    btn22 = button("btn22", QStringLiteral("单列排序"), &TFrmJiBenZiLiaoGuanLiBase::btn22Click);
+    btn22 = button("btn22", QStringLiteral("单列排序"), [this] { sortSettings(); });
     btn22->setToolTip(QStringLiteral("排序方式设置"));
 }
 
@@ -331,7 +331,7 @@ void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
         return;
     DuRuIniZhi();
     fLoaded = true;
-    fCurrentPage = 1;
+    fList->SetCurrentPage(1);
     if (Edt1->isVisible())
         Edt1->setFocus();
     else
@@ -345,11 +345,9 @@ void TFrmJiBenZiLiaoGuanLiBase::DuRuIniZhi()
         LbzdSetPro(Lbzd);
     Lbzd.SetFromFile(ColFile());
     FillDbgrdCol(Lbzd, DbGrdEh1);
-    SetBtn22Caption();
+    showSortMode();
     fIsLoadFenLeiSu = ReadIniBool(QStringLiteral("IsLoadFenLeiSu"), sName, fIniFile, true);
-    fRecordInAPage = ReadIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, kMoRenMeiYeJiLuShu);
-    if (fRecordInAPage < 1)
-        fRecordInAPage = kMoRenMeiYeJiLuShu;
+    fList->SetRecordInAPage(ReadIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, kDefaultPageSize));
     if (fIsLoadFenLeiSu) {
         const int w = ReadIniInt(QStringLiteral("PnlLeftWidth"), sName, fIniFile, kPnlLeftDesigned);
         pnlLeft->setFixedWidth(qBound(kPnlLeftMin, w, kPnlLeftMax));
@@ -397,54 +395,36 @@ void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
 void TFrmJiBenZiLiaoGuanLiBase::SetSql()
 {
     const QString where = tv1->IsLoaded() ? tv1->SelectedFenLeiWhere(ChkZiFenLei->isChecked()) : QString();
-    fCdsDbgrd1Sql = ZiLiaoRowSql(Lbzd, ZlSt, where);
-    fCdsDbGrd1CountSql = ZiLiaoCountSql(ZlSt, where);
-    fCurrentPage = 1;
+    fList->SetQuery(RowSql(Lbzd, ZlSt, where), CountSql(ZlSt, where));
     if (tv1->IsLoaded() && !IsChaZhaoNode(tv1->SelectedNode()))
         tv1->RemoveChaZhaoNode();
 }
 
 bool TFrmJiBenZiLiaoGuanLiBase::DbGrd1Fill()
 {
-    // A page far down is read from the end, which needs the count; the count of the last load
-    // serves, and the page is read once more in the rare case that it changed meanwhile.
-    const int knownCount = fCurrentPage > 1 ? fRecordCount : 0;
-    TZiLiaoPageQuery page = ZiLiaoPageSql(fCdsDbgrd1Sql, Lbzd, kId, fCurrentPage, fRecordInAPage, knownCount);
-    QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({fCdsDbGrd1CountSql, page.Sql}, data))
+    if (!fList->Load())
         return false;
-    fRecordCount = data[0].Value(0, QStringLiteral("jls")).toInt();
-    if (page.Reversed && fRecordCount != knownCount) {
-        page = ZiLiaoPageSql(fCdsDbgrd1Sql, Lbzd, kId, fCurrentPage, fRecordInAPage, fRecordCount);
-        QVector<TDataPacket> again;
-        if (!Dm1->dmGetSj2({page.Sql}, again))
-            return false;
-        data[1] = again[0];
-    }
-    if (page.Reversed)
-        data[1].ReverseRows();
-    fCdsZb->LoadFromPacket(data[1]);
-    Lbzd.FormatCds(*fCdsZb);
-    fPagesCount = ZiLiaoPagesCount(fRecordCount, fRecordInAPage);
+    showPage(true);
+    return true;
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::showPage(bool loaded)
+{
+    if (!loaded)
+        return;
     SetREdt1Text();
     SetDbGrd1Caption();
     if (!fCdsZb->IsEmpty())
         DbGrdEh1->setFocus();
-    return true;
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::SetREdt1Text()
 {
-    TZiLiaoFenYe f;
-    f.RecordCount = fRecordCount;
-    f.RecordInAPage = fRecordInAPage;
-    f.PagesCount = fPagesCount;
-    f.CurrentPage = fCurrentPage;
-    f.RowsOnPage = fCdsZb->RecordCount();
-    REdt1->setPlainText(ZiLiaoFenYeText(f));
+    const TPageFigures f = fList->Figures();
+    REdt1->setPlainText(PageStatusText(f));
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
-    for (const auto &[at, length] : ZiLiaoFenYeNumbers(f)) {
+    for (const auto &[at, length] : PageStatusNumbers(f)) {
         QTextCursor c(REdt1->document());
         c.setPosition(at);
         c.setPosition(at + length, QTextCursor::KeepAnchor);
@@ -457,7 +437,7 @@ void TFrmJiBenZiLiaoGuanLiBase::SetDbGrd1Caption()
     SetSortMarks(DbGrdEh1, Lbzd);
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::SetBtn22Caption()
+void TFrmJiBenZiLiaoGuanLiBase::showSortMode()
 {
     btn22->setText(Lbzd.SortType == MuiltFieldSort ? QStringLiteral("多列排序") : QStringLiteral("单列排序"));
 }
@@ -498,21 +478,19 @@ void TFrmJiBenZiLiaoGuanLiBase::btn12Click()
         ShowTiShi(message);
         return;
     }
-    fCdsDbGrd1CountSql = ZiLiaoCountSql(ZlSt, where);
-    fCdsDbgrd1Sql = ZiLiaoRowSql(Lbzd, ZlSt, where);
-    fCurrentPage = 1;
+    fList->SetQuery(RowSql(Lbzd, ZlSt, where), CountSql(ZlSt, where));
     if (tv1->IsLoaded())
         tv1->ShowChaZhaoNode();
     DbGrd1Fill();
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::tv1Change()
+void TFrmJiBenZiLiaoGuanLiBase::categoryChanged()
 {
     SetSql();
     DbGrd1Fill();
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::ChkZiFenLeiClick()
+void TFrmJiBenZiLiaoGuanLiBase::subCategoriesClicked()
 {
     // A search result stays until the user picks a category again.
     if (tv1->IsLoaded() && IsChaZhaoNode(tv1->SelectedNode()))
@@ -521,7 +499,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ChkZiFenLeiClick()
     DbGrd1Fill();
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::TitleClick(int column)
+void TFrmJiBenZiLiaoGuanLiBase::DbGrdEh1TitleClick(int column)
 {
     if (column < 0 || column >= DbGrdEh1->ColumnCount())
         return;
@@ -537,14 +515,14 @@ void TFrmJiBenZiLiaoGuanLiBase::TitleClick(int column)
     DbGrd1Fill();
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::btn22Click()
+void TFrmJiBenZiLiaoGuanLiBase::sortSettings()
 {
     if (PaiXuSeZhi(this, Lbzd))
         DbGrd1Fill();
-    SetBtn22Caption();
+    showSortMode();
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::btn21Click()
+void TFrmJiBenZiLiaoGuanLiBase::toggleLeftPanel()
 {
     if (!fIsLoadFenLeiSu)
         return;
@@ -552,18 +530,12 @@ void TFrmJiBenZiLiaoGuanLiBase::btn21Click()
     btn21->setText(pnlLeft->isVisible() ? QStringLiteral("<") : QStringLiteral(">"));
 }
 
-bool TFrmJiBenZiLiaoGuanLiBase::HasRows() const
+QString TFrmJiBenZiLiaoGuanLiBase::currentId() const
 {
-    return fCdsZb->Active() && !fCdsZb->IsEmpty();
+    return fList->CurrentKey();
 }
 
-QString TFrmJiBenZiLiaoGuanLiBase::CurrentId() const
-{
-    const int row = fCdsZb->RecNo();
-    return row >= 0 ? fCdsZb->Value(row, kId).toString() : QString();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::LbForAdd(QString &lbbh, QString &lbPath) const
+void TFrmJiBenZiLiaoGuanLiBase::categoryForAdd(QString &lbbh, QString &lbPath) const
 {
     lbbh.clear();
     lbPath.clear();
@@ -576,44 +548,44 @@ void TFrmJiBenZiLiaoGuanLiBase::LbForAdd(QString &lbbh, QString &lbPath) const
     lbPath = GetFenLeiPath(node);
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::ChaKan()
+void TFrmJiBenZiLiaoGuanLiBase::viewRecord()
 {
-    if (!HasRows()) {
+    if (!fList->HasRows()) {
         ShowTiShi(QStringLiteral("当前没有记录供操作！"));
         return;
     }
-    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmChaKan, CurrentId(), Handle());
+    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmChaKan, currentId(), Handle());
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::TianJia()
+void TFrmJiBenZiLiaoGuanLiBase::addRecord()
 {
     if (!User.GetQuanXian(ZlTjQx)) {
         ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
         return;
     }
     QString lbbh, lbPath;
-    LbForAdd(lbbh, lbPath);
+    categoryForAdd(lbbh, lbPath);
     OpenZiLiaoXinXi(XinXiFrmClass, this, zlmTianJia, QString(), Handle(), lbbh, lbPath);
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::FuZhiTianJia()
+void TFrmJiBenZiLiaoGuanLiBase::copyRecord()
 {
     if (!User.GetQuanXian(ZlTjQx)) {
         ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
         return;
     }
-    if (!HasRows()) {
+    if (!fList->HasRows()) {
         ShowTiShi(QStringLiteral("当前没有记录供复制！"));
         return;
     }
     QString lbbh, lbPath;
-    LbForAdd(lbbh, lbPath);
-    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmFuZhiTianJia, CurrentId(), Handle(), lbbh, lbPath);
+    categoryForAdd(lbbh, lbPath);
+    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmFuZhiTianJia, currentId(), Handle(), lbbh, lbPath);
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::XiuGai()
+void TFrmJiBenZiLiaoGuanLiBase::modifyRecord()
 {
-    if (!HasRows()) {
+    if (!fList->HasRows()) {
         ShowTiShi(QStringLiteral("当前没有记录供操作！"));
         return;
     }
@@ -621,12 +593,12 @@ void TFrmJiBenZiLiaoGuanLiBase::XiuGai()
         ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("修改”权限！"));
         return;
     }
-    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmXiuGai, CurrentId(), Handle());
+    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmXiuGai, currentId(), Handle());
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::ShanChu()
+void TFrmJiBenZiLiaoGuanLiBase::deleteRecord()
 {
-    if (!HasRows()) {
+    if (!fList->HasRows()) {
         ShowTiShi(QStringLiteral("当前没有记录供操作！"));
         return;
     }
@@ -634,12 +606,12 @@ void TFrmJiBenZiLiaoGuanLiBase::ShanChu()
         ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("删除”权限！"));
         return;
     }
-    ZiLiaoShanChu(ZlTb, ZlSt, CurrentId(), Handle());
+    ZiLiaoShanChu(ZlTb, ZlSt, currentId(), Handle());
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::XuanZe()
+void TFrmJiBenZiLiaoGuanLiBase::pickRecord()
 {
-    if (!HasRows()) {
+    if (!fList->HasRows()) {
         ShowTiShi(QStringLiteral("没有可供选择的记录！"));
         return;
     }
@@ -647,81 +619,7 @@ void TFrmJiBenZiLiaoGuanLiBase::XuanZe()
     close();
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::GoToPage(int page)
-{
-    fCurrentPage = page;
-    DbGrd1Fill();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::btn19Click()
-{
-    if (fCurrentPage <= 1)
-        ShowTiShi(QStringLiteral("当前已是第一页!"));
-    else
-        GoToPage(fCurrentPage - 1);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::btn20Click()
-{
-    // Without records the last page is page 1.
-    if (fCurrentPage >= qMax(fPagesCount, 1))
-        ShowTiShi(QStringLiteral("当前已是最后一页!"));
-    else
-        GoToPage(fCurrentPage + 1);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::btn17Click()
-{
-    if (fCurrentPage <= 1)
-        ShowTiShi(QStringLiteral("当前已是第一页!"));
-    else
-        GoToPage(1);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::btn16Click()
-{
-    const int last = qMax(fPagesCount, 1);
-    if (fCurrentPage >= last)
-        ShowTiShi(QStringLiteral("当前已是最后一页!"));
-    else
-        GoToPage(last);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::btn15Click()
-{
-    if (fPagesCount == 1) {
-        ShowTiShi(QStringLiteral("共计仅有一页!"));
-        return;
-    }
-    QString text;
-    if (!InputDlg(QStringLiteral("请输入欲跳转的页"), text))
-        return;
-    int page = 0;
-    if (!ZiLiaoPageNumber(text, fPagesCount, page)) {
-        ShowTiShi(QStringLiteral("输入的值应该为1到总页数之间!"));
-        return;
-    }
-    GoToPage(page);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::btn18Click()
-{
-    const QString hint = Dm1->IsWangLuo
-                             ? QStringLiteral("视网络状况，建议取值：局域网时300以下；互联网时50以下。此值不宜过大，以免造成载入缓慢。")
-                             : QStringLiteral("视电脑配置情况，建议取值1000以下。此值不宜过大，以免造成载入缓慢。");
-    QString text = QString::number(fRecordInAPage);
-    if (!InputDlg(QStringLiteral("请输入每页欲显示记录数。") + hint, text))
-        return;
-    int size = 0;
-    if (!ZiLiaoPageSize(text, size)) {
-        ShowTiShi(QStringLiteral("输入的值应该为大于0的整数!"));
-        return;
-    }
-    fRecordInAPage = size;
-    GoToPage(1);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::N6Click()
+void TFrmJiBenZiLiaoGuanLiBase::columnSettings()
 {
     SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
     if (!ColInfoSet(this, Lbzd, Xs))
@@ -730,7 +628,7 @@ void TFrmJiBenZiLiaoGuanLiBase::N6Click()
     SetDbGrd1Caption();
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::N8Click()
+void TFrmJiBenZiLiaoGuanLiBase::otherSettings()
 {
     auto *dlg = new TFrmJiBenZiLiaoGuanLiQiTaSeZhi(this);
     dlg->ChkZaiRuFenLeiSu->setChecked(fIsLoadFenLeiSu);
@@ -742,14 +640,18 @@ void TFrmJiBenZiLiaoGuanLiBase::N8Click()
         WriteIniBool(QStringLiteral("IsLoadFenLeiSu"), sName, load, fIniFile);
 }
 
-bool TFrmJiBenZiLiaoGuanLiBase::RowInSelectedFenLei(const QString &lbbh) const
+bool TFrmJiBenZiLiaoGuanLiBase::rowInSelectedCategory(const TDataPacket &row) const
 {
     if (!tv1->IsLoaded())
         return true; // without a tree the list shows every record
     QTreeWidgetItem *node = tv1->SelectedNode();
+    // A search result takes in nothing new: it is the answer to one question.
+    if (IsChaZhaoNode(node))
+        return false;
     // The root lists every record, whatever its category.
     if (!node || FenLeiLevel(node) == 0)
         return true;
+    const QString lbbh = row.Value(0, QStringLiteral("lbbh")).toString();
     if (!ChkZiFenLei->isChecked())
         return lbbh == FenLeiID(node);
     return FenLeiIds(node).contains(lbbh);
@@ -759,102 +661,31 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
 {
     if (tv1->IsLoaded() && tv1->ExecuteCmd(cmd))
         return;
-    const bool mine = SameName(cmd.Par1, ZlSt);
+    if (cmd.MessageID == Msg::XtszSaved) {
+        settingsChanged();
+        return;
+    }
+    if (!SameName(cmd.Par1, ZlSt))
+        return;
+    bool changed = false;
     switch (cmd.MessageID) {
     case Msg::RecordAdded:
-        if (mine)
-            RecordAdded(cmd);
+        changed = fList->AddRow(cmd, Handle(), [this](const TDataPacket &row) { return rowInSelectedCategory(row); });
         break;
     case Msg::RecordChanged:
-        if (mine)
-            RecordChanged(cmd);
+        changed = fList->ChangeRow(cmd, Handle());
         break;
     case Msg::RecordsDeleted:
-        if (mine)
-            RecordDeleted(cmd);
-        break;
-    case Msg::XtszSaved:
-        XtszChanged();
+        changed = fList->DropRow(cmd, Handle());
         break;
     default:
         break;
     }
+    if (changed)
+        SetREdt1Text();
 }
 
-namespace {
-
-// The refreshed row of a record command; false (logged) when there is none to use.
-bool CmdRow(const TCommandInfo &cmd, TDataPacket &row)
-{
-    if (cmd.NeiRon.isEmpty() || cmd.NeiRon[0].IsNull()) {
-        WriteErrLog(QStringLiteral("刷新数据包为空，消息：") + QString::number(cmd.MessageID), AppInfo.LogFile,
-                    ErrFenLeiLoadPacket);
-        return false;
-    }
-    row = cmd.NeiRon[0];
-    return row.RecordCount() > 0;
-}
-
-} // namespace
-
-void TFrmJiBenZiLiaoGuanLiBase::RecordAdded(const TCommandInfo &cmd)
-{
-    if (!fCdsZb->Active())
-        return;
-    if (tv1->IsLoaded() && IsChaZhaoNode(tv1->SelectedNode()))
-        return;
-    TDataPacket row;
-    if (!CmdRow(cmd, row))
-        return;
-    if (!RowInSelectedFenLei(row.Value(0, QStringLiteral("lbbh")).toString()))
-        return;
-    const QString current = CurrentId();
-    if (!fCdsZb->Append() || !fCdsZb->AssignFieldsFrom(row, 0) || !fCdsZb->Post()) {
-        fCdsZb->Cancel();
-        return;
-    }
-    if (cmd.CtrlFormHandle != Handle() && !current.isEmpty())
-        fCdsZb->Locate(kId, current);
-    SetREdt1Text();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::RecordChanged(const TCommandInfo &cmd)
-{
-    if (!HasRows())
-        return;
-    TDataPacket row;
-    if (!CmdRow(cmd, row))
-        return;
-    const QString current = CurrentId();
-    const int at = fCdsZb->FindRow(kId, {row.Value(0, kId)}, loCaseInsensitive);
-    // A record that is not on this page is not this page's business.
-    if (at < 0)
-        return;
-    fCdsZb->MoveTo(at);
-    if (!fCdsZb->Edit() || !fCdsZb->AssignFieldsFrom(row, 0) || !fCdsZb->Post()) {
-        fCdsZb->Cancel();
-        return;
-    }
-    if (cmd.CtrlFormHandle != Handle())
-        fCdsZb->Locate(kId, current);
-    SetREdt1Text();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::RecordDeleted(const TCommandInfo &cmd)
-{
-    if (!HasRows())
-        return;
-    const QString current = CurrentId();
-    const int at = fCdsZb->FindRow(kId, {cmd.Par2});
-    if (at < 0)
-        return;
-    fCdsZb->RemoveRow(at);
-    if (cmd.CtrlFormHandle != Handle() && current != cmd.Par2.toString())
-        fCdsZb->Locate(kId, current);
-    SetREdt1Text();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::XtszChanged()
+void TFrmJiBenZiLiaoGuanLiBase::settingsChanged()
 {
     // New decimal places; the user's own order, modes and sorting stay as they are.
     TCols_yq fresh;
@@ -881,7 +712,7 @@ void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
     if (fIsLoadFenLeiSu && tv1->IsLoaded() && pnlLeft->isVisible())
         WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
     WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);
-    WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fRecordInAPage, fIniFile);
+    WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fList->RecordInAPage(), fIniFile);
     WriteIniStr(QStringLiteral("Cbb1Text"), sName, cbb1->currentText(), fIniFile);
 }
 

@@ -3,9 +3,12 @@
 
 #include "columns/ColInfo.h"
 #include "data/ClientDataSet.h"
+#include "masterdata/PagedList.h"
 #include "masterdata/ZiLiaoGuanLi.h"
 #include "masterdata/ui/ZiLiaoXinXi.h"
 #include "shell/BaseForm.h"
+
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -44,12 +47,8 @@ public:
     TCols_yq Lbzd;
 
     TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
-    int CurrentPage() const { return fCurrentPage; }
-    int PagesCount() const { return fPagesCount; }
-    int RecordCount() const { return fRecordCount; }
-    int RecordInAPage() const { return fRecordInAPage; }
-    // The row query (select list, source, condition) the pages are cut from.
-    const QString &RowSql() const { return fCdsDbgrd1Sql; }
+    // The paging state: the row query the pages are cut from, page, count and page size.
+    const TPagedList &List() const { return *fList; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -73,46 +72,32 @@ private:
     bool DbGrd1Fill();
     void SetREdt1Text();
     void SetDbGrd1Caption();
-    void SetBtn22Caption();
+    void showSortMode();
     void cbb1Change();
     void btn12Click();
-    void tv1Change();
-    void ChkZiFenLeiClick();
-    void TitleClick(int column);
-    void btn22Click();
-    void btn21Click();
+    void categoryChanged();
+    void subCategoriesClicked();
+    void DbGrdEh1TitleClick(int column);
+    void sortSettings();
+    void toggleLeftPanel();
 
-    bool HasRows() const;
-    QString CurrentId() const;
-    void LbForAdd(QString &lbbh, QString &lbPath) const;
-    void ChaKan();
-    void TianJia();
-    void FuZhiTianJia();
-    void XiuGai();
-    void ShanChu();
-    void XuanZe();
-    void GoToPage(int page);
-    void btn19Click();
-    void btn20Click();
-    void btn17Click();
-    void btn16Click();
-    void btn15Click();
-    void btn18Click();
-    void N6Click();
-    void N8Click();
+    QString currentId() const;
+    void categoryForAdd(QString &lbbh, QString &lbPath) const;
+    void viewRecord();
+    void addRecord();
+    void copyRecord();
+    void modifyRecord();
+    void deleteRecord();
+    void pickRecord();
+    // After a paging command: the page it loaded is shown.
+    void showPage(bool loaded);
+    void columnSettings();
+    void otherSettings();
 
-    bool RowInSelectedFenLei(const QString &lbbh) const;
-    void RecordAdded(const TCommandInfo &cmd);
-    void RecordChanged(const TCommandInfo &cmd);
-    void RecordDeleted(const TCommandInfo &cmd);
-    void XtszChanged();
+    bool rowInSelectedCategory(const TDataPacket &row) const;
+    void settingsChanged();
 
-    QString fCdsDbgrd1Sql;
-    QString fCdsDbGrd1CountSql;
-    int fCurrentPage = 1;
-    int fPagesCount = 0;
-    int fRecordCount = 0;
-    int fRecordInAPage = kMoRenMeiYeJiLuShu;
+    std::unique_ptr<TPagedList> fList;
     bool fIsLoadFenLeiSu = true;
     bool fLoaded = false; // settings and columns read: closing may write them back
 

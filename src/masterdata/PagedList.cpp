@@ -1,0 +1,345 @@
+#include "masterdata/PagedList.h"
+
+#include "common/Common.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+
+#include <algorithm>
+
+int PagesCount(int recordCount, int perPage)
+{
+    if (recordCount <= 0 || perPage <= 0)
+        return 0;
+    return (recordCount + perPage - 1) / perPage;
+}
+
+QString RowsClause(int currentPage, int perPage)
+{
+    const qint64 first = qint64(currentPage - 1) * perPage + 1;
+    const qint64 last = qint64(currentPage) * perPage;
+    return QStringLiteral(" rows ") + QString::number(first) + QStringLiteral(" to ") + QString::number(last);
+}
+
+QString SortOrder(const TCols_yq &cols)
+{
+    if (cols.SortType == SingleFieldSort) {
+        if (cols.SortField.isEmpty())
+            return {};
+        return cols.SortField + u' ' + cols.SortValue;
+    }
+    // Multi sorting, and whatever a hand-edited file made of the type.
+    QStringList parts;
+    for (int i = 0; i < cols.SortFields.size(); ++i)
+        parts << cols.SortFields[i] + u' ' + cols.SortValues.value(i);
+    return parts.join(u',');
+}
+
+QString RowSql(const TCols_yq &cols, const QString &source, const QString &where)
+{
+    return cols.GetSql() + QStringLiteral(" from ") + source + where;
+}
+
+QString CountSql(const QString &source, const QString &where)
+{
+    return QStringLiteral("select count(*) as jls from ") + source + where;
+}
+
+QString PageOrder(const TCols_yq &cols, const QString &key)
+{
+    QString order = SortOrder(cols);
+    if (key.isEmpty())
+        return order;
+    QString lastDirection = QStringLiteral("asc");
+    for (const QString &term : order.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = term.simplified().split(u' ');
+        if (words.value(0).compare(key, Qt::CaseInsensitive) == 0)
+            return order; // the key already decides
+        lastDirection = words.value(1, QStringLiteral("asc"));
+    }
+    return order.isEmpty() ? key + QStringLiteral(" asc") : order + u',' + key + u' ' + lastDirection;
+}
+
+QString ReverseOrder(const QString &order)
+{
+    QStringList terms;
+    for (const QString &term : order.split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = term.simplified().split(u' ');
+        const bool desc = words.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+        terms << words.value(0) + (desc ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+    }
+    return terms.join(u',');
+}
+
+TPageQuery PageSql(const QString &rowSql, const TCols_yq &cols, const QString &key, int currentPage, int perPage,
+                   int recordCount)
+{
+    TPageQuery q;
+    const QString order = PageOrder(cols, key);
+    const qint64 first = qint64(currentPage - 1) * perPage + 1;
+    const qint64 last = qint64(currentPage) * perPage;
+    if (!order.isEmpty() && recordCount > 0 && first <= recordCount && 2 * first > recordCount + 1) {
+        q.Reversed = true;
+        q.Sql = rowSql + QStringLiteral(" order by ") + ReverseOrder(order) + QStringLiteral(" rows ")
+                + QString::number(std::max<qint64>(1, recordCount - last + 1)) + QStringLiteral(" to ")
+                + QString::number(recordCount - first + 1);
+        return q;
+    }
+    // Without an order the page would still be a page, just not a stable one.
+    q.Sql = rowSql + (order.isEmpty() ? QString() : QStringLiteral(" order by ") + order)
+            + RowsClause(currentPage, perPage);
+    return q;
+}
+
+QString PageStatusText(const TPageFigures &f)
+{
+    return QStringLiteral("共") + QString::number(f.RecordCount) + QStringLiteral("条. ")
+           + QString::number(f.RecordInAPage) + QStringLiteral("条/页.共") + QString::number(f.PagesCount)
+           + QStringLiteral("页第") + QString::number(f.CurrentPage) + QStringLiteral("页.当前页：")
+           + QString::number(f.RowsOnPage) + QStringLiteral("条");
+}
+
+QVector<QPair<int, int>> PageStatusNumbers(const TPageFigures &f)
+{
+    const QString text = PageStatusText(f);
+    QVector<QPair<int, int>> spans;
+    int from = 0;
+    for (int n : {f.RecordCount, f.RecordInAPage, f.PagesCount, f.CurrentPage, f.RowsOnPage}) {
+        const QString s = QString::number(n);
+        const int at = int(text.indexOf(s, from));
+        if (at < 0)
+            break;
+        spans.append({at, int(s.size())});
+        from = at + int(s.size());
+    }
+    return spans;
+}
+
+bool ParsePageNumber(const QString &text, int pagesCount, int &page)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > pagesCount)
+        return false;
+    page = n;
+    return true;
+}
+
+bool ParsePageSize(const QString &text, int &size)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    if (!ok || n < 1)
+        return false;
+    size = n;
+    return true;
+}
+
+TPagedList::TPagedList(TClientDataSet *dataSet, const TCols_yq *cols, QString key)
+    : fDataSet(dataSet), fCols(cols), fKey(std::move(key))
+{
+}
+
+void TPagedList::SetQuery(const QString &rowSql, const QString &countSql)
+{
+    fRowSql = rowSql;
+    fCountSql = countSql;
+    fCurrentPage = 1;
+}
+
+TPageFigures TPagedList::Figures() const
+{
+    return {fRecordCount, fRecordInAPage, fPagesCount, fCurrentPage, fDataSet->RecordCount()};
+}
+
+void TPagedList::setRecordCount(int count)
+{
+    fRecordCount = qMax(0, count);
+    fPagesCount = ::PagesCount(fRecordCount, fRecordInAPage);
+}
+
+bool TPagedList::Load()
+{
+    // A page far down is read from the end, which needs the count; the count of the last load
+    // serves, and the page is read once more in the rare case that it changed meanwhile.
+    const int knownCount = fCurrentPage > 1 ? fRecordCount : 0;
+    TPageQuery page = PageSql(fRowSql, *fCols, fKey, fCurrentPage, fRecordInAPage, knownCount);
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({fCountSql, page.Sql}, data))
+        return false;
+    const int count = data[0].Value(0, QStringLiteral("jls")).toInt();
+    if (page.Reversed && count != knownCount) {
+        page = PageSql(fRowSql, *fCols, fKey, fCurrentPage, fRecordInAPage, count);
+        QVector<TDataPacket> again;
+        if (!Dm1->dmGetSj2({page.Sql}, again))
+            return false;
+        data[1] = again[0];
+    }
+    if (page.Reversed)
+        data[1].ReverseRows();
+    setRecordCount(count);
+    fDataSet->LoadFromPacket(data[1]);
+    fCols->FormatCds(*fDataSet);
+    return true;
+}
+
+bool TPagedList::GoToPage(int page)
+{
+    SetCurrentPage(page);
+    return Load();
+}
+
+bool TPagedList::PreviousPage()
+{
+    if (fCurrentPage <= 1) {
+        ShowTiShi(QStringLiteral("当前已是第一页!"));
+        return false;
+    }
+    return GoToPage(fCurrentPage - 1);
+}
+
+bool TPagedList::NextPage()
+{
+    if (fCurrentPage >= qMax(fPagesCount, 1)) {
+        ShowTiShi(QStringLiteral("当前已是最后一页!"));
+        return false;
+    }
+    return GoToPage(fCurrentPage + 1);
+}
+
+bool TPagedList::FirstPage()
+{
+    if (fCurrentPage <= 1) {
+        ShowTiShi(QStringLiteral("当前已是第一页!"));
+        return false;
+    }
+    return GoToPage(1);
+}
+
+bool TPagedList::LastPage()
+{
+    const int last = qMax(fPagesCount, 1);
+    if (fCurrentPage >= last) {
+        ShowTiShi(QStringLiteral("当前已是最后一页!"));
+        return false;
+    }
+    return GoToPage(last);
+}
+
+bool TPagedList::AskPage()
+{
+    if (fPagesCount == 1) {
+        ShowTiShi(QStringLiteral("共计仅有一页!"));
+        return false;
+    }
+    QString text;
+    if (!InputDlg(QStringLiteral("请输入欲跳转的页"), text))
+        return false;
+    int page = 0;
+    if (!ParsePageNumber(text, fPagesCount, page)) {
+        ShowTiShi(QStringLiteral("输入的值应该为1到总页数之间!"));
+        return false;
+    }
+    return GoToPage(page);
+}
+
+bool TPagedList::AskPageSize()
+{
+    const QString hint = Dm1->IsWangLuo
+                             ? QStringLiteral("视网络状况，建议取值：局域网时300以下；互联网时50以下。此值不宜过大，以免造成载入缓慢。")
+                             : QStringLiteral("视电脑配置情况，建议取值1000以下。此值不宜过大，以免造成载入缓慢。");
+    QString text = QString::number(fRecordInAPage);
+    if (!InputDlg(QStringLiteral("请输入每页欲显示记录数。") + hint, text))
+        return false;
+    int size = 0;
+    if (!ParsePageSize(text, size)) {
+        ShowTiShi(QStringLiteral("输入的值应该为大于0的整数!"));
+        return false;
+    }
+    fRecordInAPage = size;
+    return GoToPage(1);
+}
+
+bool TPagedList::HasRows() const
+{
+    return fDataSet->Active() && !fDataSet->IsEmpty();
+}
+
+QString TPagedList::CurrentKey() const
+{
+    const int row = fDataSet->RecNo();
+    return row >= 0 ? fDataSet->Value(row, fKey).toString() : QString();
+}
+
+namespace {
+
+// The refreshed row of a record command; false when there is none to use (logged when the packet
+// is missing altogether).
+bool commandRow(const TCommandInfo &cmd, TDataPacket &row)
+{
+    if (cmd.NeiRon.isEmpty() || cmd.NeiRon[0].IsNull()) {
+        WriteErrLog(QStringLiteral("刷新数据包为空，消息：") + QString::number(cmd.MessageID), AppInfo.LogFile,
+                    ErrCmdPacket);
+        return false;
+    }
+    row = cmd.NeiRon[0];
+    return row.RecordCount() > 0;
+}
+
+} // namespace
+
+bool TPagedList::AddRow(const TCommandInfo &cmd, quintptr self, const std::function<bool(const TDataPacket &)> &belongs)
+{
+    if (!fDataSet->Active())
+        return false;
+    TDataPacket row;
+    if (!commandRow(cmd, row))
+        return false;
+    if (belongs && !belongs(row))
+        return false;
+    const QString current = CurrentKey();
+    if (!fDataSet->Append() || !fDataSet->AssignFieldsFrom(row, 0) || !fDataSet->Post()) {
+        fDataSet->Cancel();
+        return false;
+    }
+    if (cmd.CtrlFormHandle != self && !current.isEmpty())
+        fDataSet->Locate(fKey, current);
+    setRecordCount(fRecordCount + 1);
+    return true;
+}
+
+bool TPagedList::ChangeRow(const TCommandInfo &cmd, quintptr self)
+{
+    if (!HasRows())
+        return false;
+    TDataPacket row;
+    if (!commandRow(cmd, row))
+        return false;
+    const QString current = CurrentKey();
+    const int at = fDataSet->FindRow(fKey, {row.Value(0, fKey)}, loCaseInsensitive);
+    if (at < 0)
+        return false;
+    fDataSet->MoveTo(at);
+    if (!fDataSet->Edit() || !fDataSet->AssignFieldsFrom(row, 0) || !fDataSet->Post()) {
+        fDataSet->Cancel();
+        return false;
+    }
+    if (cmd.CtrlFormHandle != self)
+        fDataSet->Locate(fKey, current);
+    return true;
+}
+
+bool TPagedList::DropRow(const TCommandInfo &cmd, quintptr self)
+{
+    if (!HasRows())
+        return false;
+    const QString current = CurrentKey();
+    const int at = fDataSet->FindRow(fKey, {cmd.Par2});
+    if (at < 0)
+        return false;
+    fDataSet->RemoveRow(at);
+    if (cmd.CtrlFormHandle != self && current != cmd.Par2.toString())
+        fDataSet->Locate(fKey, current);
+    setRecordCount(fRecordCount - 1);
+    return true;
+}
