@@ -1,0 +1,32 @@
+#pragma once
+
+#include "reportengine/DataSet.h"
+#include "reportengine/PageModel.h"
+#include "reportengine/Template.h"
+
+#include <functional>
+
+namespace rpt {
+
+struct FillOptions
+{
+    // Image files named in the template are looked for relative to this folder.
+    QString baseDir;
+    // Called after each finished page (pass 1 or 2: a template that prints the page count is filled
+    // twice); returning false cancels.
+    std::function<bool(int pass, int page)> progress;
+};
+
+// Lays the template out over the data: bands, rows, page breaks, totals, page numbers. Errors in
+// expressions show as "#错误" in their element and are listed in Document::problems. Returns false
+// only when the progress call-back cancelled.
+bool fillReport(const Template &t, const ReportData &data, Document &out, const FillOptions &options = {});
+
+// Parses every expression of a template (texts, conditions, keys, minimum rows) and lists what
+// cannot be read, for the designer.
+QVector<Problem> checkTemplate(const Template &t);
+
+// The text shown in place of an element whose expression failed.
+inline const QString ErrorText = QStringLiteral("#错误");
+
+} // namespace rpt
