@@ -20,6 +20,13 @@ __int128 divRound(__int128 num, __int128 den)
     return q;
 }
 
+std::optional<Decimal> fitting(__int128 v)
+{
+    if (v > std::numeric_limits<qint64>::max() || v < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return Decimal::fromRaw(qint64(v));
+}
+
 qint64 clampToRaw(__int128 v)
 {
     if (v > std::numeric_limits<qint64>::max())
@@ -134,6 +141,28 @@ Decimal Decimal::operator/(Decimal o) const
     if (o.fRaw == 0)
         return Decimal();
     return fromRaw(clampToRaw(divRound(__int128(fRaw) * Scale, o.fRaw)));
+}
+
+std::optional<Decimal> Decimal::checkedAdd(Decimal a, Decimal b)
+{
+    return fitting(__int128(a.fRaw) + b.fRaw);
+}
+
+std::optional<Decimal> Decimal::checkedSub(Decimal a, Decimal b)
+{
+    return fitting(__int128(a.fRaw) - b.fRaw);
+}
+
+std::optional<Decimal> Decimal::checkedMul(Decimal a, Decimal b)
+{
+    return fitting(divRound(__int128(a.fRaw) * b.fRaw, Scale));
+}
+
+std::optional<Decimal> Decimal::checkedDiv(Decimal a, Decimal b)
+{
+    if (b.fRaw == 0)
+        return std::nullopt;
+    return fitting(divRound(__int128(a.fRaw) * Scale, b.fRaw));
 }
 
 namespace {

@@ -45,6 +45,12 @@ public:
     Decimal operator*(Decimal o) const;
     Decimal operator/(Decimal o) const; // division by zero gives zero
     Decimal &operator+=(Decimal o) { fRaw += o.fRaw; return *this; }
+    // The same operations reporting overflow (and division by zero) as nothing instead of
+    // clamping, for code that must tell the user.
+    static std::optional<Decimal> checkedAdd(Decimal a, Decimal b);
+    static std::optional<Decimal> checkedSub(Decimal a, Decimal b);
+    static std::optional<Decimal> checkedMul(Decimal a, Decimal b);
+    static std::optional<Decimal> checkedDiv(Decimal a, Decimal b);
     Decimal &operator-=(Decimal o) { fRaw -= o.fRaw; return *this; }
 
     friend constexpr auto operator<=>(Decimal a, Decimal b) = default;

@@ -528,28 +528,6 @@ private:
 
 constexpr qint64 RawLimit = std::numeric_limits<qint64>::max();
 
-std::optional<Decimal> decimalFromWide(__int128 raw)
-{
-    if (raw > RawLimit || raw < -RawLimit)
-        return std::nullopt;
-    return Decimal::fromRaw(qint64(raw));
-}
-
-__int128 divRound(__int128 num, __int128 den)
-{
-    if (den < 0) {
-        num = -num;
-        den = -den;
-    }
-    __int128 q = num / den;
-    __int128 r = num % den;
-    if (r < 0)
-        r = -r;
-    if (2 * r >= den)
-        q += (num < 0 ? -1 : 1);
-    return q;
-}
-
 // Empty takes the role of the other operand's zero ("" for text, 0 for numbers).
 Value emptyLike(const Value &other)
 {
@@ -598,7 +576,7 @@ std::optional<Value> arithmetic(const QString &op, Value a, Value b, QString &er
                 error = QStringLiteral("除数为零");
                 return std::nullopt;
             }
-            const auto r = decimalFromWide(divRound(__int128(x->raw()) * Decimal::Scale, y->raw()));
+            const auto r = Decimal::checkedDiv(*x, *y);
             if (!r) {
                 error = QStringLiteral("数值超出范围");
                 return std::nullopt;
@@ -617,14 +595,8 @@ std::optional<Value> arithmetic(const QString &op, Value a, Value b, QString &er
         const auto x = a.toDecimal();
         const auto y = b.toDecimal();
         std::optional<Decimal> r;
-        if (x && y) {
-            if (op == u"+")
-                r = decimalFromWide(__int128(x->raw()) + y->raw());
-            else if (op == u"-")
-                r = decimalFromWide(__int128(x->raw()) - y->raw());
-            else
-                r = decimalFromWide(divRound(__int128(x->raw()) * y->raw(), Decimal::Scale));
-        }
+        if (x && y)
+            r = op == u"+" ? Decimal::checkedAdd(*x, *y) : op == u"-" ? Decimal::checkedSub(*x, *y) : Decimal::checkedMul(*x, *y);
         if (!r) {
             error = QStringLiteral("数值超出范围");
             return std::nullopt;

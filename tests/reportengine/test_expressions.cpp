@@ -183,6 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Errors, ExpressionTable, ::testing::Values(
     ExprCase{"SUM(1, weekly)", "范围只能是", 7},
     ExprCase{"SUM(SUM(1))", "合计函数里不能再用合计函数", 0},
     ExprCase{"900000000000000 * 900000000000000", "数值超出范围", 16},
+    ExprCase{"900000000000000.5 * 2", "数值超出范围", 18},
     ExprCase{"'abc", "文字缺少结尾的引号", 0},
     ExprCase{"1 $ 2", "不认识的符号“$”", 2}));
 
