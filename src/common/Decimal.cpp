@@ -76,16 +76,64 @@ std::optional<Decimal> Decimal::parse(const QString &text)
         return std::nullopt;
     for (int k = std::min(fracDigits, int(Places)); k < Places; ++k)
         frac *= 10;
-    __int128 raw = whole * Scale + frac + (roundUp ? 1 : 0);
-    return fromRaw(clampToRaw(neg ? -raw : raw));
+    const __int128 raw = whole * Scale + frac + (roundUp ? 1 : 0);
+    return fitting(neg ? -raw : raw);
 }
+
+namespace {
+
+// 17 significant digits reproduce the double; rounding that text to four places gives the value
+// the database meant for every amount below 10^11. Nothing for NaN, infinity or out of range.
+std::optional<Decimal> decimalOfDouble(double value)
+{
+    return Decimal::parse(QString::number(value, 'f', 10));
+}
+
+} // namespace
 
 Decimal Decimal::fromDouble(double value)
 {
-    // 17 significant digits reproduce the double; rounding that text to four places gives the
-    // value the database meant for every amount below 10^11.
-    const auto d = parse(QString::number(value, 'f', 10));
-    return d ? *d : Decimal();
+    return decimalOfDouble(value).value_or(Decimal());
+}
+
+std::optional<Decimal> Decimal::fromVariant(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    if (v.metaType() == QMetaType::fromType<Decimal>())
+        return v.value<Decimal>();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar: {
+        const qlonglong n = v.toLongLong();
+        if (n > MaxWhole || n < -MaxWhole)
+            return std::nullopt;
+        return fromRaw(n * Scale);
+    }
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::UChar: {
+        const qulonglong n = v.toULongLong();
+        if (n > qulonglong(MaxWhole))
+            return std::nullopt;
+        return fromRaw(qint64(n) * Scale);
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return decimalOfDouble(v.toDouble());
+    case QMetaType::Bool:
+        return Decimal(v.toBool() ? 1 : 0);
+    case QMetaType::QString:
+        return parse(v.toString());
+    default:
+        return std::nullopt;
+    }
 }
 
 Decimal Decimal::rounded(int places) const

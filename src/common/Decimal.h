@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QMetaType>
+#include <QVariant>
 #include <QtGlobal>
 #include <compare>
+#include <limits>
 #include <optional>
 
 // A fixed-point number with four decimal places, stored as a scaled 64-bit integer. Prices,
@@ -18,12 +20,20 @@ public:
     constexpr Decimal(int whole) : fRaw(qint64(whole) * Scale) {}
 
     static constexpr Decimal fromRaw(qint64 raw) { Decimal d; d.fRaw = raw; return d; }
+    // The largest whole part a Decimal holds (about 9.2e14).
+    static constexpr qint64 MaxWhole = std::numeric_limits<qint64>::max() / Scale;
+
     // Reads "123", "-1.5", "+0.00005", " 2.675 ". Digits past the fourth place are rounded half
     // away from zero. Returns nothing for anything else (letters, exponents, empty text, overflow).
     static std::optional<Decimal> parse(const QString &text);
     // For values that arrive as double from the driver: rounded to four places through the
-    // shortest text of the double, so 2.6750000000000003 becomes exactly 2.675.
+    // shortest text of the double, so 2.6750000000000003 becomes exactly 2.675. Zero when the
+    // double is out of range.
     static Decimal fromDouble(double value);
+    // The one way a held value becomes a Decimal (data sets, packets, grids, sums): a Decimal as
+    // it is, an integer, a double as fromDouble reads it, true and false as 1 and 0, text as
+    // parse reads it. Nothing for null, for any other type and for a number out of range.
+    static std::optional<Decimal> fromVariant(const QVariant &value);
 
     qint64 raw() const { return fRaw; }
     bool isZero() const { return fRaw == 0; }

@@ -49,30 +49,6 @@ bool isText(const QVariant &v)
     return v.metaType().id() == QMetaType::QString;
 }
 
-// Integers fit the fixed-point type up to 9e14; beyond that no amount in this program goes.
-std::optional<Decimal> decimalFromInteger(qlonglong n)
-{
-    constexpr qlonglong limit = std::numeric_limits<qint64>::max() / Decimal::Scale;
-    if (n > limit || n < -limit)
-        return std::nullopt;
-    return Decimal::fromRaw(n * Decimal::Scale);
-}
-
-std::optional<Decimal> toDecimal(const QVariant &v)
-{
-    if (isDecimal(v))
-        return v.value<Decimal>();
-    if (isIntegral(v))
-        return decimalFromInteger(v.toLongLong());
-    if (isFloating(v))
-        return Decimal::fromDouble(v.toDouble());
-    if (v.metaType().id() == QMetaType::Bool)
-        return Decimal(v.toBool() ? 1 : 0);
-    if (isText(v))
-        return Decimal::parse(v.toString());
-    return std::nullopt;
-}
-
 std::optional<QDate> toDate(const QVariant &v)
 {
     switch (v.metaType().id()) {
@@ -163,7 +139,7 @@ QString defaultText(const QVariant &v, TFieldType_yq type)
         return {};
     switch (type) {
     case TFieldType_yq::ftDecimal:
-        if (const auto d = toDecimal(v))
+        if (const auto d = Decimal::fromVariant(v))
             return d->toString();
         break;
     case TFieldType_yq::ftFloat:
@@ -211,7 +187,7 @@ int numberPlaces(const QString &format)
 
 QString formatNumber(const QVariant &v, int places)
 {
-    std::optional<Decimal> d = toDecimal(v);
+    std::optional<Decimal> d = Decimal::fromVariant(v);
     if (!d)
         return v.toString();
     return FormatXiaoSu(places, *d);
@@ -257,7 +233,7 @@ qlonglong TField::AsInteger() const
     const QVariant v = Value();
     if (isIntegral(v))
         return v.toLongLong();
-    if (const auto d = toDecimal(v)) {
+    if (const auto d = Decimal::fromVariant(v)) {
         const Decimal r = d->rounded(0);
         return r.raw() / Decimal::Scale;
     }
@@ -268,7 +244,7 @@ qlonglong TField::AsInteger() const
 
 Decimal TField::AsDecimal() const
 {
-    return toDecimal(Value()).value_or(Decimal());
+    return Decimal::fromVariant(Value()).value_or(Decimal());
 }
 
 double TField::AsFloat() const
@@ -358,12 +334,12 @@ std::optional<QVariant> TClientDataSet::ConvertTo(const QVariant &value, TFieldT
                 return QVariant(n);
         }
         // A whole number in decimal form is accepted; a fraction is not silently cut off.
-        if (const auto d = toDecimal(value); d && d->raw() % Decimal::Scale == 0)
+        if (const auto d = Decimal::fromVariant(value); d && d->raw() % Decimal::Scale == 0)
             return QVariant(qlonglong(d->raw() / Decimal::Scale));
         return std::nullopt;
     }
     case TFieldType_yq::ftDecimal:
-        if (const auto d = toDecimal(value))
+        if (const auto d = Decimal::fromVariant(value))
             return QVariant::fromValue(*d);
         return std::nullopt;
     case TFieldType_yq::ftFloat: {
@@ -655,8 +631,8 @@ bool TClientDataSet::RowMatches(const QVariantList &row, const QVector<int> &key
         case TFieldType_yq::ftInteger:
         case TFieldType_yq::ftDecimal:
         case TFieldType_yq::ftFloat: {
-            const auto a = toDecimal(have);
-            const auto b = toDecimal(want);
+            const auto a = Decimal::fromVariant(have);
+            const auto b = Decimal::fromVariant(want);
             if (!a || !b || *a != *b)
                 return false;
             break;
@@ -830,6 +806,17 @@ QVariant TClientDataSet::Value(int row, int field) const
     if (row < 0 || row >= fRows.size() || field < 0 || field >= fFields.size())
         return {};
     return fRows[row][field];
+}
+
+Decimal TClientDataSet::Sum(int field) const
+{
+    Decimal sum;
+    if (field < 0 || field >= FieldCount())
+        return sum;
+    for (const QVariantList &row : fRows)
+        if (const auto d = Decimal::fromVariant(row.value(field)))
+            sum += *d;
+    return sum;
 }
 
 QString TClientDataSet::DisplayText(int row, int field) const

@@ -142,6 +142,10 @@ public:
     QVariant Value(int row, int field) const;
     QVariant Value(int row, const QString &field) const { return Value(row, FieldIndex(field)); }
     QString DisplayText(int row, int field) const;
+    // The exact sum of a field over every row (footers, statistics); values that are no number
+    // (null, text) count as nothing. Zero for an unknown field.
+    Decimal Sum(int field) const;
+    Decimal Sum(const QString &field) const { return Sum(FieldIndex(field)); }
     bool SetCellValue(int row, int field, const QVariant &value);
     // Row-level changes: values are converted to the field types, all or nothing.
     bool ReplaceRow(int row, const QVariantList &values);

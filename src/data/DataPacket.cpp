@@ -38,22 +38,14 @@ TFieldType_yq typeOf(const QSqlField &f)
     }
 }
 
-Decimal decimalOf(const QVariant &v)
-{
-    if (v.metaType().id() == QMetaType::QString) {
-        if (const auto d = Decimal::parse(v.toString()))
-            return *d;
-    }
-    return Decimal::fromDouble(v.toDouble());
-}
-
 QVariant convert(const QVariant &v, TFieldType_yq type)
 {
     if (v.isNull())
         return {};
     switch (type) {
     case TFieldType_yq::ftInteger: return QVariant(v.toLongLong());
-    case TFieldType_yq::ftDecimal: return QVariant::fromValue(decimalOf(v));
+    // NUMERIC columns come as the text of a double ("2.6750000000000003"), read exactly.
+    case TFieldType_yq::ftDecimal: return QVariant::fromValue(Decimal::fromVariant(v).value_or(Decimal()));
     case TFieldType_yq::ftFloat: return QVariant(v.toDouble());
     case TFieldType_yq::ftString: return QVariant(v.toString());
     default: return v;

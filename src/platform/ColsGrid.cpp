@@ -1,5 +1,6 @@
 #include "platform/ColsGrid.h"
 
+#include "columns/XlsxExport.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "platform/DbGridEh.h"
@@ -122,25 +123,5 @@ void SetSumFooter(TDbGridEh *grid, const QStringList &sumFields, const QString &
 
 bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber)
 {
-    const TClientDataSet *cds = grid->DataSet();
-    if (!cds || !cds->Active() || cds->IsEmpty()) {
-        ShowTiShi(QStringLiteral("当前没有可供操作的记录！"));
-        return false;
-    }
-    QString file = CurrentUiHost().saveFileName(QStringLiteral("保存Excel"), QString::fromUtf8(kExcelFilter), QString());
-    if (file.isEmpty())
-        return false;
-    // A spreadsheet under any other extension makes office programs warn or refuse to open it.
-    const QFileInfo fi(file);
-    if (fi.suffix().compare(QLatin1String(kExcelSuffix), Qt::CaseInsensitive) != 0)
-        file = fi.dir().filePath(fi.completeBaseName() + u'.' + QLatin1String(kExcelSuffix));
-    if (QFileInfo::exists(file) && !ShowQueRen(QStringLiteral("目标文件已存在，确认覆盖目标文件吗？")))
-        return false;
-    QString reason;
-    if (!grid->SaveToXlsx(file, &reason)) {
-        ShowError(QStringLiteral("保存Excel文件失败！"), file + QStringLiteral("：") + reason, AppInfo.LogFile,
-                  errorNumber);
-        return false;
-    }
-    return true;
+    return ExportToExcel(grid->DataSet(), grid->ShownColumns(), errorNumber);
 }

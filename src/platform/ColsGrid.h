@@ -32,11 +32,6 @@ void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols);
 // visible column shows `text` centred.
 void SetSumFooter(TDbGridEh *grid, const QStringList &sumFields, const QString &text = QStringLiteral("合计"));
 
-// "保存Excel": with rows, asks for a file (extension forced to .xlsx), asks before replacing one,
-// and writes the grid's rows with its visible columns. Failures are shown and logged under
-// errorNumber. True when a file was written.
+// "保存Excel": the export command (ExportToExcel of columns/) on the grid's rows and its visible
+// columns in display order.
 bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber);
-
-// The filter and extension of spreadsheet exports.
-inline const char *const kExcelFilter = "Excel文件(*.xlsx)|*.xlsx";
-inline const char *const kExcelSuffix = "xlsx";

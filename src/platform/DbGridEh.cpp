@@ -1,6 +1,7 @@
 #include "platform/DbGridEh.h"
 
 #include "columns/ColInfo.h"
+#include "columns/XlsxExport.h"
 #include "data/ClientDataSet.h"
 
 #include <QApplication>
@@ -11,12 +12,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
-#include <QTemporaryFile>
-
-#include <xlsxwriter.h>
-
-#include <filesystem>
-#include <system_error>
 
 // The footer row: painted under the columns it belongs to, following their widths, order and the
 // horizontal scroll; frozen columns' footers stay in place like the columns.
@@ -124,25 +119,6 @@ void SetUpView(QTableView *v, int rowHeight)
     h->setDefaultAlignment(Qt::AlignCenter);
     h->setSortIndicatorShown(false);
     h->setTextElideMode(Qt::ElideRight);
-}
-
-std::optional<Decimal> ToDecimal(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    if (v.metaType() == QMetaType::fromType<Decimal>())
-        return v.value<Decimal>();
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return Decimal::fromRaw(v.toLongLong() * Decimal::Scale);
-    case QMetaType::Double:
-        return Decimal::fromDouble(v.toDouble());
-    default:
-        return Decimal::parse(v.toString());
-    }
 }
 
 } // namespace
@@ -482,11 +458,7 @@ QString TDbGridEh::FooterText(int column) const
             const int f = fDataSet->FieldIndex(fColumns[i].FieldName);
             if (f < 0)
                 continue;
-            Decimal sum;
-            for (int row = 0; row < fDataSet->RecordCount(); ++row)
-                if (const auto d = ToDecimal(fDataSet->Value(row, f)))
-                    sum += *d;
-            fSums[i] = TClientDataSet::FormatValue(QVariant::fromValue(sum), TFieldType_yq::ftDecimal,
+            fSums[i] = TClientDataSet::FormatValue(QVariant::fromValue(fDataSet->Sum(f)), TFieldType_yq::ftDecimal,
                                                    fDataSet->DisplayFormat(f));
         }
         fSumsValid = true;
@@ -620,191 +592,29 @@ void TDbGridEh::FollowCursor(int recNo)
     fFollowingCursor = false;
 }
 
-// ---------------------------------------------------------------------------------------------
-// Export
-
-namespace {
-
-struct TXlsxCloser
+TCols_yq TDbGridEh::ShownColumns() const
 {
-    void operator()(lxw_workbook *wb) const
-    {
-        if (wb)
-            workbook_close(wb);
+    TCols_yq cols;
+    for (int l : DisplayOrder()) {
+        const TColumnEh &c = fColumns[l];
+        if (!c.Visible)
+            continue;
+        TColInfo_yq info;
+        info.DbZdm = c.FieldName;
+        // The arrows mark the on-screen sort; they are not part of the column's name.
+        info.CxXsm = QString(c.Title).remove(u'↑').remove(u'↓');
+        info.Lk = c.Width;
+        cols.ColInfos.append(info);
     }
-};
-
-// Display formats use this program's notation; the workbook wants the spreadsheet's own. Number
-// patterns ("0.00") read the same in both; "0." means whole numbers; minutes are n here, m there.
-QByteArray NumberFormat(const QString &displayFormat)
-{
-    QString f = displayFormat;
-    if (f.endsWith(u'.'))
-        f.chop(1);
-    return f.toUtf8();
+    return cols;
 }
-
-QByteArray DateFormat(const QString &displayFormat, TFieldType_yq type)
-{
-    if (displayFormat.isEmpty() || displayFormat.startsWith(u'0'))
-        return type == TFieldType_yq::ftDate ? QByteArray("yyyy-mm-dd")
-               : type == TFieldType_yq::ftTime ? QByteArray("hh:mm:ss")
-                                               : QByteArray("yyyy-mm-dd hh:mm:ss");
-    QString f = displayFormat;
-    f.replace(u'n', u'm').replace(u'N', u'm');
-    return f.toUtf8();
-}
-
-lxw_datetime ToLxw(const QDateTime &dt)
-{
-    lxw_datetime d{};
-    d.year = dt.date().year();
-    d.month = dt.date().month();
-    d.day = dt.date().day();
-    d.hour = dt.time().hour();
-    d.min = dt.time().minute();
-    d.sec = dt.time().second() + dt.time().msec() / 1000.0;
-    return d;
-}
-
-} // namespace
 
 bool TDbGridEh::SaveToXlsx(const QString &fileName, QString *reason) const
 {
-    const auto fail = [reason](const QString &why) {
+    if (!fDataSet) {
         if (reason)
-            *reason = why;
+            *reason = QStringLiteral("没有数据可以导出");
         return false;
-    };
-    if (!fDataSet)
-        return fail(QStringLiteral("没有数据可以导出"));
-
-    struct Out
-    {
-        int Column;
-        int Field;
-        TFieldType_yq Type;
-        lxw_format *Format = nullptr;
-    };
-
-    // Written next to the target and renamed over it only when complete.
-    const QFileInfo target(fileName);
-    QTemporaryFile temp(target.absolutePath() + QStringLiteral("/.export-XXXXXX.xlsx"));
-    if (!temp.open())
-        return fail(temp.errorString());
-    temp.close();
-    const QByteArray tempPath = QFile::encodeName(temp.fileName());
-
-    // Closing also frees the workbook; on an early return the half-written file goes with `temp`.
-    std::unique_ptr<lxw_workbook, TXlsxCloser> wb(workbook_new(tempPath.constData()));
-    if (!wb)
-        return fail(QStringLiteral("无法创建文件：") + fileName);
-    lxw_worksheet *ws = workbook_add_worksheet(wb.get(), nullptr);
-    lxw_format *titleFormat = workbook_add_format(wb.get());
-    format_set_bold(titleFormat);
-
-    QVector<Out> out;
-    for (int l : DisplayOrder()) {
-        const TColumnEh &c = fColumns[l];
-        const int f = fDataSet->FieldIndex(c.FieldName);
-        if (!c.Visible || f < 0)
-            continue;
-        Out o{l, f, fDataSet->Fields()[f].Type};
-        const QString df = fDataSet->DisplayFormat(f);
-        switch (o.Type) {
-        case TFieldType_yq::ftDecimal:
-        case TFieldType_yq::ftFloat:
-        case TFieldType_yq::ftInteger:
-            if (!NumberFormat(df).isEmpty()) {
-                o.Format = workbook_add_format(wb.get());
-                format_set_num_format(o.Format, NumberFormat(df).constData());
-            }
-            break;
-        case TFieldType_yq::ftDate:
-        case TFieldType_yq::ftDateTime:
-        case TFieldType_yq::ftTime:
-            o.Format = workbook_add_format(wb.get());
-            format_set_num_format(o.Format, DateFormat(df, o.Type).constData());
-            break;
-        default:
-            break;
-        }
-        out.append(o);
     }
-
-    lxw_error err = LXW_NO_ERROR;
-    const auto check = [&err](lxw_error e) {
-        if (err == LXW_NO_ERROR && e != LXW_NO_ERROR)
-            err = e;
-    };
-    // Longer texts are refused by the format; they are cut to the most a cell holds.
-    constexpr int kCellTextMax = 32767;
-    const auto text = [](const QString &s) { return s.left(kCellTextMax).toUtf8(); };
-    for (int c = 0; c < out.size(); ++c) {
-        QString title = fColumns[out[c].Column].Title;
-        // The arrows mark the on-screen sort; they are not part of the column's name.
-        title.remove(u'↑').remove(u'↓');
-        check(worksheet_write_string(ws, 0, lxw_col_t(c), text(title).constData(), titleFormat));
-        check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(4.0, fColumns[out[c].Column].Width / 7.0), nullptr));
-    }
-    for (int row = 0; row < fDataSet->RecordCount() && err == LXW_NO_ERROR; ++row) {
-        const lxw_row_t r = lxw_row_t(row + 1);
-        for (int c = 0; c < out.size(); ++c) {
-            const Out &o = out[c];
-            const QVariant v = fDataSet->Value(row, o.Field);
-            if (!v.isValid() || v.isNull())
-                continue;
-            switch (o.Type) {
-            case TFieldType_yq::ftDecimal:
-            case TFieldType_yq::ftFloat:
-            case TFieldType_yq::ftInteger:
-                // A spreadsheet cell holds a binary double whatever we do; the exact value only
-                // crosses over here, for display.
-                if (const auto d = ToDecimal(v))
-                    check(worksheet_write_number(ws, r, lxw_col_t(c), d->toDouble(), o.Format));
-                break;
-            case TFieldType_yq::ftDate:
-            case TFieldType_yq::ftDateTime: {
-                const QDateTime dt = v.metaType().id() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0))
-                                                                            : v.toDateTime();
-                if (dt.isValid()) {
-                    lxw_datetime d = ToLxw(dt);
-                    check(worksheet_write_datetime(ws, r, lxw_col_t(c), &d, o.Format));
-                }
-                break;
-            }
-            case TFieldType_yq::ftTime: {
-                const QTime t = v.toTime();
-                if (t.isValid()) {
-                    lxw_datetime d{};
-                    d.hour = t.hour();
-                    d.min = t.minute();
-                    d.sec = t.second() + t.msec() / 1000.0;
-                    check(worksheet_write_datetime(ws, r, lxw_col_t(c), &d, o.Format));
-                }
-                break;
-            }
-            case TFieldType_yq::ftBoolean:
-                check(worksheet_write_boolean(ws, r, lxw_col_t(c), v.toBool() ? 1 : 0, nullptr));
-                break;
-            case TFieldType_yq::ftBlob:
-                break;
-            default:
-                check(worksheet_write_string(ws, r, lxw_col_t(c), text(v.toString()).constData(), nullptr));
-                break;
-            }
-        }
-    }
-    if (err != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(err)));
-    err = workbook_close(wb.release());
-    if (err != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(err)));
-
-    std::error_code ec;
-    std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
-                            std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
-    if (ec)
-        return fail(QString::fromLocal8Bit(ec.message().c_str()));
-    return true;
+    return ::SaveToXlsx(*fDataSet, ShownColumns(), fileName, reason);
 }

@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVector>
 
+#include "columns/ColInfo.h"
+
 class TClientDataSet;
 class TCdsTableModel;
 class TDbGridFooter;
@@ -76,8 +78,10 @@ public:
     // The text the footer shows under a column.
     QString FooterText(int column) const;
 
-    // Writes the data set's rows with the visible columns, in display order, and their titles to
-    // an Office Open XML workbook. Replaces an existing file only once the new one is complete.
+    // The visible columns in display order as a column set: field, title (without sort marks) and
+    // width. What an export of the grid writes.
+    TCols_yq ShownColumns() const;
+    // Writes the data set's rows with ShownColumns to a workbook (SaveToXlsx of columns/).
     bool SaveToXlsx(const QString &fileName, QString *reason = nullptr) const;
 
     // The view's current row, -1 when there is none.

@@ -1,6 +1,9 @@
 #include "common/Common.h"
 #include "common/Decimal.h"
 
+#include <QDate>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +95,39 @@ TEST(Decimal, ParsesOnlyNumbersAndRoundsExtraPlaces)
     EXPECT_EQ(D("3") * D("2.675"), D("8.025"));
     EXPECT_EQ(D("1") / D("3"), D("0.3333"));
     EXPECT_EQ(D("2") / D("3"), D("0.6667"));
+}
+
+TEST(Decimal, EveryHeldValueBecomesADecimalOrNothing)
+{
+    const qint64 max = Decimal::MaxWhole;
+    struct Case
+    {
+        QVariant value;
+        std::optional<Decimal> expected;
+    };
+    const Case cases[] = {
+        {QVariant::fromValue(D("2.675")), D("2.675")},
+        {QVariant(5), Decimal(5)},
+        {QVariant(qlonglong(max)), Decimal::fromRaw(max * Decimal::Scale)},
+        {QVariant(qlonglong(max + 1)), std::nullopt}, // would wrap round
+        {QVariant(qlonglong(-max - 1)), std::nullopt},
+        {QVariant(qulonglong(1) << 63), std::nullopt},
+        {QVariant(2.6750000000000003), D("2.675")},
+        {QVariant(1e300), std::nullopt},
+        {QVariant(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
+        {QVariant(true), Decimal(1)},
+        {QVariant(QStringLiteral(" -12.5 ")), D("-12.5")},
+        {QVariant(QStringLiteral("1e5")), std::nullopt},
+        {QVariant(QDate(2011, 2, 27)), std::nullopt},
+        {QVariant(), std::nullopt},
+        {QVariant(QMetaType::fromType<int>()), std::nullopt}, // a null integer
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Decimal::fromVariant(c.value), c.expected) << c.value.toString().toStdString();
+    // Text with as many digits as the type holds, and one more.
+    EXPECT_TRUE(Decimal::parse(QString::number(max)).has_value());
+    EXPECT_FALSE(Decimal::parse(QString::number(max + 1)).has_value());
+    EXPECT_FALSE(Decimal::parse(QStringLiteral("-999999999999999")).has_value());
 }
 
 TEST(ShuZiDaXie, DigitsAndTheirAbsoluteValue)

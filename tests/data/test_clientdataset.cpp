@@ -172,6 +172,19 @@ TEST(ClientDataSet, ReadsLogicalAndNumericFieldsTheWayTheDatabaseStoresThem)
     EXPECT_EQ(je.AsString(), QStringLiteral("-2.5"));
 }
 
+TEST(ClientDataSet, SumsAreExactAndSkipWhatIsNoNumber)
+{
+    TClientDataSet cds;
+    cds.LoadFromPacket(goods());
+    EXPECT_EQ(cds.Sum(QStringLiteral("dj")), D("4.17")); // 2.675 + 2.5 - 1.005, no binary rounding
+    EXPECT_EQ(cds.Sum(QStringLiteral("SL")), D("13"));
+    EXPECT_EQ(cds.Sum(QStringLiteral("SPMC")), D("0"));
+    EXPECT_EQ(cds.Sum(QStringLiteral("nosuch")), D("0"));
+    cds.AppendPacket(TDataPacket(goodsFields(), {{QStringLiteral("d4"), QStringLiteral("Plum"), QVariant(), QVariant(),
+                                                  QVariant(), QStringLiteral("1")}}));
+    EXPECT_EQ(cds.Sum(QStringLiteral("DJ")), D("4.17"));
+}
+
 struct FormatCase
 {
     FT type;
