@@ -9,25 +9,26 @@
 #include "users/User.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 namespace {
 
 const QString DjbhPlaceholder = QStringLiteral("||D|J|B|H||");
 const QString LshPlaceholder = QStringLiteral("||L|S|H||");
 
-const QString BuCunZai = QStringLiteral("此单据不存在！");
-const QString YiZuoFei = QStringLiteral("此单据已作废！");
-const QString CaoZuoShiBai = QStringLiteral("数据库操作失败！");
+const QString NoteMissing = QStringLiteral("此单据不存在！");
+const QString NoteVoid = QStringLiteral("此单据已作废！");
+const QString WriteFailed = QStringLiteral("数据库操作失败！");
 
-struct DjZt
+struct NoteState
 {
-    bool CunZai = false; // exactly one row
+    bool Exists = false; // exactly one row
     int yx = 0;
     int ysh = 0;
 };
 
 // Reads yx and ysh of the note inside the running transaction.
-bool readDjZt(QSqlDatabase db, const QString &table, const QString &lsh, DjZt &zt, QString &ReStr)
+bool readNoteState(QSqlDatabase db, const QString &table, const QString &lsh, NoteState &state, QString &ReStr)
 {
     const QString sql =
         QStringLiteral("select yx, ysh from ") + table + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
@@ -41,26 +42,26 @@ bool readDjZt(QSqlDatabase db, const QString &table, const QString &lsh, DjZt &z
     int rows = 0;
     while (q.next()) {
         if (++rows == 1) {
-            zt.yx = q.value(0).toInt();
-            zt.ysh = q.value(1).toInt();
+            state.yx = q.value(0).toInt();
+            state.ysh = q.value(1).toInt();
         }
     }
-    zt.CunZai = rows == 1;
+    state.Exists = rows == 1;
     return true;
 }
 
 // Reads the note's state and refuses a missing note, and a void one where `mustBeValid`.
-bool readExistingDj(QSqlDatabase db, const QString &table, const QString &lsh, bool mustBeValid, DjZt &zt,
-                    QString &ReStr)
+bool readExistingNote(QSqlDatabase db, const QString &table, const QString &lsh, bool mustBeValid,
+                      NoteState &state, QString &ReStr)
 {
-    if (!readDjZt(db, table, lsh, zt, ReStr))
+    if (!readNoteState(db, table, lsh, state, ReStr))
         return false;
-    if (!zt.CunZai) {
-        ReStr = BuCunZai;
+    if (!state.Exists) {
+        ReStr = NoteMissing;
         return false;
     }
-    if (mustBeValid && zt.yx != 1) {
-        ReStr = YiZuoFei;
+    if (mustBeValid && state.yx != 1) {
+        ReStr = NoteVoid;
         return false;
     }
     return true;
@@ -88,31 +89,46 @@ bool execChange(QSqlDatabase db, const QString &sql, QString &ReStr)
         return true;
     QSqlQuery q(db);
     if (!q.exec(sql)) {
-        ReStr = CaoZuoShiBai;
+        ReStr = WriteFailed;
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjCz);
         return false;
     }
     return true;
 }
 
-// After the commit: refresh into the command and queue it. The change is in the database whatever
-// happens here, so it still counts as done.
-void tongBu(TDm1 &dm, TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString &ReStr)
+// What every note operation does around its own statements and checks: the transaction (on a
+// connection opened again if it was closed), the commit, and afterwards the refresh into Cmd and
+// its queueing. `steps` runs inside the transaction and returns false with ReStr set to leave
+// nothing behind. A transaction that cannot be started or committed is logged under errNo and
+// reported as failText, or as the database's own words when failText is empty. After the
+// commit the change counts as done whatever the refresh does: a failed refresh is logged, ReStr
+// says so, and the command still goes out.
+bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo &Cmd,
+                  const std::optional<QStringList> &OpenSql, QString &ReStr,
+                  const std::function<bool(QSqlDatabase db)> &steps)
 {
+    const auto fail = [&](const QString &error) {
+        ReStr = failText.isEmpty() ? error : failText;
+        WriteErrLog(error, AppInfo.LogFile, errNo);
+        return false;
+    };
     QString error;
+    const bool open = dm.EnsureZtOpen(&error);
+    {
+        TransactionGuard tx(dm.SqlConZt());
+        if (!open || !tx.isOpen())
+            return fail(open ? SqlErrorText(dm.SqlConZt().lastError()) : error);
+        if (!steps(dm.SqlConZt()))
+            return false;
+        if (!tx.commit(&error))
+            return fail(error);
+    }
     if (!dm.fCuLiCmd(Cmd, OpenSql, &error)) {
         WriteErrLog(error, AppInfo.LogFile, ErrDjTongBu);
         ReStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     }
     dm.CmdList().AddCommand(Cmd);
-}
-
-// The transaction could not be started, or not committed: nothing of the operation remains.
-bool failTx(const QString &error, const QString &reason, qint64 errNo, QString &ReStr)
-{
-    ReStr = reason.isEmpty() ? error : reason;
-    WriteErrLog(error, AppInfo.LogFile, errNo);
-    return false;
+    return true;
 }
 
 QString updateSql(const QString &table, const QString &set, const QString &lsh)
@@ -124,158 +140,112 @@ QString updateSql(const QString &table, const QString &set, const QString &lsh)
 } // namespace
 
 bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
-                   TCommandInfo Cmd, QString &Lsh, QString &ReStr)
+             TCommandInfo Cmd, QString &Lsh, QString &ReStr)
 {
-    QString error;
-    const bool open = dm.EnsureZtOpen(&error);
-    TransactionGuard tx(dm.SqlConZt());
-    if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, {}, ErrDjBc, ReStr);
-
-    // The number is made inside the transaction that stores it; the one the editor showed was
-    // only provisional.
-    TBianHaoGuiZeInfo rule;
-    if (!GetBianHaoGuiZe(dm.SqlConZt(), StName, rule)) {
-        ReStr = QStringLiteral("取得编号规则失败！");
-        return false;
-    }
-    const QString djbh = MakeNewBianHao(dm.SqlConZt(), rule, StName);
-    if (djbh.isEmpty()) {
-        ReStr = QStringLiteral("取得新编号失败！");
-        return false;
-    }
-    Lsh = Clock::NewKey();
-
-    QStringList sqls;
-    sqls.reserve(Sqls.size());
-    for (const QString &sql : Sqls)
-        sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbh).replace(LshPlaceholder, Lsh));
-    if (!execSave(dm.SqlConZt(), sqls, ReStr))
-        return false;
-    if (!tx.commit(&error))
-        return failTx(error, {}, ErrDjBc, ReStr);
-
     std::optional<QStringList> openSql = OpenSql;
-    if (openSql)
-        for (QString &sql : *openSql)
-            sql.replace(LshPlaceholder, Lsh);
-    tongBu(dm, Cmd, openSql, ReStr);
-    return true;
+    return runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, [&](QSqlDatabase db) {
+        // The number is made inside the transaction that stores it; the one the editor showed
+        // was only provisional.
+        TBianHaoGuiZeInfo rule;
+        if (!GetBianHaoGuiZe(db, StName, rule)) {
+            ReStr = QStringLiteral("取得编号规则失败！");
+            return false;
+        }
+        const QString djbh = MakeNewBianHao(db, rule, StName);
+        if (djbh.isEmpty()) {
+            ReStr = QStringLiteral("取得新编号失败！");
+            return false;
+        }
+        Lsh = Clock::NewKey();
+        QStringList sqls;
+        sqls.reserve(Sqls.size());
+        for (const QString &sql : Sqls)
+            sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbh).replace(LshPlaceholder, Lsh));
+        if (openSql)
+            for (QString &sql : *openSql)
+                sql.replace(LshPlaceholder, Lsh);
+        return execSave(db, sqls, ReStr);
+    });
 }
 
 bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
-                   const QString &StName, TCommandInfo Cmd, QString &ReStr)
+             const QString &StName, TCommandInfo Cmd, QString &ReStr)
 {
-    QString error;
-    const bool open = dm.EnsureZtOpen(&error);
-    TransactionGuard tx(dm.SqlConZt());
-    if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, {}, ErrDjBc, ReStr);
-
-    DjZt zt;
-    if (!readExistingDj(dm.SqlConZt(), StName, Lsh, true, zt, ReStr))
-        return false;
-    if (zt.ysh == 1) {
-        ReStr = QStringLiteral("此单据已审核，如需修改请先反审本单！");
-        return false;
-    }
-    QStringList sqls;
-    sqls.reserve(Sqls.size());
-    for (const QString &sql : Sqls)
-        sqls.append(sql.trimmed());
-    if (!execSave(dm.SqlConZt(), sqls, ReStr))
-        return false;
-    if (!tx.commit(&error))
-        return failTx(error, {}, ErrDjBc, ReStr);
-    tongBu(dm, Cmd, OpenSql, ReStr);
-    return true;
+    return runNoteWrite(dm, ErrDjBc, {}, Cmd, OpenSql, ReStr, [&](QSqlDatabase db) {
+        NoteState state;
+        if (!readExistingNote(db, StName, Lsh, true, state, ReStr))
+            return false;
+        if (state.ysh == 1) {
+            ReStr = QStringLiteral("此单据已审核，如需修改请先反审本单！");
+            return false;
+        }
+        QStringList sqls;
+        sqls.reserve(Sqls.size());
+        for (const QString &sql : Sqls)
+            sqls.append(sql.trimmed());
+        return execSave(db, sqls, ReStr);
+    });
 }
 
 bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TCommandInfo Cmd, const QString &TbName,
-                  const QString &Lsh, QString &ReStr)
+            const QString &Lsh, QString &ReStr)
 {
-    QString error;
-    const bool open = dm.EnsureZtOpen(&error);
-    TransactionGuard tx(dm.SqlConZt());
-    if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
-
-    DjZt zt;
-    if (!readExistingDj(dm.SqlConZt(), TbName, Lsh, true, zt, ReStr))
-        return false;
-    // Already in the wanted state: nothing to write, but the command still goes out.
-    QString sql;
-    if (ShenHe && zt.ysh != 1)
-        sql = updateSql(TbName,
-                        QStringLiteral("sh = ") + QuotedStr(User.Name) +
-                            QStringLiteral(", shsj = current_timestamp, ysh = 1"),
-                        Lsh);
-    else if (!ShenHe && zt.ysh != 0)
-        sql = updateSql(TbName, QStringLiteral("sh = null, shsj = null, ysh = 0"), Lsh);
-    if (!execChange(dm.SqlConZt(), sql, ReStr))
-        return false;
-    if (!tx.commit(&error))
-        return failTx(error, CaoZuoShiBai, ErrDjCz, ReStr);
-    tongBu(dm, Cmd, OpenSql, ReStr);
-    return true;
+    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, [&](QSqlDatabase db) {
+        NoteState state;
+        if (!readExistingNote(db, TbName, Lsh, true, state, ReStr))
+            return false;
+        // Already in the wanted state: nothing to write, but the command still goes out.
+        QString sql;
+        if (ShenHe && state.ysh != 1)
+            sql = updateSql(TbName,
+                            QStringLiteral("sh = ") + QuotedStr(User.Name) +
+                                QStringLiteral(", shsj = current_timestamp, ysh = 1"),
+                            Lsh);
+        else if (!ShenHe && state.ysh != 0)
+            sql = updateSql(TbName, QStringLiteral("sh = null, shsj = null, ysh = 0"), Lsh);
+        return execChange(db, sql, ReStr);
+    });
 }
 
 bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, TCommandInfo Cmd,
-                    const QString &TbName, const QString &Lsh, QString &ReStr)
+              const QString &TbName, const QString &Lsh, QString &ReStr)
 {
-    QString error;
-    const bool open = dm.EnsureZtOpen(&error);
-    TransactionGuard tx(dm.SqlConZt());
-    if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
-
-    DjZt zt;
-    if (!readExistingDj(dm.SqlConZt(), TbName, Lsh, false, zt, ReStr))
-        return false;
-    QString sql;
-    if (!HuiFu) {
-        if (zt.ysh == 1) {
-            ReStr = QStringLiteral("此单据已审核，如需作废请先反审本单！");
+    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, [&](QSqlDatabase db) {
+        NoteState state;
+        if (!readExistingNote(db, TbName, Lsh, false, state, ReStr))
             return false;
+        QString sql;
+        if (!HuiFu) {
+            if (state.ysh == 1) {
+                ReStr = QStringLiteral("此单据已审核，如需作废请先反审本单！");
+                return false;
+            }
+            if (state.yx != 0)
+                sql = updateSql(TbName, QStringLiteral("yx = 0"), Lsh);
+        } else if (state.yx != 1) {
+            sql = updateSql(TbName, QStringLiteral("yx = 1"), Lsh);
         }
-        if (zt.yx != 0)
-            sql = updateSql(TbName, QStringLiteral("yx = 0"), Lsh);
-    } else if (zt.yx != 1) {
-        sql = updateSql(TbName, QStringLiteral("yx = 1"), Lsh);
-    }
-    if (!execChange(dm.SqlConZt(), sql, ReStr))
-        return false;
-    if (!tx.commit(&error))
-        return failTx(error, CaoZuoShiBai, ErrDjCz, ReStr);
-    tongBu(dm, Cmd, OpenSql, ReStr);
-    return true;
+        return execChange(db, sql, ReStr);
+    });
 }
 
 bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr)
 {
-    QString error;
-    const bool open = dm.EnsureZtOpen(&error);
-    TransactionGuard tx(dm.SqlConZt());
-    if (!open || !tx.isOpen())
-        return failTx(open ? SqlErrorText(dm.SqlConZt().lastError()) : error, CaoZuoShiBai, ErrDjCz, ReStr);
-
-    DjZt zt;
-    if (!readDjZt(dm.SqlConZt(), TbName, Lsh, zt, ReStr))
-        return false;
-    // A note someone else already deleted is deleted all the same: the command still goes out,
-    // so lists that show it drop it.
-    if (zt.CunZai) {
-        if (zt.ysh == 1) {
+    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, std::nullopt, ReStr, [&](QSqlDatabase db) {
+        NoteState state;
+        if (!readNoteState(db, TbName, Lsh, state, ReStr))
+            return false;
+        // A note someone else already deleted is deleted all the same: the command still goes
+        // out, so lists that show it drop it.
+        if (!state.Exists)
+            return true;
+        if (state.ysh == 1) {
             ReStr = QStringLiteral("此单据已审核，如需删除请先反审本单！");
             return false;
         }
         // The lines go with the header (the database cascades).
-        const QString sql = QStringLiteral("delete from ") + TbName + QStringLiteral(" where lsh = ") + QuotedStr(Lsh);
-        if (!execChange(dm.SqlConZt(), sql, ReStr))
-            return false;
-    }
-    if (!tx.commit(&error))
-        return failTx(error, CaoZuoShiBai, ErrDjCz, ReStr);
-    tongBu(dm, Cmd, std::nullopt, ReStr);
-    return true;
+        return execChange(db,
+                          QStringLiteral("delete from ") + TbName + QStringLiteral(" where lsh = ") + QuotedStr(Lsh),
+                          ReStr);
+    });
 }
