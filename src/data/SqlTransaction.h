@@ -1,17 +1,34 @@
 #pragma once
 
+#include "data/DataPacket.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 
-// For the data module's own sources: the error text callers see, and the transaction guard every
-// write runs under.
+// For the data module's own sources: the error text callers see, reading a query whole, and the
+// transaction guard every write runs under.
 
 // The database's own words first: callers search them for constraint names.
 inline QString SqlErrorText(const QSqlError &e)
 {
     const QString db = e.databaseText().trimmed();
     return db.isEmpty() ? e.text().trimmed() : db;
+}
+
+// Runs a query and reads all its rows into `packet`. False when either fails, the reason in
+// q.lastError(): a row that cannot be fetched (a division by zero in a computed column, say)
+// fails the read instead of quietly ending it early. `packet` is set only on success.
+inline bool RunQuery(QSqlQuery &q, const QString &sql, TDataPacket &packet)
+{
+    if (!q.exec(sql))
+        return false;
+    TDataPacket read = TDataPacket::FromQuery(q);
+    if (q.lastError().isValid())
+        return false;
+    packet = std::move(read);
+    return true;
 }
 
 // Rolls the transaction back unless it was committed, on every way out.

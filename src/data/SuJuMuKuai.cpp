@@ -113,12 +113,11 @@ bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     for (int i = 0; i < Sqls.size(); ++i) {
-        if (!q.exec(Sqls[i])) {
+        if (!RunQuery(q, Sqls[i], Data[i])) {
             ShowError(QStringLiteral("数据查询失败！"), SqlErrorText(q.lastError()) + QStringLiteral("sql: ") + Sqls[i],
                       AppInfo.LogFile, ErrGetSj);
             return false;
         }
-        Data[i] = TDataPacket::FromQuery(q);
         q.finish();
     }
     return true;
@@ -174,7 +173,7 @@ bool TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql
         const QString sql = OpenSql->at(i).trimmed();
         if (sql.isEmpty())
             continue;
-        if (!q.exec(sql)) {
+        if (!RunQuery(q, sql, Cmd.NeiRon[i])) {
             const QString error = SqlErrorText(q.lastError());
             WriteErrLog(error + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
             Cmd.MessageID = Msg::None;
@@ -182,7 +181,6 @@ bool TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql
                 *reason = error;
             return false;
         }
-        Cmd.NeiRon[i] = TDataPacket::FromQuery(q);
         q.finish();
     }
     return true;
@@ -259,9 +257,12 @@ void ApplyXtszRow(const TDataPacket &p, int row)
     XtszInfo.YouBian = text("yb");
     XtszInfo.WangZan = text("wz");
     XtszInfo.YouJian = text("yj");
-    XtszInfo.ZiDonJiKeHu = integer("ZDJXWLDW", 0) == 1;
-    XtszInfo.ZiDonJiYuanGon = integer("ZDJXYG", 0) == 1;
-    XtszInfo.ZiDonJiSangPin = integer("ZDJXSP", 0) == 1;
+    // A switch never stored counts as its default, as the note triggers read it: partners and
+    // products remembered, employees not.
+    const TXtszInfo defaults;
+    XtszInfo.ZiDonJiKeHu = integer("ZDJXWLDW", defaults.ZiDonJiKeHu ? 1 : 0) == 1;
+    XtszInfo.ZiDonJiYuanGon = integer("ZDJXYG", defaults.ZiDonJiYuanGon ? 1 : 0) == 1;
+    XtszInfo.ZiDonJiSangPin = integer("ZDJXSP", defaults.ZiDonJiSangPin ? 1 : 0) == 1;
 }
 
 bool GetXtsz()

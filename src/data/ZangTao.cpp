@@ -101,11 +101,10 @@ bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
     const QString sql = QStringLiteral("select * from ztlb order by jlrq asc");
     QSqlQuery q(dm.SqlConZtLb());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!RunQuery(q, sql, XmlData)) {
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetZtList);
         return false;
     }
-    XmlData = TDataPacket::FromQuery(q);
     return true;
 }
 

@@ -23,11 +23,10 @@ bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData)
     const QString sql = QStringLiteral("Select ygxm from ygzl where kdl = 1 order by ygxm asc");
     QSqlQuery q(dm.SqlConZt());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    if (!RunQuery(q, sql, XmlData)) {
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetUserNameList);
         return false;
     }
-    XmlData = TDataPacket::FromQuery(q);
     return true;
 }
 
@@ -37,12 +36,12 @@ bool dmDenLuYanZen(TDm1 &dm, const QString &UserName, const QString &UserPass, Q
         QStringLiteral("select ID, ygxm, mm, Qx from ygzl where kdl = 1 and ygxm = ") + QuotedStr(UserName);
     QSqlQuery q(dm.SqlConZt());
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    TDataPacket rows;
+    if (!RunQuery(q, sql, rows)) {
         ReStr = QStringLiteral("查询数据库失败！");
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrDenLuYanZen);
         return false;
     }
-    const TDataPacket rows = TDataPacket::FromQuery(q);
     // Two operators of the same name cannot be told apart by their login, so neither gets in.
     if (rows.RecordCount() != 1) {
         ReStr = QStringLiteral("用户不存在！");

@@ -63,6 +63,24 @@ TEST_F(DataModule, ReadsAnswerEachQueryAndStopAtTheFirstFailure)
     EXPECT_TRUE(lines[1].contains(QStringLiteral("sql: select nosuchcolumn from spzl")));
 }
 
+TEST_F(DataModule, ARowThatCannotBeFetchedFailsTheReadAndTheRefresh)
+{
+    exec({QStringLiteral("insert into xtsz (djxsw) values (2)")});
+    exec({QStringLiteral("alter table xtsz add unreadable computed by (1 / 0)")});
+    QVector<TDataPacket> data;
+    EXPECT_FALSE(dm->dmGetSj2({QStringLiteral("select * from xtsz")}, data));
+    EXPECT_TRUE(data[0].IsNull());
+    EXPECT_EQ(ui->errors, QStringList({"数据查询失败！错误号为：201102241426"}));
+
+    QString reason;
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::XtszSaved;
+    ASSERT_TRUE(dm->dmExcSql({QStringLiteral("update xtsz set djxsw = 3")}, QStringList{QStringLiteral("select * from xtsz")},
+                             reason, cmd));
+    ASSERT_TRUE(dm->CmdList().First(cmd));
+    EXPECT_EQ(cmd.MessageID, Msg::None); // nobody acts on rows that were never read
+}
+
 TEST_F(DataModule, FailingStatementLeavesTheDatabaseAsBefore)
 {
     exec({fl(QStringLiteral("1"), QStringLiteral("五金"))});

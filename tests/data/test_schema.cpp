@@ -1,6 +1,7 @@
 #include "AccountSetFixture.h"
 
 #include "common/Common.h"
+#include "data/YqClasses.h"
 
 namespace {
 
@@ -136,6 +137,25 @@ TEST_F(Schema, NewNamesOnANoteAreRememberedWhenSwitchedOn)
     switches(0, 0, 0);
     EXPECT_TRUE(refusal({note(QStringLiteral("n6"), QStringLiteral("No.6"), QStringLiteral("丁公司"), QStringLiteral("王五"))})
                     .contains(QStringLiteral("FOREIGN KEY")));
+}
+
+TEST_F(Schema, SwitchesNeverStoredReadAlikeInTheTriggersAndTheProgram)
+{
+    exec({QStringLiteral("insert into xtsz (djxsw, slxsw, jexsw) values (2, 2, 2)")});
+    XtszInfo.ZiDonJiKeHu = XtszInfo.ZiDonJiSangPin = false;
+    XtszInfo.ZiDonJiYuanGon = true;
+    ASSERT_TRUE(GetXtsz());
+    EXPECT_TRUE(XtszInfo.ZiDonJiKeHu);
+    EXPECT_TRUE(XtszInfo.ZiDonJiSangPin);
+    EXPECT_FALSE(XtszInfo.ZiDonJiYuanGon);
+    // The triggers: a new customer and product are remembered, a new handler is refused.
+    EXPECT_EQ(refusal({note(QStringLiteral("n1"), QStringLiteral("No.1"), QStringLiteral("新客户"), QStringLiteral("王五")),
+                       line(QStringLiteral("n1"), 1, QStringLiteral("新商品"), QString())}),
+              QString());
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from wldwzl where dwmc = '新客户'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from spzl where spmc = '新商品'")), QStringLiteral("1"));
+    EXPECT_TRUE(refusal({note(QStringLiteral("n2"), QStringLiteral("No.2"), QStringLiteral("甲公司"), QStringLiteral("新员工"))})
+                    .contains(QStringLiteral("ygzl")));
 }
 
 TEST_F(Schema, ViewsGiveOneRowPerNoteAndLineWithDerivedColumns)
