@@ -15,13 +15,13 @@ void SetAppInfo(const QString &programFolder)
     QString app = QDir::cleanPath(programFolder);
     if (!app.endsWith(u'/'))
         app += u'/';
-    AppInfo.Name = QStringLiteral("沐禾送货单管理助手_单机版");
+    AppInfo.Name = kAppName;
     AppInfo.AppPath = app;
     AppInfo.DataPath = app + QStringLiteral("data/");
     AppInfo.SetPath = app + QStringLiteral("set/");
     AppInfo.LogFile = app + QStringLiteral("set/Log.txt");
     AppInfo.IniFile = app + QStringLiteral("set/Set.Ini");
-    AppInfo.Version = QStringLiteral("2011.02.27");
+    AppInfo.Version = kAppVersion;
     const QString section = QStringLiteral("FuWuSeZhi");
     AppInfo.LianJieLeiXin = ReadIniInt(QStringLiteral("LianJieLeiXin"), section, AppInfo.IniFile, 0) == 1
                                 ? ConType::ConDoName

@@ -4,17 +4,21 @@
 
 // The few records the whole process shares. Tests reset them with ResetGlobals().
 
+// The program's name and version: the start of the main window's caption.
+inline const QString kAppName = QStringLiteral("沐禾送货单管理助手_单机版");
+inline const QString kAppVersion = QStringLiteral("2011.02.27");
+
 enum class ConType { ConIp = 0, ConDoName = 1 };
 
 struct TAppInfo_yq
 {
-    QString Name;      // display name, the start of the main window's caption
+    QString Name;      // display name (kAppName)
     QString AppPath;   // program folder, with a trailing separator
     QString DataPath;  // AppPath + "data/": main.mdb and one folder per account set
     QString SetPath;   // AppPath + "set/"
     QString LogFile;   // AppPath + "set/Log.txt"
     QString IniFile;   // AppPath + "set/Set.Ini"
-    QString Version;   // "2011.02.27"
+    QString Version;   // kAppVersion
     ConType LianJieLeiXin = ConType::ConIp;
     int SuJuFuWuDuanKou = 1687;
     QString HostName;

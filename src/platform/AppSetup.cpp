@@ -1,5 +1,6 @@
 #include "platform/AppSetup.h"
 
+#include "data/YqClasses.h"
 #include "platform/QtUiHost.h"
 
 #include <QApplication>
@@ -8,14 +9,9 @@
 #include <QLocale>
 #include <QTranslator>
 
-QString ApplicationTitle()
-{
-    return QStringLiteral("沐禾送货单管理助手_单机版");
-}
-
 bool SetUpApplication(QApplication &app, QString *reason)
 {
-    app.setApplicationName(ApplicationTitle());
+    app.setApplicationName(kAppName);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     bool ok = true;

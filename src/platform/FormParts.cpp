@@ -10,6 +10,14 @@ void CenterOnScreen(QWidget *window)
         window->move(screen->availableGeometry().center() - window->rect().center());
 }
 
+void CenterOver(QWidget *window, const QWidget *over)
+{
+    if (over && over->isVisible())
+        window->move(over->frameGeometry().center() - window->rect().center());
+    else
+        CenterOnScreen(window);
+}
+
 QLabel *MakeTitlePanel(QWidget *parent, const QString &text)
 {
     auto *title = new QLabel(text, parent);

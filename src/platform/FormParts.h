@@ -5,6 +5,8 @@
 
 // Moves a window to the middle of the screen.
 void CenterOnScreen(QWidget *window);
+// Moves a window to the middle of `over` while that is visible, else of the screen.
+void CenterOver(QWidget *window, const QWidget *over);
 
 // The coloured band with the window's title at the top of a dialog ("pnlTitle").
 QLabel *MakeTitlePanel(QWidget *parent, const QString &text);

@@ -3,7 +3,6 @@
 #include "data/SuJuMuKuai.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
-#include "shell/ZuCuangKou.h"
 
 #include <QCloseEvent>
 #include <QMdiSubWindow>
@@ -11,6 +10,21 @@
 
 namespace {
 quintptr nextHandle = 0;
+TChildHost *childHost = nullptr;
+} // namespace
+
+TChildHost::~TChildHost() = default;
+
+TChildHost *ChildHost()
+{
+    return childHost;
+}
+
+TChildHost *SetChildHost(TChildHost *host)
+{
+    TChildHost *old = childHost;
+    childHost = host;
+    return old;
 }
 
 TFrmBase::TFrmBase(QWidget *parent) : QWidget(parent), fHandle(++nextHandle)
@@ -45,8 +59,8 @@ void TFrmBase::showEvent(QShowEvent *event)
     fShownOnce = true;
     if (IsMdiChild()) {
         TabSheetName = QStringLiteral("_") + sName + QString::number(fHandle);
-        if (FrmZuCuangKou)
-            FrmZuCuangKou->tsAdd(TabSheetName, windowTitle());
+        if (childHost)
+            childHost->tsAdd(TabSheetName, windowTitle());
     } else if (fSizeable && !fIniFile.isEmpty()) {
         resize(ReadIniInt(QStringLiteral("FormWidth"), sName, fIniFile, width()),
                ReadIniInt(QStringLiteral("FormHeight"), sName, fIniFile, height()));
@@ -59,8 +73,8 @@ void TFrmBase::closeEvent(QCloseEvent *event)
     if (!event->isAccepted())
         return;
     auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget());
-    if (sub && FrmZuCuangKou)
-        FrmZuCuangKou->TsFree(TabSheetName);
+    if (sub && childHost)
+        childHost->TsFree(TabSheetName);
     const QWidget *frame = sub ? static_cast<QWidget *>(sub) : this;
     if (!fIniFile.isEmpty() && !frame->isMaximized()) {
         WriteIniInt(QStringLiteral("FormWidth"), sName, width(), fIniFile);
@@ -80,7 +94,12 @@ void ShowChildForm(TFrmBase *form)
 {
     form->fIsShowModal = false;
     form->ChuShiZhi();
-    FrmZuCuangKou->AddChild(form);
+    if (childHost) {
+        childHost->AddChild(form);
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    }
 }
 
 int ShowModalForm(TFrmBase *form)

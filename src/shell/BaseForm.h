@@ -47,6 +47,25 @@ private:
     bool fShownOnce = false;
 };
 
+// What a working window needs from the window that holds the child windows. The main window
+// installs itself when it is created; without a host (a window tested alone) child windows get no
+// tab and open as plain windows.
+class TChildHost
+{
+public:
+    virtual ~TChildHost();
+    // Puts a working window into the child area, maximised, freed when it closes.
+    virtual void AddChild(TFrmBase *form) = 0;
+    // A child window's tab: added when it is first shown, removed when it closes.
+    virtual void tsAdd(const QString &vName, const QString &tsCaption) = 0;
+    virtual void TsFree(const QString &TsName) = 0;
+    // The window dialogs are centred on.
+    virtual QWidget *HostWindow() = 0;
+};
+TChildHost *ChildHost();
+// Installs a host (nullptr removes it) and returns the one it replaced.
+TChildHost *SetChildHost(TChildHost *host);
+
 // Opens a working window as a maximised child of the main window (it frees itself on close).
 void ShowChildForm(TFrmBase *form);
 // Opens a window modally through the UI host, frees it afterwards, and returns its result.

@@ -11,6 +11,7 @@
 #include "platform/QtUiHost.h"
 #include "shell/BaseForm.h"
 #include "common/Common.h"
+#include "users/DenLuDm.h"
 #include "users/ui/DenLu.h"
 #include "users/User.h"
 
@@ -43,8 +44,9 @@ const char *const SiteUrl = "https://www.example.com/muhe/";
 TFrmZuCuangKou::TFrmZuCuangKou(QWidget *parent) : QMainWindow(parent)
 {
     FrmZuCuangKou = this;
+    SetChildHost(this);
     setObjectName(QStringLiteral("FrmZuCuangKou"));
-    setWindowTitle(ApplicationTitle());
+    setWindowTitle(kAppName);
     User = TUser();
 
     auto *central = new QWidget(this);
@@ -90,6 +92,8 @@ TFrmZuCuangKou::TFrmZuCuangKou(QWidget *parent) : QMainWindow(parent)
 TFrmZuCuangKou::~TFrmZuCuangKou()
 {
     User = TUser();
+    if (ChildHost() == this)
+        SetChildHost(nullptr);
     if (FrmZuCuangKou == this)
         FrmZuCuangKou = nullptr;
 }
@@ -111,7 +115,7 @@ void TFrmZuCuangKou::buildMenus()
     xt->setObjectName(QStringLiteral("mnuXiTonWeiHu"));
     add(xt, "N2", QStringLiteral("系统设置"));
     add(xt, "N3", QStringLiteral("操作员管理"));
-    add(xt, "N4", QStringLiteral("修改当前用户密码"), [this] { changePassword(); });
+    add(xt, "N4", QStringLiteral("修改当前用户密码"), [] { ChangeCurrentUserPassword(*Dm1); });
     add(xt, "N5", QStringLiteral("单据编号规则设置"), [this] { OpenBianHaoGuiZe(this); });
     QAction *sepBackup = xt->addSeparator();
     sepBackup->setObjectName(QStringLiteral("N6"));
@@ -316,51 +320,19 @@ void TFrmZuCuangKou::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void TFrmZuCuangKou::changePassword()
-{
-    QString oldPass;
-    if (!InputDlg(QStringLiteral("先输入旧密码!"), oldPass))
-        return;
-    if (Md5Text(oldPass) != User.Pass) {
-        ShowTiShi(QStringLiteral("旧密码输入错误!"));
-        return;
-    }
-    QString newPass, again;
-    if (!InputDlg(QStringLiteral("请输入当前操作员新密码!"), newPass))
-        return;
-    if (!InputDlg(QStringLiteral("请确认您的新密码!"), again))
-        return;
-    if (newPass != again) {
-        ShowTiShi(QStringLiteral("两次所输入的密码不相同!"));
-        return;
-    }
-    const QString md5 = Md5Text(newPass);
-    QString reason;
-    TCommandInfo cmd;
-    cmd.MessageID = Msg::PasswordChanged;
-    if (Dm1->dmExcSql({QStringLiteral("update ygzl set mm = ") + QuotedStr(md5) + QStringLiteral(" where ygxm = ")
-                           + QuotedStr(User.Name)},
-                      std::nullopt, reason, cmd)) {
-        User.Pass = md5;
-        ShowTiShi(QStringLiteral("密码修改成功！"));
-    } else {
-        ShowError(QStringLiteral("修改用户密码错误!错误：") + reason, reason, AppInfo.LogFile, 201005120737);
-    }
-}
-
 void TFrmZuCuangKou::showContactDialog()
 {
     QDialog dlg(this);
     dlg.setObjectName(QStringLiteral("FrmLianXiWoMen"));
     dlg.setWindowTitle(QStringLiteral("联系我们"));
     auto *layout = new QVBoxLayout(&dlg);
-    auto *name = new QLabel(AppInfo.Name.isEmpty() ? ApplicationTitle() : AppInfo.Name, &dlg);
+    auto *name = new QLabel(kAppName, &dlg);
     QFont f = name->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
     name->setFont(f);
     layout->addWidget(name);
-    layout->addWidget(new QLabel(QStringLiteral("V ") + (AppInfo.Version.isEmpty() ? QStringLiteral("2011.02.27") : AppInfo.Version), &dlg));
+    layout->addWidget(new QLabel(QStringLiteral("V ") + kAppVersion, &dlg));
     auto *form = new QFormLayout;
     const QString site = QString::fromLatin1(SiteUrl);
     auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(site), &dlg);

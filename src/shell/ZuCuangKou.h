@@ -1,19 +1,20 @@
 #pragma once
 #include "shell/UiLayer.h"
 
+#include "shell/BaseForm.h"
+
 #include <QMainWindow>
 
 class QAction;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
-class TFrmBase;
 class TMyPageControl;
 class TNoticePanel;
 
 // The main window: the menus, the tab strip of open windows, the area they live in and the
 // status bar. It runs the start-up sequence when first shown.
-class TFrmZuCuangKou : public QMainWindow
+class TFrmZuCuangKou : public QMainWindow, public TChildHost
 {
     Q_OBJECT
 public:
@@ -24,13 +25,13 @@ public:
     TMyPageControl *Pgc1() const { return fPgc1; }
     TNoticePanel *Panel1() const { return fPanel1; }
 
-    // Puts a working window into the child area, maximised, freed when it closes.
-    void AddChild(TFrmBase *form);
+    void AddChild(TFrmBase *form) override;
+    QWidget *HostWindow() override { return this; }
     // The open child windows, in the order they were opened.
     QList<TFrmBase *> ChildForms() const;
 
-    void tsAdd(const QString &vName, const QString &tsCaption);
-    void TsFree(const QString &TsName);
+    void tsAdd(const QString &vName, const QString &tsCaption) override;
+    void TsFree(const QString &TsName) override;
     void TsActive(const QString &Name);
     void Pgc1Change();
     void Pgc1BtnClick(const QString &buttonName);
@@ -56,7 +57,6 @@ protected:
 private:
     void buildMenus();
     void showContactDialog();
-    void changePassword();
     void giveUp();
 
     QMdiArea *fMdiArea;

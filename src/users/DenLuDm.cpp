@@ -62,3 +62,39 @@ bool dmDenLuYanZen(TDm1 &dm, const QString &UserName, const QString &UserPass, Q
     User.ID = rows.Value(0, QStringLiteral("id")).toString();
     return true;
 }
+
+QString PasswordUpdateSql(const QString &name, const QString &md5)
+{
+    return QStringLiteral("update ygzl set mm = ") + QuotedStr(md5) + QStringLiteral(" where ygxm = ") + QuotedStr(name);
+}
+
+bool ChangeCurrentUserPassword(TDm1 &dm)
+{
+    QString oldPass;
+    if (!InputDlg(QStringLiteral("先输入旧密码!"), oldPass))
+        return false;
+    if (Md5Text(oldPass) != User.Pass) {
+        ShowTiShi(QStringLiteral("旧密码输入错误!"));
+        return false;
+    }
+    QString newPass, again;
+    if (!InputDlg(QStringLiteral("请输入当前操作员新密码!"), newPass))
+        return false;
+    if (!InputDlg(QStringLiteral("请确认您的新密码!"), again))
+        return false;
+    if (newPass != again) {
+        ShowTiShi(QStringLiteral("两次所输入的密码不相同!"));
+        return false;
+    }
+    const QString md5 = Md5Text(newPass);
+    QString reason;
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::PasswordChanged;
+    if (!dm.dmExcSql({PasswordUpdateSql(User.Name, md5)}, std::nullopt, reason, cmd)) {
+        ShowError(QStringLiteral("修改用户密码错误!错误：") + reason, reason, AppInfo.LogFile, ErrChangePassword);
+        return false;
+    }
+    User.Pass = md5;
+    ShowTiShi(QStringLiteral("密码修改成功！"));
+    return true;
+}

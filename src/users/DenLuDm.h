@@ -16,3 +16,11 @@ bool dmLianJieZangTaoKu(TDm1 &dm);
 bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData);
 // Checks a login (UserPass is already the MD5 text) and fills User. False with ReStr.
 bool dmDenLuYanZen(TDm1 &dm, const QString &UserName, const QString &UserPass, QString &ReStr);
+
+// The current operator's own password change: asks for the old password, then the new one twice,
+// and stores its MD5 text (message 0: no window reacts). True when it was changed; User.Pass
+// follows. A failed write is shown and logged under ErrChangePassword.
+constexpr qint64 ErrChangePassword = 201005120737;
+bool ChangeCurrentUserPassword(TDm1 &dm);
+// The statement that gives operator `name` the password whose MD5 text is md5.
+QString PasswordUpdateSql(const QString &name, const QString &md5);

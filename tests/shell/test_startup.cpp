@@ -68,6 +68,10 @@ protected:
 
 TEST_F(StartUp, ANewAccountSetsOperatorGetsIn)
 {
+    // Settings left over from elsewhere: the new set's empty table must bring the defaults back.
+    XtszInfo.JinEXiaoSu = 4;
+    XtszInfo.GonSiMin.clear();
+    XtszInfo.ZiDonJiKeHu = false;
     enterAccountSet();
     logIn(QStringLiteral("默认员工"), QString());
     ASSERT_TRUE(main->RunStartUp());
@@ -75,6 +79,8 @@ TEST_F(StartUp, ANewAccountSetsOperatorGetsIn)
     EXPECT_EQ(ZtInfo.Name, QStringLiteral("门店一"));
     EXPECT_EQ(User.Name, QStringLiteral("默认员工"));
     EXPECT_EQ(XtszInfo.JinEXiaoSu, 2);
+    EXPECT_EQ(XtszInfo.GonSiMin, QStringLiteral("本公司"));
+    EXPECT_TRUE(XtszInfo.ZiDonJiKeHu);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("沐禾送货单管理助手_单机版 V2011.02.27"));
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("当前账套：门店一"));
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("登录操作员：默认员工"));
@@ -101,6 +107,33 @@ TEST_F(StartUp, CancellingEitherDialogEndsWithoutTheQuestion)
     logIn(QString(), QString());
     EXPECT_FALSE(main->RunStartUp());
     EXPECT_FALSE(AskOnClose);
+}
+
+TEST_F(StartUp, StoredSettingsAreLoadedAndUnreadableOnesEndTheStartUp)
+{
+    // The new set is still open on the data module's connection.
+    QString reason;
+    ASSERT_TRUE(dm->dmExcSql({QStringLiteral("insert into xtsz (djxsw, slxsw, jexsw, gsm) values (3, 1, 4, '甲公司')")},
+                             std::nullopt, reason, TCommandInfo()))
+        << reason.toStdString();
+    enterAccountSet();
+    logIn(QStringLiteral("默认员工"), QString());
+    ASSERT_TRUE(main->RunStartUp());
+    EXPECT_EQ(XtszInfo.JinEXiaoSu, 4);
+    EXPECT_EQ(XtszInfo.GonSiMin, QStringLiteral("甲公司"));
+
+    // A settings row the program cannot read: the start-up says so and ends without asking.
+    ASSERT_TRUE(dm->dmExcSql({QStringLiteral("alter table xtsz add unreadable computed by (1 / 0)")}, std::nullopt,
+                             reason, TCommandInfo()))
+        << reason.toStdString();
+    enterAccountSet();
+    logIn(QStringLiteral("默认员工"), QString());
+    EXPECT_FALSE(main->RunStartUp());
+    EXPECT_FALSE(AskOnClose);
+    ASSERT_EQ(ui->errors.size(), 1);
+    EXPECT_TRUE(ui->errors[0].startsWith(QStringLiteral("数据查询失败！")));
+    QTest::qWait(10);
+    EXPECT_FALSE(main->isVisible()); // closed without the question: no answer was queued
 }
 
 } // namespace

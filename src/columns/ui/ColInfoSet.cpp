@@ -4,7 +4,7 @@
 
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
-#include "shell/ZuCuangKou.h"
+#include "shell/BaseForm.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -107,12 +107,7 @@ void TFrmColInfoSet::showEvent(QShowEvent *event)
     if (fShown)
         return;
     fShown = true;
-    const QWidget *over = FrmZuCuangKou ? static_cast<QWidget *>(FrmZuCuangKou) : nullptr;
-    const QRect area = over && over->isVisible() ? over->frameGeometry()
-                       : QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                           : QRect();
-    if (area.isValid())
-        move(area.center() - rect().center());
+    CenterOver(this, ChildHost() ? ChildHost()->HostWindow() : nullptr);
     FormShow();
 }
 

@@ -4,7 +4,6 @@
 
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
-#include "shell/ZuCuangKou.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -196,12 +195,7 @@ void TFrmPaiXuSeZhi::showEvent(QShowEvent *event)
     if (fShown)
         return;
     fShown = true;
-    const QWidget *over = FrmZuCuangKou && FrmZuCuangKou->isVisible() ? static_cast<QWidget *>(FrmZuCuangKou) : nullptr;
-    const QRect area = over ? over->frameGeometry()
-                            : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                                : QRect());
-    if (area.isValid())
-        move(area.center() - rect().center());
+    CenterOver(this, ChildHost() ? ChildHost()->HostWindow() : nullptr);
     FormShow();
 }
 
