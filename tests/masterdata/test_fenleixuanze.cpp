@@ -3,6 +3,7 @@
 
 #include "masterdata/ui/FenLeiShu.h"
 #include "masterdata/ui/FenLeiXuanZe.h"
+#include "platform/QtUiHost.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QPointer>
-#include <QWidget>
+namespace {
+ScriptedUi *currentUi = nullptr;
+}
 
 ScriptedUi::ScriptedUi()
 {
@@ -63,24 +63,8 @@ ScriptedUi::ScriptedUi()
     host.printers = [this] { return printerNames; };
     fOldHost = SetUiHost(std::move(host));
 
-    WidgetHost widgets;
-    widgets.showModal = [this](QWidget *window) {
-        if (fModals.empty()) {
-            ADD_FAILURE() << "unexpected modal window: " << window->objectName().toStdString();
-            return 0;
-        }
-        auto handler = std::move(fModals.front());
-        fModals.pop_front();
-        // Shown as the real modal loop would show it, so its show handling has run.
-        QPointer<QWidget> guard(window);
-        window->show();
-        QCoreApplication::processEvents();
-        const int result = handler(window);
-        if (guard && guard->isVisible())
-            guard->close();
-        return result;
-    };
-    fOldWidgetHost = SetWidgetHost(std::move(widgets));
+    fOuter = currentUi;
+    currentUi = this;
 }
 
 bool ScriptedUi::allAnswersUsed() const
@@ -92,5 +76,19 @@ ScriptedUi::~ScriptedUi()
 {
     EXPECT_TRUE(allAnswersUsed()) << "answers were queued that nothing asked for";
     SetUiHost(std::move(fOldHost));
-    SetWidgetHost(std::move(fOldWidgetHost));
+    currentUi = fOuter;
+}
+
+ScriptedUi *ScriptedUi::current()
+{
+    return currentUi;
+}
+
+std::function<int(QWidget *)> ScriptedUi::takeModal()
+{
+    if (fModals.empty())
+        return {};
+    auto handler = std::move(fModals.front());
+    fModals.pop_front();
+    return handler;
 }

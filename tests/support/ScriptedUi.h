@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/QtUiHost.h"
 #include "common/UiHost.h"
 
 #include <QString>
@@ -9,10 +8,16 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 // A UI host for tests. Installed for its lifetime (the previous host comes back afterwards).
 // Information and error boxes are recorded; questions, inputs, file dialogs and modal windows are
 // answered from queues filled beforehand. Anything asked with nothing queued fails the test, and
 // so does a queued answer nobody asked for.
+//
+// This part needs no widgets. Modal windows are shown by the widget part of the test support
+// (ScriptedModals.h), which the widget tests' main installs: it hands each window to the next
+// handler queued here with onModal.
 class ScriptedUi
 {
 public:
@@ -35,6 +40,11 @@ public:
     // The window is shown, then the handler drives it (find its controls by name, click) and
     // returns its result; a window still open afterwards is closed.
     void onModal(std::function<int(QWidget *)> handler) { fModals.push_back(std::move(handler)); }
+    // The next queued modal handler (none when the queue is empty).
+    std::function<int(QWidget *)> takeModal();
+
+    // The scripted host installed last, if any is alive.
+    static ScriptedUi *current();
 
     QStringList printerNames{QStringLiteral("PDF文件")};
 
@@ -43,7 +53,7 @@ public:
 
 private:
     UiHost fOldHost;
-    WidgetHost fOldWidgetHost;
+    ScriptedUi *fOuter = nullptr;
     std::deque<bool> fQueRen;
     std::deque<std::optional<QString>> fInputs;
     std::deque<QString> fSaveFiles;
