@@ -11,7 +11,9 @@ const QString kSortSection = QStringLiteral("ColSortConfig");
 // Wider than any screen; a larger width in a column file is taken as damage, not a choice.
 constexpr int kMaxWidth = 4000;
 
-// Field names and captions compare like the original's SameText: ASCII letters only.
+// Field names and captions compare without regard to the case of ASCII letters only: a column
+// file written by hand with "spmc" still finds SPMC, while captions in Chinese (or with letters
+// outside ASCII) must match exactly, as they were written.
 bool SameTextAscii(const QString &a, const QString &b)
 {
     if (a.size() != b.size())

@@ -125,7 +125,7 @@ TEST_F(FenLeiTree, OpenTreesOfTheTableFollowEachCommand)
     FindFenLeiNode(other, A)->setExpanded(false);
 
     ui->answerInput(QStringLiteral("  茶饮 "));
-    ASSERT_TRUE(mine->XinJianXiaJiFenLei());
+    ASSERT_TRUE(mine->AddChildCategory());
     EXPECT_EQ(ui->tiShi.last(), "分类添加成功！");
     const QString id = row(QStringLiteral("茶饮"), "lbbh");
     ASSERT_EQ(id.size(), 17);
@@ -144,7 +144,7 @@ TEST_F(FenLeiTree, OpenTreesOfTheTableFollowEachCommand)
 
     select(other, id);
     ui->answerInput(QStringLiteral("花茶"));
-    ASSERT_TRUE(other->XiuGaiFenLeiMingCheng());
+    ASSERT_TRUE(other->RenameCategory());
     EXPECT_EQ(ui->tiShi.last(), "分类修改成功！");
     dm->Tick();
     EXPECT_EQ(FindFenLeiNode(mine, id)->text(0), "花茶");
@@ -155,7 +155,7 @@ TEST_F(FenLeiTree, OpenTreesOfTheTableFollowEachCommand)
     select(other, C);
     QSignalSpy moved(other, &QTreeWidget::currentItemChanged);
     ui->answerQueRen(true);
-    ASSERT_TRUE(mine->ShanChuFenLei());
+    ASSERT_TRUE(mine->DeleteCategory());
     EXPECT_EQ(ui->shown.at(ui->shown.size() - 2),
               "确认:执行此操作将删除所选中的分类、其子分类及对应分类下的所有资料，请谨慎操作！！！");
     EXPECT_EQ(ui->tiShi.last(), "分类删除成功！");
@@ -199,7 +199,7 @@ TEST_F(FenLeiTree, NewCategoryParentAndLevel)
         SCOPED_TRACE(c.name.toStdString());
         select(tv, c.selected);
         ui->answerInput(c.name);
-        ASSERT_TRUE(c.below ? tv->XinJianXiaJiFenLei() : tv->XinJianTongJiFenLei());
+        ASSERT_TRUE(c.below ? tv->AddChildCategory() : tv->AddSiblingCategory());
         EXPECT_EQ(row(c.name, "flbh"), c.flbh);
         EXPECT_EQ(row(c.name, "cc").toInt(), c.cc);
         TCommandInfo cmd;
@@ -225,13 +225,13 @@ TEST_F(FenLeiTree, SystemNodesRefuseWithoutAsking)
         QString message;
     };
     const Case cases[] = {
-        {false, &TFenLeiShu::XinJianTongJiFenLei, QStringLiteral("此为系统分类，不可添加同级分类！")},
-        {false, &TFenLeiShu::XiuGaiFenLeiMingCheng, QStringLiteral("此为系统分类，不可修改！")},
-        {false, &TFenLeiShu::ShanChuFenLei, QStringLiteral("此为系统分类，不可删除！")},
-        {true, &TFenLeiShu::XinJianTongJiFenLei, QStringLiteral("此为系统分类，不可添加同级分类！")},
-        {true, &TFenLeiShu::XinJianXiaJiFenLei, QStringLiteral("此为查找结果，不可添加下级分类！")},
-        {true, &TFenLeiShu::XiuGaiFenLeiMingCheng, QStringLiteral("此为系统分类，不可修改！")},
-        {true, &TFenLeiShu::ShanChuFenLei, QStringLiteral("此为系统分类，不可删除！")},
+        {false, &TFenLeiShu::AddSiblingCategory, QStringLiteral("此为系统分类，不可添加同级分类！")},
+        {false, &TFenLeiShu::RenameCategory, QStringLiteral("此为系统分类，不可修改！")},
+        {false, &TFenLeiShu::DeleteCategory, QStringLiteral("此为系统分类，不可删除！")},
+        {true, &TFenLeiShu::AddSiblingCategory, QStringLiteral("此为系统分类，不可添加同级分类！")},
+        {true, &TFenLeiShu::AddChildCategory, QStringLiteral("此为查找结果，不可添加下级分类！")},
+        {true, &TFenLeiShu::RenameCategory, QStringLiteral("此为系统分类，不可修改！")},
+        {true, &TFenLeiShu::DeleteCategory, QStringLiteral("此为系统分类，不可删除！")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
@@ -272,7 +272,7 @@ TEST_F(FenLeiTree, NamesThatCannotBeStoredAreRefusedWithAReason)
         select(tv, c.selected);
         ui->shown.clear();
         ui->answerInput(c.typed);
-        EXPECT_FALSE(c.rename ? tv->XiuGaiFenLeiMingCheng() : tv->XinJianTongJiFenLei());
+        EXPECT_FALSE(c.rename ? tv->RenameCategory() : tv->AddSiblingCategory());
         QStringList expected{QStringLiteral("输入:") + (c.rename ? QStringLiteral("请输入新分类名：")
                                                                  : QStringLiteral("请输入分类名："))};
         if (!c.message.isEmpty())
@@ -286,10 +286,10 @@ TEST_F(FenLeiTree, NamesThatCannotBeStoredAreRefusedWithAReason)
     // The same name is fine under another parent, and a quote is stored as typed.
     select(tv, B);
     ui->answerInput(QStringLiteral("食品"));
-    EXPECT_TRUE(tv->XinJianXiaJiFenLei());
+    EXPECT_TRUE(tv->AddChildCategory());
     select(tv, D);
     ui->answerInput(QStringLiteral("O'K"));
-    EXPECT_TRUE(tv->XiuGaiFenLeiMingCheng());
+    EXPECT_TRUE(tv->RenameCategory());
     EXPECT_EQ(row(QStringLiteral("O''K"), "lbbh"), D);
 }
 
@@ -315,8 +315,8 @@ TEST_F(FenLeiTree, MenuAndCommandsFollowThePermissions)
     EXPECT_FALSE(action("N5")->isEnabled());
 
     select(tv, A);
-    EXPECT_FALSE(tv->XiuGaiFenLeiMingCheng());
-    EXPECT_FALSE(tv->ShanChuFenLei());
+    EXPECT_FALSE(tv->RenameCategory());
+    EXPECT_FALSE(tv->DeleteCategory());
     EXPECT_EQ(ui->tiShi, QStringList({"当前用户没有“商品资料分类修改”权限！", "当前用户没有“商品资料删除”权限！"}));
     // The menu entry runs the command.
     ui->answerInput(QStringLiteral("酒类"));

@@ -93,9 +93,9 @@ TFrmColInfoSet::TFrmColInfoSet(QWidget *parent) : QDialog(parent)
 
     connect(btn3, &QPushButton::clicked, this, [this] { MoveRow(-1); });
     connect(btn4, &QPushButton::clicked, this, [this] { MoveRow(1); });
-    connect(btn1, &QPushButton::clicked, this, &TFrmColInfoSet::btn1Click);
-    connect(btn5, &QPushButton::clicked, this, &TFrmColInfoSet::btn5Click);
-    connect(btn2, &QPushButton::clicked, this, &TFrmColInfoSet::btn2Click);
+    connect(btn1, &QPushButton::clicked, this, &TFrmColInfoSet::cycleAlignment);
+    connect(btn5, &QPushButton::clicked, this, &TFrmColInfoSet::toggleMode);
+    connect(btn2, &QPushButton::clicked, this, &TFrmColInfoSet::save);
     connect(btn6, &QPushButton::clicked, this, &QDialog::reject);
 
     setFixedSize(470, 440);
@@ -171,7 +171,7 @@ void TFrmColInfoSet::MoveRow(int delta)
     StrGrd1->selectRow(other);
 }
 
-void TFrmColInfoSet::btn1Click()
+void TFrmColInfoSet::cycleAlignment()
 {
     const int row = SelectedRow();
     if (row < 0) {
@@ -183,7 +183,7 @@ void TFrmColInfoSet::btn1Click()
     item->setText(now == kDqfsWords[0] ? kDqfsWords[1] : now == kDqfsWords[1] ? kDqfsWords[2] : kDqfsWords[0]);
 }
 
-void TFrmColInfoSet::btn5Click()
+void TFrmColInfoSet::toggleMode()
 {
     const int row = SelectedRow();
     if (row < 0) {
@@ -201,7 +201,7 @@ void TFrmColInfoSet::btn5Click()
                              : QStringLiteral("该列为“必填”或者“必不填”列不能更改显示方式！"));
 }
 
-void TFrmColInfoSet::btn2Click()
+void TFrmColInfoSet::save()
 {
     if (!Lbzd) {
         reject();

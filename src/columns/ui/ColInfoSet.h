@@ -32,9 +32,9 @@ protected:
 private:
     void FormShow();
     void MoveRow(int delta);
-    void btn1Click();
-    void btn5Click();
-    void btn2Click();
+    void cycleAlignment();
+    void toggleMode();
+    void save();
     int SelectedRow() const; // -1 without one
     void SetRow(int row, const QStringList &cells);
 

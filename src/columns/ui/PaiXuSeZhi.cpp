@@ -174,11 +174,11 @@ TFrmPaiXuSeZhi::TFrmPaiXuSeZhi(QWidget *parent) : TFrmBase(parent)
         RBtn2->setChecked(true);
         RBtn1->setChecked(false);
     });
-    connect(btn3, &QPushButton::clicked, this, &TFrmPaiXuSeZhi::btn3Click);
-    connect(btn4, &QPushButton::clicked, this, &TFrmPaiXuSeZhi::btn4Click);
+    connect(btn3, &QPushButton::clicked, this, &TFrmPaiXuSeZhi::addSortColumn);
+    connect(btn4, &QPushButton::clicked, this, &TFrmPaiXuSeZhi::removeSortColumn);
     connect(btn5, &QPushButton::clicked, this, [this] { MoveRow(-1); });
     connect(btn6, &QPushButton::clicked, this, [this] { MoveRow(1); });
-    connect(btn1, &QPushButton::clicked, this, &TFrmPaiXuSeZhi::btn1Click);
+    connect(btn1, &QPushButton::clicked, this, &TFrmPaiXuSeZhi::save);
     connect(btn2, &QPushButton::clicked, this, [this] {
         HadSave = false;
         SetModalResult(0);
@@ -267,7 +267,7 @@ QString TFrmPaiXuSeZhi::Key(int row) const
     return item ? item->text() : QString();
 }
 
-void TFrmPaiXuSeZhi::btn3Click()
+void TFrmPaiXuSeZhi::addSortColumn()
 {
     const QListWidgetItem *chosen = lst1->currentItem();
     if (!chosen)
@@ -285,7 +285,7 @@ void TFrmPaiXuSeZhi::btn3Click()
     ValLstEdt1->selectRow(ValLstEdt1->rowCount() - 1);
 }
 
-void TFrmPaiXuSeZhi::btn4Click()
+void TFrmPaiXuSeZhi::removeSortColumn()
 {
     const int row = ValLstEdt1->currentRow();
     if (Key(0).isEmpty() || row < 0)
@@ -310,7 +310,7 @@ void TFrmPaiXuSeZhi::MoveRow(int delta)
     ValLstEdt1->selectRow(other);
 }
 
-void TFrmPaiXuSeZhi::btn1Click()
+void TFrmPaiXuSeZhi::save()
 {
     // Everything is checked before the set changes, so a refusal leaves it as it was.
     TStrArr_yq fields, values;

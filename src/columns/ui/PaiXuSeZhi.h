@@ -31,10 +31,10 @@ private:
     void AddRow(const QString &caption, const QString &value);
     void EnsureBlankRow();
     QString Key(int row) const;
-    void btn3Click();
-    void btn4Click();
+    void addSortColumn();
+    void removeSortColumn();
     void MoveRow(int delta);
-    void btn1Click();
+    void save();
 
     QRadioButton *RBtn1;
     QRadioButton *RBtn2;

@@ -65,7 +65,7 @@ TFrmBianHaoBuiZe::TFrmBianHaoBuiZe(QWidget *parent) : TFrmBase(parent)
     BitBtn1 = new QPushButton(QStringLiteral("保存"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setDefault(true);
-    connect(BitBtn1, &QPushButton::clicked, this, &TFrmBianHaoBuiZe::BitBtn1Click);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmBianHaoBuiZe::save);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
@@ -148,7 +148,7 @@ void TFrmBianHaoBuiZe::SetSample()
                                  cbbRws->currentText().toInt(), cbbSxhws->currentIndex() + 1, Clock::Today()));
 }
 
-void TFrmBianHaoBuiZe::BitBtn1Click()
+void TFrmBianHaoBuiZe::save()
 {
     const QString code = BianHaoWeiCode(cbbNws->currentText().toInt(), cbbYws->currentText().toInt(),
                                         cbbRws->currentText().toInt(), cbbSxhws->currentIndex() + 1);

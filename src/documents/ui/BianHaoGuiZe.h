@@ -30,7 +30,7 @@ protected:
 
 private:
     void Timer1Timer();
-    void BitBtn1Click();
+    void save();
     void selectDigit(QComboBox *list, int digit, int fallbackIndex);
 
     QLineEdit *edtBhqz;

@@ -144,19 +144,19 @@ TFenLeiShu::TFenLeiShu(QWidget *parent) : QTreeWidget(parent)
         connect(a, &QAction::triggered, this, [this, command] { (this->*command)(); });
         return a;
     };
-    N1 = add("N1", QStringLiteral("新建同级分类"), &TFenLeiShu::XinJianTongJiFenLei);
-    N2 = add("N2", QStringLiteral("新建下级分类"), &TFenLeiShu::XinJianXiaJiFenLei);
+    N1 = add("N1", QStringLiteral("新建同级分类"), &TFenLeiShu::AddSiblingCategory);
+    N2 = add("N2", QStringLiteral("新建下级分类"), &TFenLeiShu::AddChildCategory);
     fPm1->addSeparator();
-    N4 = add("N4", QStringLiteral("修改分类名称"), &TFenLeiShu::XiuGaiFenLeiMingCheng);
+    N4 = add("N4", QStringLiteral("修改分类名称"), &TFenLeiShu::RenameCategory);
     fPm1->addSeparator();
-    N5 = add("N5", QStringLiteral("删除选中分类"), &TFenLeiShu::ShanChuFenLei);
+    N5 = add("N5", QStringLiteral("删除选中分类"), &TFenLeiShu::DeleteCategory);
     // The permissions are looked at each time the menu opens: they can change while it is shut.
-    connect(fPm1, &QMenu::aboutToShow, this, &TFenLeiShu::UpdateMenu);
+    connect(fPm1, &QMenu::aboutToShow, this, &TFenLeiShu::updateMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { fPm1->popup(viewport()->mapToGlobal(pos)); });
 }
 
-void TFenLeiShu::UpdateMenu()
+void TFenLeiShu::updateMenu()
 {
     N1->setEnabled(User.GetQuanXian(FlTjQx));
     N2->setEnabled(User.GetQuanXian(FlTjQx));
@@ -221,7 +221,7 @@ quintptr TFenLeiShu::OwnerHandle() const
     return 0;
 }
 
-bool TFenLeiShu::CheckQuanXian(int position, const QString &operation) const
+bool TFenLeiShu::checkPermission(int position, const QString &operation) const
 {
     // The menu disables what the user may not do; this covers callers that bypass the menu.
     if (User.GetQuanXian(position))
@@ -230,7 +230,7 @@ bool TFenLeiShu::CheckQuanXian(int position, const QString &operation) const
     return false;
 }
 
-bool TFenLeiShu::AskName(const QString &prompt, QString &name, const QString &initial)
+bool TFenLeiShu::askName(const QString &prompt, QString &name, const QString &initial)
 {
     QString typed = initial;
     if (!InputDlg(prompt, typed, QChar(), kFenLeiMcMaxLen))
@@ -243,10 +243,10 @@ bool TFenLeiShu::AskName(const QString &prompt, QString &name, const QString &in
     return !name.isEmpty();
 }
 
-bool TFenLeiShu::AddFenLei(const QString &parentId, int cc)
+bool TFenLeiShu::addCategory(const QString &parentId, int cc)
 {
     QString name;
-    if (!AskName(QStringLiteral("请输入分类名："), name))
+    if (!askName(QStringLiteral("请输入分类名："), name))
         return false;
     const QString lbbh = Clock::NewKey();
     TCommandInfo cmd;
@@ -264,10 +264,10 @@ bool TFenLeiShu::AddFenLei(const QString &parentId, int cc)
     return true;
 }
 
-bool TFenLeiShu::XinJianTongJiFenLei()
+bool TFenLeiShu::AddSiblingCategory()
 {
     QTreeWidgetItem *node = currentItem();
-    if (!node || !CheckQuanXian(FlTjQx, QStringLiteral("分类添加")))
+    if (!node || !checkPermission(FlTjQx, QStringLiteral("分类添加")))
         return false;
     const int level = FenLeiLevel(node);
     if (level == 0) {
@@ -275,26 +275,26 @@ bool TFenLeiShu::XinJianTongJiFenLei()
         return false;
     }
     QTreeWidgetItem *parent = node->parent();
-    return AddFenLei(FenLeiLevel(parent) > 0 ? FenLeiID(parent) : QString(), level);
+    return addCategory(FenLeiLevel(parent) > 0 ? FenLeiID(parent) : QString(), level);
 }
 
-bool TFenLeiShu::XinJianXiaJiFenLei()
+bool TFenLeiShu::AddChildCategory()
 {
     QTreeWidgetItem *node = currentItem();
-    if (!node || !CheckQuanXian(FlTjQx, QStringLiteral("分类添加")))
+    if (!node || !checkPermission(FlTjQx, QStringLiteral("分类添加")))
         return false;
     if (IsChaZhaoNode(node)) {
         ShowTiShi(QStringLiteral("此为查找结果，不可添加下级分类！"));
         return false;
     }
     const int level = FenLeiLevel(node);
-    return AddFenLei(level > 0 ? FenLeiID(node) : QString(), level + 1);
+    return addCategory(level > 0 ? FenLeiID(node) : QString(), level + 1);
 }
 
-bool TFenLeiShu::XiuGaiFenLeiMingCheng()
+bool TFenLeiShu::RenameCategory()
 {
     QTreeWidgetItem *node = currentItem();
-    if (!node || !CheckQuanXian(FlXgQx, QStringLiteral("分类修改")))
+    if (!node || !checkPermission(FlXgQx, QStringLiteral("分类修改")))
         return false;
     if (FenLeiLevel(node) == 0) {
         ShowTiShi(QStringLiteral("此为系统分类，不可修改！"));
@@ -303,7 +303,7 @@ bool TFenLeiShu::XiuGaiFenLeiMingCheng()
     const QString lbbh = FenLeiID(node);
     const QString current = node->text(0);
     QString name;
-    if (!AskName(QStringLiteral("请输入新分类名："), name, current) || name == current)
+    if (!askName(QStringLiteral("请输入新分类名："), name, current) || name == current)
         return false;
     TCommandInfo cmd;
     cmd.MessageID = Msg::FenLeiRenamed;
@@ -319,10 +319,10 @@ bool TFenLeiShu::XiuGaiFenLeiMingCheng()
     return true;
 }
 
-bool TFenLeiShu::ShanChuFenLei()
+bool TFenLeiShu::DeleteCategory()
 {
     QTreeWidgetItem *node = currentItem();
-    if (!node || !CheckQuanXian(ZlScQx, QStringLiteral("删除")))
+    if (!node || !checkPermission(ZlScQx, QStringLiteral("删除")))
         return false;
     if (FenLeiLevel(node) == 0) {
         ShowTiShi(QStringLiteral("此为系统分类，不可删除！"));

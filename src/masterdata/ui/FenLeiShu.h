@@ -97,10 +97,10 @@ public:
     // The four category commands. Each checks the permission and the selected node, asks what it
     // needs, writes through the data module and says how it went. True when the write committed;
     // the tree itself changes when the broadcast arrives.
-    bool XinJianTongJiFenLei();  // N1: a category beside the selected one
-    bool XinJianXiaJiFenLei();   // N2: a category below the selected one (the root allowed)
-    bool XiuGaiFenLeiMingCheng(); // N4: rename
-    bool ShanChuFenLei();        // N5: delete with everything below it
+    bool AddSiblingCategory();  // N1: a category beside the selected one
+    bool AddChildCategory();   // N2: a category below the selected one (the root allowed)
+    bool RenameCategory(); // N4: rename
+    bool DeleteCategory();        // N5: delete with everything below it
 
     // Broadcasts 1131 to 1133 about FlSt: add, rename or remove the node. Only the window that
     // sent an added category expands its parent and scrolls to it. True when the command was
@@ -111,10 +111,10 @@ public:
     quintptr OwnerHandle() const;
 
 private:
-    bool CheckQuanXian(int position, const QString &operation) const;
-    bool AskName(const QString &prompt, QString &name, const QString &initial = {});
-    bool AddFenLei(const QString &parentId, int cc);
-    void UpdateMenu();
+    bool checkPermission(int position, const QString &operation) const;
+    bool askName(const QString &prompt, QString &name, const QString &initial = {});
+    bool addCategory(const QString &parentId, int cc);
+    void updateMenu();
 
     QMenu *fPm1;
     QAction *N1;

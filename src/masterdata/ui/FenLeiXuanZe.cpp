@@ -52,7 +52,7 @@ TfrmFenLeiXuanZe::TfrmFenLeiXuanZe(QWidget *parent) : QDialog(parent)
     body->addLayout(buttons);
     outer->addLayout(body, 1);
 
-    connect(btn1, &QPushButton::clicked, this, &TfrmFenLeiXuanZe::btn1Click);
+    connect(btn1, &QPushButton::clicked, this, &TfrmFenLeiXuanZe::confirm);
     connect(btn2, &QPushButton::clicked, this, [this] {
         HadSelected = false;
         reject();
@@ -110,7 +110,7 @@ void TfrmFenLeiXuanZe::Tv1Fill()
     }
 }
 
-void TfrmFenLeiXuanZe::btn1Click()
+void TfrmFenLeiXuanZe::confirm()
 {
     QTreeWidgetItem *node = tv1->currentItem();
     if (!node) {

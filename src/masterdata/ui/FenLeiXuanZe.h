@@ -31,7 +31,7 @@ protected:
 
 private:
     void Tv1Fill();
-    void btn1Click();
+    void confirm();
 
     QLabel *lbl1;
     QTreeWidget *tv1;

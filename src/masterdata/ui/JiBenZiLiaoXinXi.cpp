@@ -62,7 +62,7 @@ TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget *parent) : TFrmBase(p
     bottom->addWidget(btn1);
     bottom->addWidget(btn2);
     outer->addWidget(pnl2);
-    connect(btn1, &QPushButton::clicked, this, &TFrmJiBenZiLiaoXinXiBase::btn1Click);
+    connect(btn1, &QPushButton::clicked, this, &TFrmJiBenZiLiaoXinXiBase::save);
     connect(btn2, &QPushButton::clicked, this, &QWidget::close);
 
     Panel1 = new TNoticePanel(this);
@@ -90,7 +90,7 @@ void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString &caption, QWidget *control)
     fForm->addRow(caption, control);
 }
 
-void TFrmJiBenZiLiaoXinXiBase::AddLbRow()
+void TFrmJiBenZiLiaoXinXiBase::addCategoryRow()
 {
     auto *row = new QWidget(pnl3);
     auto *h = new QHBoxLayout(row);
@@ -107,11 +107,11 @@ void TFrmJiBenZiLiaoXinXiBase::AddLbRow()
     edtLbbh->hide();
     h->addWidget(EdtLbPath, 1);
     h->addWidget(btn3);
-    connect(btn3, &QPushButton::clicked, this, &TFrmJiBenZiLiaoXinXiBase::btn3Click);
+    connect(btn3, &QPushButton::clicked, this, &TFrmJiBenZiLiaoXinXiBase::chooseCategory);
     AddRow(QStringLiteral("类别"), row);
 }
 
-QString TFrmJiBenZiLiaoXinXiBase::Lbbh() const
+QString TFrmJiBenZiLiaoXinXiBase::categoryNumber() const
 {
     return edtLbbh ? edtLbbh->text() : QString();
 }
@@ -193,7 +193,7 @@ void TFrmJiBenZiLiaoXinXiBase::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         // Enter walks through the fields; at the last one it saves.
         if (edtBz && focusWidget() == edtBz)
-            btn1Click();
+            save();
         else
             focusNextChild();
         return;
@@ -226,7 +226,7 @@ QString TFrmJiBenZiLiaoXinXiBase::Field(const QString &name) const
     return ClientDataSet1.Value(0, name).toString();
 }
 
-void TFrmJiBenZiLiaoXinXiBase::FillLb()
+void TFrmJiBenZiLiaoXinXiBase::showLoadedCategory()
 {
     EdtLbPath->setText(Field(QStringLiteral("lbpath")));
     edtLbbh->setText(Field(QStringLiteral("lbbh")));
@@ -267,7 +267,7 @@ bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
     return true;
 }
 
-void TFrmJiBenZiLiaoXinXiBase::btn1Click()
+void TFrmJiBenZiLiaoXinXiBase::save()
 {
     if (!BeforeSaveCheck())
         return;
@@ -283,7 +283,7 @@ void TFrmJiBenZiLiaoXinXiBase::btn1Click()
     close();
 }
 
-void TFrmJiBenZiLiaoXinXiBase::btn3Click()
+void TFrmJiBenZiLiaoXinXiBase::chooseCategory()
 {
     TFenLeiXuanZeJieGuo r;
     if (!XuanZeFenLei(this, FlTb, edtLbbh->text(), r))

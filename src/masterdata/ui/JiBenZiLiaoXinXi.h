@@ -53,7 +53,7 @@ protected:
     QLineEdit *AddEdit(const QString &caption, const char *name, int maxLength);
     void AddRow(const QString &caption, QWidget *control);
     // The category row; subclasses put it where it belongs in their field order.
-    void AddLbRow();
+    void addCategoryRow();
 
     // Reads the one row of the detail procedure into ClientDataSet1 and checks that it has the
     // given columns; false (the user told, or the data module has) when it cannot be used.
@@ -61,9 +61,9 @@ protected:
     // A field of the loaded record as text ("" for null).
     QString Field(const QString &name) const;
     // Puts the loaded record's category into the category fields.
-    void FillLb();
+    void showLoadedCategory();
     // The category chosen so far.
-    QString Lbbh() const;
+    QString categoryNumber() const;
     bool IsAddMode() const { return DanJuXianShiFangShi == zlmTianJia || DanJuXianShiFangShi == zlmFuZhiTianJia; }
 
     void showEvent(QShowEvent *event) override;
@@ -87,8 +87,8 @@ protected:
     TDataPacket ClientDataSet1;
 
 private:
-    void btn1Click();
-    void btn3Click();
+    void save();
+    void chooseCategory();
     void ShowPanel(const QString &text);
 
     QFormLayout *fForm;

@@ -28,7 +28,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     setObjectName(QStringLiteral("FrmSangPinZiLiaoXinXi"));
     setWindowTitle(QStringLiteral("商品资料信息"));
     FlTb = QStringLiteral("spfl");
-    AddLbRow();
+    addCategoryRow();
     EdtJianMa = AddEdit(QStringLiteral("简码"), "EdtJianMa", 50);
     edtSpmc = AddEdit(QStringLiteral("商品名称"), "edtSpmc", 50);
     edtXhgg = AddEdit(QStringLiteral("型号规格"), "edtXhgg", 50);
@@ -71,7 +71,7 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
     const QVariant dj = ClientDataSet1.Value(0, QStringLiteral("dj"));
     EdtDj->setText(FormatXiaoSu(XtszInfo.DanJiaXiaoSu, dj.canConvert<Decimal>() ? dj.value<Decimal>() : Decimal()));
     edtBz->setText(Field(QStringLiteral("bz")));
-    FillLb();
+    showLoadedCategory();
     return true;
 }
 
@@ -89,7 +89,7 @@ bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
 QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
 {
     const TSpzlValues v{text(edtSpmc), text(edtXhgg), text(EdtDanWei), DanJiaText(text(EdtDj)),
-                        text(edtBz),   Lbbh(),        text(EdtJianMa)};
+                        text(edtBz),   categoryNumber(), text(EdtJianMa)};
     if (IsAddMode()) {
         IDValue = Clock::NewKey();
         return {SpzlInsertSql(IDValue, v)};
@@ -113,7 +113,7 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLia
     setObjectName(QStringLiteral("FrmWangLaiDanWeiXinXi"));
     setWindowTitle(QStringLiteral("往来单位信息"));
     FlTb = QStringLiteral("wldwfl");
-    AddLbRow();
+    addCategoryRow();
     EdtJianMa = AddEdit(QStringLiteral("简码"), "EdtJianMa", 50);
     edtDwmc = AddEdit(QStringLiteral("单位名称"), "edtDwmc", 50);
     edtLxr = AddEdit(QStringLiteral("联系人"), "edtLxr", 10);
@@ -149,7 +149,7 @@ bool TFrmWangLaiDanWeiXinXi::FillCtrls()
         return false;
     for (const auto &f : fields)
         f.second->setText(Field(QString::fromLatin1(f.first)));
-    FillLb();
+    showLoadedCategory();
     return true;
 }
 
@@ -169,7 +169,7 @@ QStringList TFrmWangLaiDanWeiXinXi::SetSaveSql()
 {
     const TWldwzlValues v{text(edtDwmc), text(edtKhh),  text(edtZh),   text(edtSh),
                           text(edtLxr),  text(edtLxdh), text(EdtCz),   text(edtLxdz),
-                          text(EdtDzyx), text(edtBz),   Lbbh(),        text(EdtJianMa)};
+                          text(EdtDzyx), text(edtBz),   categoryNumber(), text(EdtJianMa)};
     if (IsAddMode()) {
         IDValue = Clock::NewKey();
         return {WldwzlInsertSql(IDValue, v)};
@@ -220,7 +220,7 @@ TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     setObjectName(QStringLiteral("FrmYuanGonZiLiaoXinXi"));
     setWindowTitle(QStringLiteral("员工资料"));
     FlTb = QStringLiteral("ygfl");
-    AddLbRow();
+    addCategoryRow();
     EdtJianMa = AddEdit(QStringLiteral("简码"), "EdtJianMa", 50);
     EdtYgxm = AddEdit(QStringLiteral("员工姓名"), "EdtYgxm", 16);
     cbbXb = new QComboBox(pnl3);
@@ -265,7 +265,7 @@ bool TFrmYuanGonZiLiaoXinXi::FillCtrls()
     EdtSjhm->setText(Field(QStringLiteral("sjhm")));
     EdtDzyj->setText(Field(QStringLiteral("dzyj")));
     edtBz->setText(Field(QStringLiteral("bz")));
-    FillLb();
+    showLoadedCategory();
     return true;
 }
 
@@ -285,7 +285,7 @@ QStringList TFrmYuanGonZiLiaoXinXi::SetSaveSql()
 {
     const TYgzlValues v{text(EdtYgxm),        cbbXb->currentText(), pickedDate(dtp1), pickedDate(dtp2),
                         text(edtSfzh),        text(EdtSjhm),        text(EdtDzyj),    text(edtBz),
-                        Lbbh(),               text(EdtJianMa)};
+                        categoryNumber(),     text(EdtJianMa)};
     if (IsAddMode()) {
         IDValue = Clock::NewKey();
         return {YgzlInsertSql(IDValue, v)};
