@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrinterInfo>
 #include <QPointer>
@@ -23,6 +24,12 @@ QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString &ca
 {
     QMessageBox box(icon, caption, text, buttons, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
+    // A short text makes a box so narrow that the title bar cuts its caption ("友…"); a spacer
+    // keeps it wide enough for the caption and the title bar's buttons. (The box resizes itself,
+    // so a minimum width alone is not kept.)
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout()))
+        grid->addItem(new QSpacerItem(MessageBoxMinWidth(caption), 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     return QMessageBox::StandardButton(box.exec());
 }
@@ -76,6 +83,11 @@ int runModal(QWidget *window)
 }
 
 } // namespace
+
+int MessageBoxMinWidth(const QString &caption)
+{
+    return QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(caption) + 150;
+}
 
 WidgetHost &CurrentWidgetHost()
 {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 // Shows a window modally and returns its result (a dialog's result code, or the "modalResult"
@@ -17,6 +18,9 @@ struct WidgetHost
 };
 WidgetHost &CurrentWidgetHost();
 WidgetHost SetWidgetHost(WidgetHost host);
+
+// The least width of a message box: room for its caption and the title bar's buttons.
+int MessageBoxMinWidth(const QString &caption);
 
 // Installs the real Qt message boxes, input dialog, file dialogs, printer list and modal loop.
 void InstallQtUiHost();

@@ -4,7 +4,9 @@
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPointer>
 
@@ -88,6 +90,16 @@ void TFrmBase::closeEvent(QCloseEvent *event)
                 guard->close();
         }, Qt::QueuedConnection);
     }
+}
+
+void TFrmBase::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && fCancelButton && !IsMdiChild()
+        && fCancelButton->isEnabled()) {
+        fCancelButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ShowChildForm(TFrmBase *form)

@@ -3,6 +3,8 @@
 
 #include "data/CommandList.h"
 
+#include <QAbstractButton>
+#include <QPointer>
 #include <QWidget>
 
 // The ancestor of every working window. It gives a window its tab on the main window while it is
@@ -37,12 +39,17 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // Esc clicks the cancel button of a stand-alone window, as it does in any dialog.
+    void keyPressEvent(QKeyEvent *event) override;
+    // The button Esc clicks (a dialog's "取消" or "关闭"); none for windows without one.
+    void SetCancelButton(QAbstractButton *button) { fCancelButton = button; }
     // A stand-alone window whose user may resize it reads its remembered size when shown.
     bool fSizeable = false;
     QString fIniFile;
     QString fConfigPath;
 
 private:
+    QPointer<QAbstractButton> fCancelButton;
     quintptr fHandle;
     bool fShownOnce = false;
 };

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -66,6 +65,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
     btn3 = button("btn3", QStringLiteral("删除所选账套"), &TFrmZangTaoXuanZe::btn3Click);
     btn4 = button("btn4", QStringLiteral("修改管理密码"), &TFrmZangTaoXuanZe::btn4Click);
     btn5 = button("btn5", QStringLiteral("关闭"), &TFrmZangTaoXuanZe::btn5Click);
+    SetCancelButton(btn5);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
     for (QPushButton *b : {btn1, btn2, btn3, btn4, btn5})
@@ -221,15 +221,6 @@ void TFrmZangTaoXuanZe::btn4Click()
 void TFrmZangTaoXuanZe::btn5Click()
 {
     close();
-}
-
-void TFrmZangTaoXuanZe::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        btn5->click();
-        return;
-    }
-    TFrmBase::keyPressEvent(event);
 }
 
 void TFrmZangTaoXuanZe::closeEvent(QCloseEvent *event)

@@ -1,9 +1,11 @@
 #include "Controls.h"
 #include "AccountSetFixture.h"
 
+#include "common/Common.h"
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiShu.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "shell/ZaXiangSeZhiBase.h"
 #include "platform/DbGridEh.h"
 #include "shell/ZuCuangKou.h"
 #include "users/User.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -406,6 +409,25 @@ TEST_F(ZiLiaoGuanLi, WithoutTheTreeNextTimeTheListShowsEverything)
 } // namespace
 
 namespace {
+
+TEST_F(ZiLiaoGuanLi, OtherSettingsIsASettingsDialogThatEscCancels)
+{
+    TFrmJiBenZiLiaoGuanLiBase *w = open();
+    ui->onModal([](QWidget *dlg) {
+        EXPECT_TRUE(qobject_cast<TFrmZaXiangSeZhiBase *>(dlg));
+        EXPECT_EQ(ctl<QLabel>(dlg, "lbl1")->text(), "其他设置");
+        auto *box = ctl<QCheckBox>(dlg, "ChkZaiRuFenLeiSu");
+        EXPECT_TRUE(box->isChecked());
+        box->setChecked(false);
+        QTest::keyClick(box, Qt::Key_Escape);
+        EXPECT_FALSE(dlg->isVisible());
+        return 0;
+    });
+    w->findChild<QAction *>(QStringLiteral("N8"))->trigger();
+    EXPECT_EQ(ReadIniStr(QStringLiteral("IsLoadFenLeiSu"), QStringLiteral("SpzlGlSname"), ZtInfo.IniFile,
+                         QStringLiteral("never written")),
+              "never written");
+}
 
 TEST_F(ZiLiaoGuanLi, ExcelGetsTheLoadedPage)
 {

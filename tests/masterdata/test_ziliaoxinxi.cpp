@@ -294,6 +294,18 @@ TEST_F(ZiLiaoXinXi, ViewShowsTheRecordAndSavesNothing)
     EXPECT_TRUE(broadcast().isEmpty());
 }
 
+TEST_F(ZiLiaoXinXi, EscClosesLikeCancelAndSavesNothing)
+{
+    open(NewSangPinZiLiaoXinXi, zlmXiuGai, QStringLiteral("p1"), [](QWidget *w) {
+        ctl<QLineEdit>(w, "edtSpmc")->setText(QStringLiteral("大扳手"));
+        QTest::keyClick(ctl<QLineEdit>(w, "edtSpmc"), Qt::Key_Escape);
+        EXPECT_FALSE(w->isVisible());
+    });
+    EXPECT_EQ(scalar(QStringLiteral("select spmc from spzl where id = 'p1'")), "扳手");
+    EXPECT_TRUE(broadcast().isEmpty());
+    EXPECT_TRUE(ui->tiShi.isEmpty());
+}
+
 TEST_F(ZiLiaoXinXi, ModifyingAnEmployeeKeepsCategoryAndEmptyDate)
 {
     open(NewYuanGonZiLiaoXinXi, zlmXiuGai, QStringLiteral("e1"), [](QWidget *w) {

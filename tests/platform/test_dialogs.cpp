@@ -84,6 +84,20 @@ TEST(MessageBoxes, ChineseButtonsAndCaptions)
     EXPECT_TRUE(noText.startsWith(QStringLiteral("否"))) << noText.toStdString();
 }
 
+TEST(MessageBoxes, AShortTextStillLeavesRoomForTheCaption)
+{
+    InstallQtUiHost();
+    int width = 0, needed = 0;
+    whenDialogOpens([&](QWidget *w) {
+        width = w->width();
+        needed = MessageBoxMinWidth(w->windowTitle());
+        qobject_cast<QMessageBox *>(w)->button(QMessageBox::Ok)->click();
+    });
+    ShowTiShi(QStringLiteral("好"));
+    EXPECT_GT(needed, 150);
+    EXPECT_GE(width, needed);
+}
+
 TEST(WidgetText, TrimClearAndReadOnlyReachEveryTextControl)
 {
     QWidget window;

@@ -17,6 +17,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -35,6 +36,21 @@ struct Counted : TFrmBase
         fIniFile = ZtInfo.IniFile;
     }
     QString fName;
+};
+
+// A window with a cancel button, counting its clicks.
+struct WithCancel : Counted
+{
+    WithCancel() : Counted(QStringLiteral("CancelSname"), QStringLiteral("取消测试"))
+    {
+        auto *cancel = new QPushButton(QStringLiteral("取消"), this);
+        connect(cancel, &QPushButton::clicked, this, [this] {
+            ++cancelled;
+            close();
+        });
+        SetCancelButton(cancel);
+    }
+    int cancelled = 0;
 };
 
 class MainWindow : public ::testing::Test
@@ -76,6 +92,24 @@ protected:
     std::unique_ptr<TDm1> dm;
     std::unique_ptr<TFrmZuCuangKou> main;
 };
+
+TEST_F(MainWindow, EscCancelsAStandAloneWindowButNotAChild)
+{
+    auto *child = new WithCancel;
+    ShowChildForm(child);
+    settle();
+    QPointer<WithCancel> guard(child);
+    QTest::keyClick(child, Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(child->cancelled, 0);
+
+    WithCancel alone;
+    alone.show();
+    QTest::keyClick(&alone, Qt::Key_Escape);
+    EXPECT_EQ(alone.cancelled, 1);
+    EXPECT_FALSE(alone.isVisible());
+}
 
 TEST_F(MainWindow, OneTabPerChildWithItsOwnName)
 {

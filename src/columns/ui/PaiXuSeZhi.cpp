@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -157,6 +156,7 @@ TFrmPaiXuSeZhi::TFrmPaiXuSeZhi(QWidget *parent) : TFrmBase(parent)
     btn1->setObjectName(QStringLiteral("btn1"));
     btn1->setDefault(true);
     btn2 = new QPushButton(QStringLiteral("取消"), this);
+    SetCancelButton(btn2);
     btn2->setObjectName(QStringLiteral("btn2"));
     bottom->addWidget(btn1);
     bottom->addWidget(btn2);
@@ -197,15 +197,6 @@ void TFrmPaiXuSeZhi::showEvent(QShowEvent *event)
     fShown = true;
     CenterOver(this, ChildHost() ? ChildHost()->HostWindow() : nullptr);
     FormShow();
-}
-
-void TFrmPaiXuSeZhi::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        btn2->click();
-        return;
-    }
-    TFrmBase::keyPressEvent(event);
 }
 
 void TFrmPaiXuSeZhi::FormShow()

@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,6 +66,7 @@ TFrmBianHaoBuiZe::TFrmBianHaoBuiZe(QWidget *parent) : TFrmBase(parent)
     BitBtn1->setDefault(true);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmBianHaoBuiZe::save);
     BitBtn2 = new QPushButton(QStringLiteral("取消"), this);
+    SetCancelButton(BitBtn2);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
         SetModalResult(0);
@@ -99,15 +99,6 @@ void TFrmBianHaoBuiZe::showEvent(QShowEvent *event)
         move(area.center() - rect().center());
     // Painted first, read afterwards.
     Timer1.start();
-}
-
-void TFrmBianHaoBuiZe::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        BitBtn2->click();
-        return;
-    }
-    TFrmBase::keyPressEvent(event);
 }
 
 void TFrmBianHaoBuiZe::selectDigit(QComboBox *list, int digit, int fallbackIndex)

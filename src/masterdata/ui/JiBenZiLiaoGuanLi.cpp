@@ -6,6 +6,7 @@
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/ui/JiBenZiLiaoGuanLiQiTaSeZhi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 #include "platform/QtUiHost.h"
@@ -771,39 +772,6 @@ void TFrmYuanGonZiLiaoGuanLi::ChuShiZhi()
     QuanXianQianZui = QStringLiteral("员工资料");
     XinXiFrmClass = NewYuanGonZiLiaoXinXi;
     TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
-}
-
-TFrmJiBenZiLiaoGuanLiQiTaSeZhi::TFrmJiBenZiLiaoGuanLiQiTaSeZhi(QWidget *parent) : TFrmBase(parent)
-{
-    setObjectName(QStringLiteral("FrmJiBenZiLiaoGuanLiQiTaSeZhi"));
-    setWindowTitle(QStringLiteral("其他设置"));
-    setWindowFlags(Qt::Dialog);
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("其他设置"), this);
-    title->setObjectName(QStringLiteral("lbl1"));
-    QFont f = title->font();
-    f.setBold(true);
-    f.setPointSizeF(f.pointSizeF() * 1.3);
-    title->setFont(f);
-    layout->addWidget(title);
-    ChkZaiRuFenLeiSu = new QCheckBox(QStringLiteral("下次打开窗口时载入分类树"), this);
-    ChkZaiRuFenLeiSu->setObjectName(QStringLiteral("ChkZaiRuFenLeiSu"));
-    layout->addWidget(ChkZaiRuFenLeiSu);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto *save = new QPushButton(QStringLiteral("保存"), this);
-    save->setObjectName(QStringLiteral("btn1"));
-    auto *cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btn2"));
-    buttons->addWidget(save);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(save, &QPushButton::clicked, this, [this] {
-        HadSave = true;
-        close();
-    });
-    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
-    resize(300, 130);
 }
 
 bool ZiLiaoXuanZe(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols)

@@ -147,16 +147,6 @@ public:
     void ChuShiZhi() override;
 };
 
-// "其他设置" of a list window: whether the next opening loads the category tree.
-class TFrmJiBenZiLiaoGuanLiQiTaSeZhi : public TFrmBase
-{
-    Q_OBJECT
-public:
-    explicit TFrmJiBenZiLiaoGuanLiQiTaSeZhi(QWidget *parent = nullptr);
-    bool HadSave = false;
-    QCheckBox *ChkZaiRuFenLeiSu;
-};
-
 // Opens a list window for picking, modally, and frees it. True when the user chose a record; its
 // row (the list's fields) is then in `row`, and `cols` (when given) gets the list's column set,
 // which maps captions to field names.

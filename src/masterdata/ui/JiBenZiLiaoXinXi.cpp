@@ -58,6 +58,7 @@ TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget *parent) : TFrmBase(p
     btn1 = new QPushButton(QStringLiteral("保存"), pnl2);
     btn1->setObjectName(QStringLiteral("btn1"));
     btn2 = new QPushButton(QStringLiteral("取消"), pnl2);
+    SetCancelButton(btn2);
     btn2->setObjectName(QStringLiteral("btn2"));
     bottom->addWidget(btn1);
     bottom->addWidget(btn2);

@@ -82,6 +82,7 @@ TFrmDenLu::TFrmDenLu(QWidget *parent) : TFrmBase(parent)
     btn1->setMinimumHeight(30);
     connect(btn1, &QPushButton::clicked, this, &TFrmDenLu::btn1Click);
     btn2 = new QPushButton(QStringLiteral("取消"), this);
+    SetCancelButton(btn2);
     btn2->setObjectName(QStringLiteral("btn2"));
     btn2->setMinimumHeight(30);
     connect(btn2, &QPushButton::clicked, this, &TFrmDenLu::btn2Click);
@@ -187,14 +188,11 @@ void TFrmDenLu::btn2Click()
 
 void TFrmDenLu::keyPressEvent(QKeyEvent *event)
 {
-    // A plain window has no default or cancel button of its own.
+    // A plain window has no default button of its own.
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         btn1->click();
-        return;
-    case Qt::Key_Escape:
-        btn2->click();
         return;
     default:
         TFrmBase::keyPressEvent(event);
