@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <exception>
 
 #include <iconv.h>
 
@@ -27,6 +28,22 @@ bool ShowError(const QString &message, const QString &detail, const QString &log
 {
     CurrentUiHost().error(message + QStringLiteral("错误号为：") + QString::number(errorNumber));
     return WriteErrLog(detail, logFile, errorNumber, reason);
+}
+
+bool CatchErrors(const std::function<void()> &work, QString *error)
+{
+    QString what;
+    try {
+        work();
+        return true;
+    } catch (const std::exception &e) {
+        what = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        what = QStringLiteral("unknown error");
+    }
+    if (error)
+        *error = what;
+    return false;
 }
 
 bool WriteErrLog(const QString &detail, const QString &logFile, qint64 errorNumber, QString *reason)

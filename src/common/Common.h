@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 
 using TStrArr_yq = QStringList;
 
@@ -17,6 +18,10 @@ bool ShowError(const QString &message, const QString &detail, const QString &log
                QString *reason = nullptr);
 // Puts a two-line entry at the top of the log, which keeps at most 100 older lines.
 bool WriteErrLog(const QString &detail, const QString &logFile, qint64 errorNumber, QString *reason = nullptr);
+
+// Runs `work`; an exception escaping it becomes false with its text in `error`. Event handlers
+// and the broadcast use it to report such a failure in their own words and carry on.
+bool CatchErrors(const std::function<void()> &work, QString *error = nullptr);
 
 // The small modal input dialog: true and value set on OK, value unchanged otherwise.
 // passwordChar 0 shows the text; maxLength 0 means no limit.

@@ -8,7 +8,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
-#include <exception>
 
 TDm1 *Dm1 = nullptr;
 
@@ -224,13 +223,9 @@ void TDm1::Tick()
             TCmdReceiver *r = fReceivers[i];
             if (!r)
                 continue;
-            try {
-                r->ExecuteCmd(cmd);
-            } catch (const std::exception &e) {
-                WriteErrLog(QString::fromLocal8Bit(e.what()), AppInfo.LogFile, ErrCuLiCmd);
-            } catch (...) {
-                WriteErrLog(QStringLiteral("unknown error while delivering a command"), AppInfo.LogFile, ErrCuLiCmd);
-            }
+            QString error;
+            if (!CatchErrors([&] { r->ExecuteCmd(cmd); }, &error))
+                WriteErrLog(error, AppInfo.LogFile, ErrCuLiCmd);
         }
         fReceivers.removeAll(nullptr);
     }

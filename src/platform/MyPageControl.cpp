@@ -1,13 +1,32 @@
 #include "platform/MyPageControl.h"
 
+#include "common/Common.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionTab>
 #include <QStylePainter>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
+
+// A failure inside the tab strip is told to the user in the strip's own words; the program goes
+// on. Shown after the event that failed, never from inside a paint.
+void reportLater(const QString &text)
+{
+    QTimer::singleShot(0, qApp, [text] { ShowTiShi(text); });
+}
+
+// Runs one handler of the strip; a failure is reported as `text`, followed by the error's own
+// words when `withReason` is set.
+void guarded(const QString &text, bool withReason, const std::function<void()> &work)
+{
+    QString error;
+    if (!CatchErrors(work, &error))
+        reportLater(withReason ? text + error : text);
+}
 
 // Grey normally, red while the mouse is over it.
 class TabCloseButton : public QToolButton
@@ -35,12 +54,12 @@ public:
 protected:
     void enterEvent(QEnterEvent *e) override
     {
-        setColor(Qt::red);
+        guarded(QStringLiteral("PageContrlMouseenter出错！"), false, [this] { setColor(Qt::red); });
         QToolButton::enterEvent(e);
     }
     void leaveEvent(QEvent *e) override
     {
-        setColor(Qt::gray);
+        guarded(QStringLiteral("PageContrlMouseLeave出错！"), false, [this] { setColor(Qt::gray); });
         QToolButton::leaveEvent(e);
     }
 };
@@ -49,15 +68,28 @@ protected:
 
 TMyPageControl::TMyPageControl(QWidget *parent) : QTabBar(parent)
 {
-    setObjectName(QStringLiteral("Pgc1"));
-    setExpanding(false);
-    setDocumentMode(true);
-    setElideMode(Qt::ElideNone);
-    setUsesScrollButtons(true);
-    const QPalette pal = QApplication::palette();
-    FActivePageColor = pal.color(QPalette::Highlight).lighter(170);
-    FDeActivePageColor = pal.color(QPalette::Button);
-    connect(this, &QTabBar::currentChanged, this, &TMyPageControl::showActiveButton);
+    guarded(QStringLiteral("PageContrlCreate出错！"), false, [this] {
+        setObjectName(QStringLiteral("Pgc1"));
+        setExpanding(false);
+        setDocumentMode(true);
+        setElideMode(Qt::ElideNone);
+        setUsesScrollButtons(true);
+        const QPalette pal = QApplication::palette();
+        FActivePageColor = pal.color(QPalette::Highlight).lighter(170);
+        FDeActivePageColor = pal.color(QPalette::Button);
+        connect(this, &QTabBar::currentChanged, this, &TMyPageControl::showActiveButton);
+    });
+}
+
+TMyPageControl::~TMyPageControl()
+{
+    // The close buttons go first, so no tab refers to a button that is gone.
+    guarded(QStringLiteral("PageContrlDestroy出错！"), false, [this] {
+        for (int i = 0; i < FCloseBtn.size(); ++i)
+            setTabButton(i, QTabBar::RightSide, nullptr);
+        qDeleteAll(FCloseBtn);
+        FCloseBtn.clear();
+    });
 }
 
 bool TMyPageControl::AddPage(const QString &tsName, const QString &CapStr)
@@ -79,13 +111,18 @@ bool TMyPageControl::AddPage(const QString &tsName, const QString &CapStr)
 
 void TMyPageControl::FreePage(int TabIndex)
 {
-    if (TabIndex < 0 || TabIndex >= count())
+    const QString failed = QStringLiteral("PageContrl") + QString::number(TabIndex) + u'\n';
+    if (TabIndex < 0 || TabIndex >= count()) {
+        reportLater(failed + QStringLiteral("没有这个标签"));
         return;
-    QToolButton *btn = FCloseBtn.takeAt(TabIndex);
-    setTabButton(TabIndex, QTabBar::RightSide, nullptr);
-    removeTab(TabIndex);
-    btn->deleteLater();
-    showActiveButton();
+    }
+    guarded(failed, true, [this, TabIndex] {
+        QToolButton *btn = FCloseBtn.takeAt(TabIndex);
+        setTabButton(TabIndex, QTabBar::RightSide, nullptr);
+        removeTab(TabIndex);
+        btn->deleteLater();
+        showActiveButton();
+    });
 }
 
 int TMyPageControl::IndexOfPage(const QString &tsName) const
@@ -129,14 +166,14 @@ void TMyPageControl::paintEvent(QPaintEvent *)
     // The active tab in the highlight colour, the others in the button face colour.
     QStylePainter p(this);
     for (int i = 0; i < count(); ++i) {
-        QStyleOptionTab opt;
-        initStyleOption(&opt, i);
-        const QRect r = tabRect(i);
-        p.fillRect(r.adjusted(0, 0, -1, 0), i == currentIndex() ? FActivePageColor : FDeActivePageColor);
-        p.setPen(palette().color(QPalette::Mid));
-        p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(palette().color(QPalette::ButtonText));
-        const int buttonRoom = tabButton(i, QTabBar::RightSide) ? 22 : 0;
-        p.drawText(r.adjusted(8, 0, -buttonRoom, 0), Qt::AlignVCenter | Qt::AlignLeft, tabText(i));
+        guarded(QStringLiteral("PageContrlDrawTab出错：") + QString::number(i) + u'\n', true, [&, i] {
+            const QRect r = tabRect(i);
+            p.fillRect(r.adjusted(0, 0, -1, 0), i == currentIndex() ? FActivePageColor : FDeActivePageColor);
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(r.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::ButtonText));
+            const int buttonRoom = tabButton(i, QTabBar::RightSide) ? 22 : 0;
+            p.drawText(r.adjusted(8, 0, -buttonRoom, 0), Qt::AlignVCenter | Qt::AlignLeft, tabText(i));
+        });
     }
 }

@@ -14,9 +14,12 @@ class TMyPageControl : public QTabBar
     Q_OBJECT
 public:
     explicit TMyPageControl(QWidget *parent = nullptr);
+    ~TMyPageControl() override;
 
     // Appends a tab named tsName with the caption and makes it active. False for an empty name.
     bool AddPage(const QString &tsName, const QString &CapStr);
+    // Removes the tab and its close button. An index without a tab is reported to the user
+    // ("PageContrl" + index, then the reason), as is any failure in the strip's own handlers.
     void FreePage(int TabIndex);
 
     int IndexOfPage(const QString &tsName) const; // -1 when absent

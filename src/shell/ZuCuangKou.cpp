@@ -36,6 +36,9 @@ TFrmZuCuangKou *FrmZuCuangKou = nullptr;
 
 namespace {
 
+// A tab's close button that closes nothing.
+constexpr qint64 ErrCloseChild = 201010141743;
+
 const char *const BlogUrl = "https://www.example.com/muhe/blog";
 const char *const SiteUrl = "https://www.example.com/muhe/";
 
@@ -236,15 +239,25 @@ void TFrmZuCuangKou::Pgc1BtnClick(const QString &buttonName)
 {
     QString name = buttonName;
     name.remove(QStringLiteral("btn"));
-    for (QMdiSubWindow *sub : fMdiArea->subWindowList()) {
-        auto *form = qobject_cast<TFrmBase *>(sub->widget());
-        if (form && form->TabSheetName == name) {
-            sub->close();
-            return;
+    bool closed = false;
+    const bool ok = CatchErrors([&] {
+        for (QMdiSubWindow *sub : fMdiArea->subWindowList()) {
+            auto *form = qobject_cast<TFrmBase *>(sub->widget());
+            if (form && form->TabSheetName == name) {
+                sub->close();
+                closed = true;
+                return;
+            }
         }
-    }
-    // A tab without its window cannot be closed through the window; drop the tab itself.
-    TsFree(name);
+        // A tab without its window cannot be closed through the window; drop the tab itself.
+        const int tab = fPgc1->IndexOfPage(name);
+        if (tab >= 0) {
+            fPgc1->FreePage(tab);
+            closed = true;
+        }
+    });
+    if (!ok || !closed)
+        ShowTiShi(QStringLiteral("关闭子窗体时出错，但不影响程序使用，错误号：") + QString::number(ErrCloseChild));
 }
 
 void TFrmZuCuangKou::SetState()

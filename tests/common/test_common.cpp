@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,6 +75,17 @@ TEST(ErrorLog, UnwritableLogIsReportedNotFatal)
     EXPECT_FALSE(reason.isEmpty());
     // A log that is a folder cannot be read either.
     EXPECT_FALSE(WriteErrLog(QStringLiteral("x"), dir.path(), 1, &reason));
+}
+
+TEST(CatchErrors, AnEscapingErrorBecomesItsText)
+{
+    QString error = QStringLiteral("untouched");
+    EXPECT_TRUE(CatchErrors([] {}, &error));
+    EXPECT_EQ(error, QStringLiteral("untouched"));
+    EXPECT_FALSE(CatchErrors([] { throw std::runtime_error("磁盘已满"); }, &error));
+    EXPECT_EQ(error, QStringLiteral("磁盘已满"));
+    EXPECT_FALSE(CatchErrors([] { throw 42; }, &error));
+    EXPECT_EQ(error, QStringLiteral("unknown error"));
 }
 
 TEST(SplitStr, CutsElementsOffTheFront)

@@ -181,6 +181,26 @@ TEST_F(ZiLiaoGuanLi, AddedRecordOutsideTheSelectedCategoryStaysOut)
     ASSERT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
     EXPECT_EQ(current(w), "锤子");
     EXPECT_EQ(scalar("select lbbh from spzl where spmc = '锤子'"), "A");
+
+    // The root without sub-categories takes in only records without a category; with them, all.
+    const auto addUnder = [this, w](const QString &name, const QString &lbbh) {
+        ui->onModal([name, lbbh](QWidget *dlg) {
+            ctl<QLineEdit>(dlg, "edtSpmc")->setText(name);
+            ctl<QLineEdit>(dlg, "edtLbbh")->setText(lbbh);
+            click(dlg, "btn1");
+            return 0;
+        });
+        click(w, "btn5");
+        dm->Tick();
+    };
+    tv1->setCurrentItem(FenLeiRoot(tv1));
+    addUnder(QStringLiteral("插座"), QStringLiteral("C"));
+    addUnder(QStringLiteral("胶带"), QString());
+    EXPECT_FALSE(has(w, QStringLiteral("插座")));
+    EXPECT_TRUE(has(w, QStringLiteral("胶带")));
+    ctl<QCheckBox>(w, "ChkZiFenLei")->click();
+    addUnder(QStringLiteral("开关"), QStringLiteral("C"));
+    EXPECT_TRUE(has(w, QStringLiteral("开关")));
 }
 
 TEST_F(ZiLiaoGuanLi, PagingThroughEqualNamesShowsEveryRecordOnce)

@@ -151,6 +151,22 @@ TEST_F(MainWindow, OneTabPerChildWithItsOwnName)
     EXPECT_TRUE(main->mdiArea()->subWindowList().isEmpty());
 }
 
+TEST_F(MainWindow, TabStripFailuresAreToldInItsOwnWords)
+{
+    QPointer<Counted> a = open(QStringLiteral("SpGlSname"), QStringLiteral("商品资料管理"));
+    TMyPageControl *tabs = main->Pgc1();
+    tabs->FreePage(5);
+    settle();
+    EXPECT_EQ(ui.tiShi, QStringList({"PageContrl5\n没有这个标签"}));
+    EXPECT_EQ(tabs->count(), 1);
+
+    // A close button whose tab and window are both gone closes nothing, and says so.
+    main->Pgc1BtnClick(QStringLiteral("btn_NoSuchWindow1"));
+    EXPECT_EQ(ui.tiShi.value(1), "关闭子窗体时出错，但不影响程序使用，错误号：201010141743");
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(tabs->count(), 1);
+}
+
 TEST_F(MainWindow, ClosingAsksUnlessStartUpGaveUp)
 {
     QPointer<Counted> a = open(QStringLiteral("A"), QStringLiteral("甲"));

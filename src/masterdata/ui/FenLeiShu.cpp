@@ -370,15 +370,27 @@ bool TFenLeiShu::ExecuteCmd(const TCommandInfo &cmd)
         return false;
     if (cmd.Par2.toString().compare(FlSt, Qt::CaseInsensitive) != 0)
         return false;
+    QString error;
+    if (!CatchErrors([&] { applyCmd(cmd); }, &error)) {
+        // The database has the change; only this window's tree missed it.
+        ShowError(cmd.MessageID == Msg::FenLeiAdded ? QStringLiteral("有新分类加入，但在更新分类树时出错！")
+                                                    : QStringLiteral("有分类被修改，但在更新分类树时出错！"),
+                  error, AppInfo.LogFile, ErrUpdateTree);
+    }
+    return true;
+}
+
+void TFenLeiShu::applyCmd(const TCommandInfo &cmd)
+{
     const QString par1 = cmd.Par1.toString();
     QString lbbh, lbmc;
     switch (cmd.MessageID) {
     case Msg::FenLeiAdded: {
         if (!RowOfCmd(cmd, lbbh, lbmc))
-            return true;
+            return;
         QTreeWidgetItem *parent = par1.isEmpty() ? FenLeiRoot(this) : FindFenLeiNode(this, par1);
         if (!parent)
-            return true;
+            return;
         auto *node = new TFenLeiNode(lbmc, lbbh);
         parent->addChild(node);
         const quintptr mine = OwnerHandle();
@@ -386,14 +398,14 @@ bool TFenLeiShu::ExecuteCmd(const TCommandInfo &cmd)
             parent->setExpanded(true);
             scrollToItem(node);
         }
-        return true;
+        return;
     }
     case Msg::FenLeiRenamed:
         if (!RowOfCmd(cmd, lbbh, lbmc))
-            return true;
+            return;
         if (QTreeWidgetItem *node = par1.isEmpty() ? nullptr : FindFenLeiNode(this, par1))
             node->setText(0, lbmc);
-        return true;
+        return;
     default:
         if (QTreeWidgetItem *node = par1.isEmpty() ? nullptr : FindFenLeiNode(this, par1)) {
             // When the selected node goes (itself or with a node above it), the next sibling, the
@@ -409,6 +421,6 @@ bool TFenLeiShu::ExecuteCmd(const TCommandInfo &cmd)
             }
             delete node;
         }
-        return true;
+        return;
     }
 }

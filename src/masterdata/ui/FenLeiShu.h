@@ -104,13 +104,15 @@ public:
 
     // Broadcasts 1131 to 1133 about FlSt: add, rename or remove the node. Only the window that
     // sent an added category expands its parent and scrolls to it. True when the command was
-    // about this tree's table.
+    // about this tree's table. A failure while the tree is changed is shown (ErrUpdateTree).
     bool ExecuteCmd(const TCommandInfo &cmd);
+    static constexpr qint64 ErrUpdateTree = 201010060932;
 
     // The handle of the window the tree sits in (what CtrlFormHandle carries); 0 outside one.
     quintptr OwnerHandle() const;
 
 private:
+    void applyCmd(const TCommandInfo &cmd);
     bool checkPermission(int position, const QString &operation) const;
     bool askName(const QString &prompt, QString &name, const QString &initial = {});
     bool addCategory(const QString &parentId, int cc);

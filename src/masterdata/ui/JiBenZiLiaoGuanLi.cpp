@@ -649,13 +649,15 @@ bool TFrmJiBenZiLiaoGuanLiBase::rowInSelectedCategory(const TDataPacket &row) co
     // A search result takes in nothing new: it is the answer to one question.
     if (IsChaZhaoNode(node))
         return false;
-    // The root lists every record, whatever its category.
-    if (!node || FenLeiLevel(node) == 0)
+    if (!node)
         return true;
     const QString lbbh = row.Value(0, QStringLiteral("lbbh")).toString();
+    // Without sub-categories a record joins only under its own category; the root's number is
+    // empty, so there only a record without a category joins.
     if (!ChkZiFenLei->isChecked())
         return lbbh == FenLeiID(node);
-    return FenLeiIds(node).contains(lbbh);
+    // With them, the root takes in every record, whatever its category.
+    return FenLeiLevel(node) == 0 || FenLeiIds(node).contains(lbbh);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
