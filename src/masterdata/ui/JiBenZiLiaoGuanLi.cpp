@@ -312,7 +312,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
     tv1->ZlScQx = ZlScQx;
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::SetXuanZe()
+void TFrmJiBenZiLiaoGuanLiBase::ShowPickButton()
 {
     for (QAction *a : tlb1->actions())
         if (tlb1->widgetForAction(a) == btn10)
@@ -778,7 +778,7 @@ void TFrmYuanGonZiLiaoGuanLi::ChuShiZhi()
 
 bool ZiLiaoXuanZe(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols)
 {
-    form->SetXuanZe();
+    form->ShowPickButton();
     form->fIsShowModal = true;
     form->ChuShiZhi();
     ShowModal(form);

@@ -41,7 +41,7 @@ public:
     void ExecuteCmd(const TCommandInfo &cmd) override;
 
     // Picking: shows "选择", which (like Enter and a double click) closes with HadSelect set.
-    void SetXuanZe();
+    void ShowPickButton();
 
     bool HadSelect = false;
     TCols_yq Lbzd;
