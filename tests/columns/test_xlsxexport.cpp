@@ -1,3 +1,4 @@
+#include "ColumnDefs.h"
 #include "ScriptedUi.h"
 #include "XlsxSheet.h"
 
@@ -17,18 +18,6 @@
 namespace {
 
 using T = TFieldType_yq;
-
-TColInfo_yq Col(const char *dbZdm, const char *cxXsm, TSuJuLeiXin_yq sjlx, TLieXianShiFangShi xsfs = lxsXianShi,
-                int xsws = -1)
-{
-    TColInfo_yq c;
-    c.DbZdm = QString::fromUtf8(dbZdm);
-    c.CxXsm = QString::fromUtf8(cxXsm);
-    c.Sjlx = sjlx;
-    c.XSFS = xsfs;
-    c.XSWS = xsws;
-    return c;
-}
 
 // A statistic in miniature, without any grid: its column set decides what the workbook holds.
 class XlsxExport : public ::testing::Test

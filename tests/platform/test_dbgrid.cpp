@@ -5,6 +5,7 @@
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 
+#include "ColumnDefs.h"
 #include "ScriptedUi.h"
 #include "XlsxSheet.h"
 
@@ -26,18 +27,6 @@ using T = TFieldType_yq;
 Decimal Dec(const char *text)
 {
     return *Decimal::parse(QString::fromLatin1(text));
-}
-
-TColInfo_yq Col(const char *dbZdm, const char *cxXsm, TSuJuLeiXin_yq sjlx, TLieXianShiFangShi xsfs = lxsXianShi,
-                int xsws = -1)
-{
-    TColInfo_yq c;
-    c.DbZdm = QString::fromUtf8(dbZdm);
-    c.CxXsm = QString::fromUtf8(cxXsm);
-    c.Sjlx = sjlx;
-    c.XSFS = xsfs;
-    c.XSWS = xsws;
-    return c;
 }
 
 // A note list in miniature: a hidden column first, text, an amount, dates, a logical column.
