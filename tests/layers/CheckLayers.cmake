@@ -2,6 +2,7 @@
 # folder (any ui/ folder, platform/, shell/), and platform/ includes none of ui/ or shell/.
 # Run as: cmake -DSRC=<source folder> -P CheckLayers.cmake. Fails naming every offending line.
 
+get_filename_component(SRC "${SRC}" ABSOLUTE)
 if(NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "no source folder given (-DSRC=...)")
 endif()
