@@ -123,6 +123,15 @@ void TCols_yq::SetColSortAndWidthFromStrGrd(const QVector<TGridColWidth_yq> &hea
     }
 }
 
+TColinfos_yq StrGrdColumns(const TCols_yq &cols)
+{
+    TColinfos_yq shown;
+    for (const TColInfo_yq &c : cols.ColInfos)
+        if (c.TXfs == ltxTianXie || c.TXfs == ltxBiTian)
+            shown.append(c);
+    return shown;
+}
+
 void TCols_yq::FormatCds(TClientDataSet &aCds) const
 {
     for (int f = 0; f < aCds.FieldCount(); ++f) {

@@ -95,5 +95,8 @@ private:
     int FSuoDinLieSu = 0;
 };
 
+// The columns a document entry grid shows: those filled in or to be filled in, in the set's order.
+TColinfos_yq StrGrdColumns(const TCols_yq &cols);
+
 // A default-set procedure: replaces the set's definitions (and most reset its sort state).
 using TLbzdSetProcedure = void (*)(TCols_yq &LbzdVar);

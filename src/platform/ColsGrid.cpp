@@ -7,11 +7,10 @@
 #include "common/UiHost.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTableWidget>
-
-namespace {
 
 Qt::Alignment ToAlignment(TAlignment dqfs)
 {
@@ -21,6 +20,8 @@ Qt::Alignment ToAlignment(TAlignment dqfs)
     default: return Qt::AlignLeft;
     }
 }
+
+namespace {
 
 QString WithoutMarks(QString title)
 {
@@ -54,19 +55,14 @@ void SetColSortandWidthFromDbGrd(TCols_yq &cols, const TDbGridEh *aDbGrd)
 
 void FillStrGrdCol(const TCols_yq &cols, QTableWidget *StrGrd1)
 {
-    StrGrd1->setColumnCount(2);
+    const TColinfos_yq shown = StrGrdColumns(cols);
+    StrGrd1->setColumnCount(std::max<int>(2, int(shown.size()) + 1));
     StrGrd1->setHorizontalHeaderItem(0, new QTableWidgetItem(QStringLiteral("序号")));
     StrGrd1->setHorizontalHeaderItem(1, new QTableWidgetItem(QString()));
     StrGrd1->setColumnWidth(0, 30);
-    int n = 1;
-    for (const TColInfo_yq &c : cols.ColInfos) {
-        if (c.TXfs != ltxTianXie && c.TXfs != ltxBiTian)
-            continue;
-        if (n + 1 > StrGrd1->columnCount())
-            StrGrd1->setColumnCount(n + 1);
-        StrGrd1->setHorizontalHeaderItem(n, new QTableWidgetItem(c.CxXsm));
-        StrGrd1->setColumnWidth(n, c.Lk);
-        ++n;
+    for (int i = 0; i < shown.size(); ++i) {
+        StrGrd1->setHorizontalHeaderItem(i + 1, new QTableWidgetItem(shown[i].CxXsm));
+        StrGrd1->setColumnWidth(i + 1, shown[i].Lk);
     }
 }
 

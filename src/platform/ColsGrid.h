@@ -11,6 +11,9 @@ class TDbGridEh;
 
 // What a column set does with the grids that show it.
 
+// A column's alignment as Qt writes it (horizontal part only).
+Qt::Alignment ToAlignment(TAlignment dqfs);
+
 // Replaces the list grid's columns: title, field, width, alignment, shown or not, check boxes for
 // logical columns, and the frozen-column count.
 void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd);

@@ -1,0 +1,95 @@
+#include "documents/DanJuGuanLi.h"
+
+#include "common/Common.h"
+#include "documents/DanJuXinXi.h"
+
+namespace {
+
+QString xuanZePart(const TDanJuXuanZe &x, const QString &nameField, const QString &lbbhField)
+{
+    if (x.ByName)
+        return u'(' + nameField + QStringLiteral(" = ") + QuotedStr(x.Name) + u')';
+    if (x.ZiFenLei)
+        return u'(' + lbbhField + QStringLiteral(" in(") + x.FenLeiQuan + QStringLiteral("))");
+    return u'(' + lbbhField + QStringLiteral(" = ") + QuotedStr(x.Lbbh) + u')';
+}
+
+} // namespace
+
+QString DanJuTiaoJian(const TDanJuGuoLv &f)
+{
+    QStringList parts;
+    if (f.ShenHe)
+        parts << QStringLiteral(" (coalesce(sh, '') ")
+                     + (f.YiShenHe ? QStringLiteral(" <> '')") : QStringLiteral(" = '')"));
+    if (f.ZangKuan)
+        parts << QStringLiteral(" (yjq ") + (f.YiJieQin ? QStringLiteral(" = 1)") : QStringLiteral(" = 0)"));
+    if (f.ZuoFei)
+        parts << QStringLiteral(" (yx ") + (f.YiZuoFei ? QStringLiteral(" = 0)") : QStringLiteral(" = 1)"));
+    if (f.KeHu.On)
+        parts << xuanZePart(f.KeHu, QStringLiteral("khmc"), QStringLiteral("wldwlbbh"));
+    if (f.JinSouRen.On)
+        parts << xuanZePart(f.JinSouRen, QStringLiteral("jsr"), QStringLiteral("yglbbh"));
+    if (f.Year != 0 && f.Month == 0)
+        parts << QStringLiteral("(extract (year from ywrq) = ") + QString::number(f.Year) + u')';
+    else if (f.Year != 0)
+        parts << QStringLiteral("(extract(year from ywrq) = ") + QString::number(f.Year) + QStringLiteral(" and ")
+                     + QStringLiteral("extract(month from ywrq) = ") + QString::number(f.Month) + u')';
+    if (parts.isEmpty())
+        return {};
+    return QStringLiteral(" where ") + parts.join(QStringLiteral(" and "));
+}
+
+QString DanJuNianFanWeiSql(const QString &view)
+{
+    return QStringLiteral("select max(ywrq) as maxVar, min(ywrq) as MinVar from ") + view;
+}
+
+void DanJuNianFanWei(const QVariant &maxVar, const QVariant &minVar, int currentYear, int &firstYear,
+                     int &lastYear)
+{
+    // No notes: the aggregate row holds nulls.
+    const QDate max = maxVar.toDate();
+    const QDate min = minVar.toDate();
+    firstYear = min.isValid() ? min.year() : currentYear;
+    lastYear = max.isValid() ? max.year() : currentYear;
+    if (lastYear < currentYear)
+        lastYear = currentYear;
+    if (firstYear < 1900)
+        firstYear = lastYear;
+}
+
+TNianJieDian DanJuNianJieDian(int latest, int earliest, int y)
+{
+    TNianJieDian add;
+    if (y == 0)
+        return add;
+    for (int n = earliest - 1; n >= y; --n)
+        add.After << n;
+    for (int n = y; n > latest; --n)
+        add.Before << n;
+    return add;
+}
+
+bool DanJuJinEInput(const QString &typed, int jePlaces, QString &value, QString &message)
+{
+    const std::optional<Decimal> d = Decimal::parse(typed.trimmed());
+    if (!d || !FitsNumeric(*d)) {
+        message = QStringLiteral("请输入正确的数字类型！");
+        return false;
+    }
+    value = FormatXiaoSu(jePlaces, *d);
+    return true;
+}
+
+QString DanJuYiSouJinESql(const QString &table, const QString &lsh, const QString &value)
+{
+    return QStringLiteral("update ") + table + QStringLiteral(" set yisje = ") + value + QStringLiteral(" where lsh = ")
+           + QuotedStr(lsh);
+}
+
+QString DanJuYouHuiJinESql(const QString &table, const QString &lsh, const QString &value)
+{
+    return QStringLiteral("update ") + table + QStringLiteral(" set yhje = ") + value + QStringLiteral(", YINSJE = djje - ")
+           + value + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
+}

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "columns/ColInfo.h"
+#include "common/Decimal.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The delivery-note editor's logic without widgets: numbers as typed, the arithmetic of the line
+// grid, the checks before a save, the statements of a save and the queries the editor reads.
+
+// Modes of a document editor (DanJuXianShiFangShi).
+enum TDanJuMode : qint16 { djmView = 1, djmAdd = 2, djmModify = 4 };
+
+// The save of a new note replaces these by the serial number and the document number it makes.
+inline const QString kLshPlaceholder = QStringLiteral("||L|S|H||");
+inline const QString kDjbhPlaceholder = QStringLiteral("||D|J|B|H||");
+
+// ---------------------------------------------------------------------------------------------
+// Numbers
+
+// The largest magnitude a NUMERIC(18,4) column holds: 99999999999999.9999.
+inline constexpr Decimal kMaxNumeric = Decimal::fromRaw(999999999999999999LL);
+inline bool FitsNumeric(Decimal d) { return d.abs() <= kMaxNumeric; }
+
+// What a number field accepts while the user types: an optional leading minus, at most 14 digits,
+// at most one point and at most 4 digits after it. "", "-", "." and "1." are fine on the way.
+enum class TNumberInput { Invalid, Intermediate, Acceptable };
+TNumberInput CheckNumberInput(const QString &text);
+
+// A cell or field read as a number; 0 when it is none.
+Decimal NumberOrZero(const QString &text);
+
+// price × quantity rounded once, half away from zero, to `places` decimals (no rounding of the
+// product to four places first).
+Decimal MultiplyRounded(Decimal a, Decimal b, int places);
+
+// Decimal places the editor formats with (from the system settings).
+struct TXiaoSu
+{
+    int DanJia = 2;
+    int SuLiang = 2;
+    int JinE = 2;
+};
+TXiaoSu CurrentXiaoSu();
+
+// ---------------------------------------------------------------------------------------------
+// The line grid. Its data columns are the line set's StrGrdColumns; a row is one text per data
+// column.
+
+using TMingXiHang = QStringList;
+
+// Where the editor's own columns are among the data columns, found by caption; -1 when absent.
+struct TMingXiLie
+{
+    int SpMc = -1;    // "商品名称"
+    int XhGg = -1;    // "型号规格"
+    int DanWei = -1;  // "单位"
+    int DanJia = -1;  // "单价"
+    int SuLiang = -1; // "数量"
+    int JinE = -1;    // "金额"
+};
+TMingXiLie FindMingXiLie(const TColinfos_yq &columns);
+
+// The text of a row's cell; "" for a column the row does not have or -1.
+QString Cell(const TMingXiHang &row, int column);
+
+// What leaving a cell does to its row: price and quantity reformatted (0 when not a number), the
+// amount recomputed from the two; all three emptied when the row names no product.
+void RecalcRow(TMingXiHang &row, const TMingXiLie &lie, const TXiaoSu &xs);
+
+// The sum of the amount cells (empty or not a number counts 0). False when the sum leaves what
+// the database can hold; the sum is then meaningless.
+bool SumJinE(const QVector<TMingXiHang> &rows, int jeColumn, Decimal &sum);
+
+// document amount − discount, formatted with the amount places.
+QString YinSouJinEText(const QString &djje, const QString &yhje, int jePlaces);
+
+// ---------------------------------------------------------------------------------------------
+// Header, checks and statements
+
+// The header as typed (texts trimmed by the caller).
+struct TSonHuoDanZb
+{
+    QString Djbh, Ddh, Khmc, Shr, Shdh, Shdz, Jsr, Cydw, Cyr, Cydh, Ydhm;
+    QString Ysfy, Djje, Yisje, Yhje, Yinsje; // amounts as shown
+    QString Fphm, Bz;
+    QDate Ywrq;
+};
+
+// The checks before a save, in the order the user meets them. False with the message; badRow
+// (when given) is the data row the message is about, else -1.
+bool CheckSonHuoDan(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, const TMingXiLie &lie,
+                    QString &message, int *badRow = nullptr);
+
+// The rows that are saved: those that name a product, in grid order.
+QVector<TMingXiHang> SavedRows(const QVector<TMingXiHang> &rows, const TMingXiLie &lie);
+
+// The statements of a save. Add mode: the header insert with the placeholders; modify mode: the
+// header update and the delete of the old lines. Then one insert per saved row, numbered from 1.
+// Amounts are written with jePlaces; line cells unquoted for number columns (as numbers, 0 when
+// not one), quoted otherwise.
+QStringList SonHuoDanSaveSql(TDanJuMode mode, const QString &zTbName, const QString &cTbName, const QString &lsh,
+                             const TSonHuoDanZb &zb, const QString &czy, const TColinfos_yq &columns,
+                             const QVector<TMingXiHang> &rows, const TMingXiLie &lie, int jePlaces);
+
+// The header row of one note, for a broadcast and for loading: select list + from view + lsh.
+QString DanJuZbSql(const TCols_yq &Zbzd, const QString &view, const QString &lsh);
+// The lines of one note, in line order.
+QString DanJuCbSql(const TCols_yq &Cbzd, const QString &view, const QString &lsh);
+
+// A loaded line value as the grid shows it: decimals of its column for a decimal column.
+QString MingXiCellText(const TColInfo_yq &col, const QVariant &value);
+// A loaded header amount: the amount places.
+QString JinEText(const QVariant &value, int jePlaces);
+
+// The message for a save the database refused.
+QString DanJuSaveError(const QString &reason);
+
+// ---------------------------------------------------------------------------------------------
+// Price fill after a product was picked ("自动填入单价")
+
+enum TZiDonDanJia { zddjZero = 0, zddjPreset = 1, zddjLast = 2, zddjCustomerLast = 3 };
+inline const QStringList kZiDonDanJiaItems{QStringLiteral("单价为0"), QStringLiteral("预设单价"),
+                                           QStringLiteral("上次单价"), QStringLiteral("当前客户上次单价")};
+
+// What the choice does: the price "0", the product's preset price, or the price a query finds.
+struct TDanJiaFill
+{
+    enum Kind { Zero, Preset, Query } How = Preset;
+    QString Sql;
+};
+TDanJiaFill DanJiaFill(int choice, const QString &spmc, const QString &xhgg, const QString &khmc);

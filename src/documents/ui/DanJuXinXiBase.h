@@ -1,0 +1,97 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "columns/ColInfo.h"
+#include "documents/DanJuXinXi.h"
+#include "shell/BaseForm.h"
+
+class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class TNoticePanel;
+
+// The document editor: view, add or modify one note. It owns what does not depend on the kind of
+// document — the modes, the bottom buttons (save, save and audit, cancel), save-and-add-another,
+// whether the next opening is a tab or a dialog, the two column sets, and the calls into the note
+// operations. A subclass supplies the controls, loading, checks and statements.
+//
+// Openers use OpenDanJuXinXi; the subclass's ChuShiZhi sets the names and permission positions.
+class TFrmDanJuXinXiBase : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmDanJuXinXiBase(QWidget *parent = nullptr);
+
+    // The account set's INI file and folder; subclasses set their names first, then call this.
+    void ChuShiZhi() override;
+
+    qint16 DanJuXianShiFangShi = 0; // TDanJuMode
+    QString fLSH;                   // the note shown; set by the save of a new note
+    quintptr CmdFormHwnd = 0;       // the opener's Handle(), sent with every command
+
+    TCols_yq Zbzd, Cbzd;
+    TLbzdSetProcedure ZbzdSetPro = nullptr, CbzdSetPro = nullptr;
+    QString zTbName, zStName, cTbName, cStName;
+    QString QuanXianQianZui;
+    QString DanJuMuBanName;
+    quint8 DjShQx = 0, DjDyQx = 0, DjTjQx = 0, DjXgQx = 0;
+
+    // Writes the note (the subclass's statements) and says how it went. True when it was saved.
+    bool SaveToDb();
+    // Audits the saved note. False with the reason (empty when the user lacks the right; he has
+    // been told).
+    bool DanJuSenHe(QString &reason);
+
+protected:
+    virtual bool FillCtrls() = 0;
+    virtual bool BeforeSaveCheck() = 0;
+    virtual QStringList SetSaveSql() = 0;
+    virtual QStringList SetCmdSql() = 0;
+    virtual bool ChuShiUi() = 0;
+    virtual void SetSelfReadOnly();
+    virtual void DelSelfText();
+
+    TDanJuMode Mode() const { return TDanJuMode(DanJuXianShiFangShi); }
+    QString ColFile() const; // the line columns: fConfigPath + sName + "db2.db"
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    QLineEdit *fDjBhEdt = nullptr;
+
+    QLabel *lbl1;
+    QWidget *pnl3; // the subclass's controls
+    QWidget *pnl2;
+    QHBoxLayout *fBottom; // pnl2's row: the subclass may put its own groups first
+    QPushButton *btn1, *btn3, *btn4, *btn2;
+    QCheckBox *chkAfterSaveAdd;
+    QGroupBox *grp1;
+    QRadioButton *RBtnBqck, *RBtnDhkck;
+    TNoticePanel *Panel1;
+    QTimer *Timer1;
+
+private:
+    void Timer1Timer();
+    bool NewProvisionalNumber();
+    void Save();
+    void SaveAndAudit();
+    void AfterSave();
+    void WriteShowModal();
+
+    bool fShown = false;
+};
+
+// A maker of an editor class: TDanJuXinClass.
+using TDanJuXinClass = TFrmDanJuXinXiBase *(*)(QWidget *owner);
+
+// Opens an editor the way its settings say: the Boolean "IsShowModal" in the section xinXiSname
+// of the account set's INI file (default true) chooses a dialog owned by the opener or a tab of
+// the main window. lsh is the note to view or modify.
+void OpenDanJuXinXi(TDanJuXinClass cls, const QString &xinXiSname, TFrmBase *opener, TDanJuMode mode,
+                    const QString &lsh = QString());

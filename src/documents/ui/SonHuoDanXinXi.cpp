@@ -1,0 +1,769 @@
+#include "documents/ui/SonHuoDanXinXi.h"
+
+#include "columns/DefaultColInfos.h"
+#include "columns/ui/ColInfoSet.h"
+#include "common/Clock.h"
+#include "common/Common.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/ColsGrid.h"
+#include "platform/FormParts.h"
+#include "platform/MyStringGrid.h"
+#include "platform/WidgetText.h"
+#include "users/User.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kSName = QStringLiteral("ShdXxSname");
+const QString kRowCount = QStringLiteral("StrGrd1RowCount");
+const QString kWldw = QStringLiteral("ChkWldwChecked");
+const QString kWuLiu = QStringLiteral("ChkWuLiuXinxiChecked");
+const QString kZiDonDanJia = QStringLiteral("CbbziDonDanJiaIndex");
+constexpr int kMoRenRowCount = 8; // with the title row
+constexpr int kOwnEnterTag = 50;
+
+// What the line columns hold (characters), so a cell never takes more than it can save.
+int lineFieldLength(const QString &field)
+{
+    const QString f = field.toLower();
+    if (f == QLatin1String("spmc") || f == QLatin1String("xhgg") || f == QLatin1String("bz"))
+        return 100;
+    if (f == QLatin1String("dw"))
+        return 20;
+    return 0;
+}
+
+bool isEnter(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+bool isLookupKey(const QKeyEvent *e)
+{
+    return e->key() == Qt::Key_F4 || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier));
+}
+
+QString text(const QLineEdit *e)
+{
+    return e->text();
+}
+
+} // namespace
+
+TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(parent)
+{
+    setObjectName(QStringLiteral("FrmSonHuoDanXinXi"));
+    setWindowTitle(QStringLiteral("送货单信息"));
+    setMinimumSize(864, 500);
+
+    auto *v = new QVBoxLayout(pnl3);
+    v->setContentsMargins(8, 6, 8, 2);
+    v->setSpacing(4);
+    const auto edit = [this](const char *name, int maxLength, QWidget *parent) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QLatin1String(name));
+        if (maxLength > 0)
+            e->setMaxLength(maxLength);
+        return e;
+    };
+    const auto pick = [](const char *name, QWidget *parent) {
+        auto *b = new QPushButton(QStringLiteral(">>"), parent);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedWidth(32);
+        // A mouse helper: the keyboard opens the look-up with F4 (or Enter in an empty field).
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolTip(QStringLiteral("选择（F4）"));
+        return b;
+    };
+    const auto withButton = [](QLineEdit *e, QPushButton *b, QWidget *parent) {
+        auto *w = new QWidget(parent);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->setSpacing(2);
+        h->addWidget(e, 1);
+        h->addWidget(b);
+        return w;
+    };
+    const auto label = [](const QString &t, QWidget *parent) {
+        auto *l = new QLabel(t, parent);
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return l;
+    };
+
+    // Customer group: number, date, handler, customer, order number; the second row the consignee.
+    auto *grp2 = new QGroupBox(pnl3);
+    grp2->setObjectName(QStringLiteral("grp2"));
+    auto *g = new QGridLayout(grp2);
+    g->setContentsMargins(6, 4, 6, 4);
+    g->setHorizontalSpacing(6);
+    g->setVerticalSpacing(4);
+    EdtDjbh = edit("EdtDjbh", 21, grp2);
+    fDjBhEdt = EdtDjbh;
+    dtpYeWuRiQi = new QDateEdit(grp2);
+    dtpYeWuRiQi->setObjectName(QStringLiteral("dtpYeWuRiQi"));
+    dtpYeWuRiQi->setCalendarPopup(true);
+    dtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    EdtJinSouRen = edit("EdtJinSouRen", 20, grp2);
+    EdtJinSouRen->setReadOnly(true);
+    btn5 = pick("btn5", grp2);
+    EdtKeHuMin = edit("EdtKeHuMin", 100, grp2);
+    btn6 = pick("btn6", grp2);
+    EdtDdh1 = edit("EdtDdh1", 50, grp2);
+    chkWldw = new QCheckBox(QStringLiteral("更多信息"), grp2);
+    chkWldw->setObjectName(QStringLiteral("chkWldw"));
+    g->addWidget(label(QStringLiteral("单据编号"), grp2), 0, 0);
+    g->addWidget(EdtDjbh, 0, 1);
+    g->addWidget(label(QStringLiteral("业务日期"), grp2), 0, 2);
+    g->addWidget(dtpYeWuRiQi, 0, 3);
+    g->addWidget(label(QStringLiteral("经手人"), grp2), 0, 4);
+    g->addWidget(withButton(EdtJinSouRen, btn5, grp2), 0, 5);
+    g->addWidget(label(QStringLiteral("客户名称"), grp2), 1, 0);
+    g->addWidget(withButton(EdtKeHuMin, btn6, grp2), 1, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("订单号"), grp2), 1, 4);
+    g->addWidget(EdtDdh1, 1, 5);
+    g->addWidget(chkWldw, 1, 6);
+    fWldwRow = new QWidget(grp2);
+    auto *r2 = new QHBoxLayout(fWldwRow);
+    r2->setContentsMargins(0, 0, 0, 0);
+    EdtDfdz1 = edit("EdtDfdz1", 100, fWldwRow);
+    EdtDflxr1 = edit("EdtDflxr1", 50, fWldwRow);
+    EdtDfdh1 = edit("EdtDfdh1", 50, fWldwRow);
+    r2->addWidget(label(QStringLiteral("收货地址"), fWldwRow));
+    r2->addWidget(EdtDfdz1, 3);
+    r2->addWidget(label(QStringLiteral("收货人"), fWldwRow));
+    r2->addWidget(EdtDflxr1, 1);
+    r2->addWidget(label(QStringLiteral("收货电话"), fWldwRow));
+    r2->addWidget(EdtDfdh1, 1);
+    g->addWidget(fWldwRow, 2, 0, 1, 7);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(3, 1);
+    g->setColumnStretch(5, 2);
+    v->addWidget(grp2);
+
+    ChkWuLiuXinXi = new QCheckBox(QStringLiteral("使用物流信息"), pnl3);
+    ChkWuLiuXinXi->setObjectName(QStringLiteral("ChkWuLiuXinXi"));
+    v->addWidget(ChkWuLiuXinXi);
+    grp3 = new QGroupBox(pnl3);
+    grp3->setObjectName(QStringLiteral("grp3"));
+    auto *l3 = new QHBoxLayout(grp3);
+    l3->setContentsMargins(6, 4, 6, 4);
+    EdtCenYunDanWei = edit("EdtCenYunDanWei", 100, grp3);
+    btn7 = pick("btn7", grp3);
+    EdtCenYunRen = edit("EdtCenYunRen", 50, grp3);
+    EdtCenYunDianHua = edit("EdtCenYunDianHua", 50, grp3);
+    EdtYunDanHao = edit("EdtYunDanHao", 50, grp3);
+    l3->addWidget(label(QStringLiteral("承运单位"), grp3));
+    l3->addWidget(withButton(EdtCenYunDanWei, btn7, grp3), 3);
+    l3->addWidget(label(QStringLiteral("承运人"), grp3));
+    l3->addWidget(EdtCenYunRen, 1);
+    l3->addWidget(label(QStringLiteral("承运电话"), grp3));
+    l3->addWidget(EdtCenYunDianHua, 1);
+    l3->addWidget(label(QStringLiteral("运单号"), grp3));
+    l3->addWidget(EdtYunDanHao, 1);
+    v->addWidget(grp3);
+
+    // The line grid, its column button above its right end.
+    auto *gridBar = new QHBoxLayout;
+    gridBar->setContentsMargins(0, 0, 0, 0);
+    gridBar->addWidget(new QLabel(QStringLiteral("商品明细（Enter 下一格，F4 选择商品，右键 删除/追加行）"), pnl3), 1);
+    btn8 = new QPushButton(QStringLiteral(">>"), pnl3);
+    btn8->setObjectName(QStringLiteral("btn8"));
+    btn8->setFixedWidth(32);
+    btn8->setFocusPolicy(Qt::NoFocus);
+    btn8->setToolTip(QStringLiteral("表格列设置"));
+    gridBar->addWidget(btn8);
+    v->addLayout(gridBar);
+    StrGrd1 = new TMyStringGrid(pnl3);
+    StrGrd1->setObjectName(QStringLiteral("StrGrd1"));
+    StrGrd1->setContextMenuPolicy(Qt::CustomContextMenu);
+    v->addWidget(StrGrd1, 1);
+
+    // Amounts.
+    auto *foot = new QGridLayout;
+    foot->setHorizontalSpacing(6);
+    foot->setVerticalSpacing(4);
+    EdtYuSuFeiYon = edit("EdtYuSuFeiYon", 0, pnl3);
+    EdtFaPiaoHaoMa = edit("EdtFaPiaoHaoMa", 50, pnl3);
+    EdtBeiZu = edit("EdtBeiZu", 200, pnl3);
+    EdtDanJuJinE = edit("EdtDanJuJinE", 0, pnl3);
+    EdtYouHuiJinE = edit("EdtYouHuiJinE", 0, pnl3);
+    EdtYinSouJinE = edit("EdtYinSouJinE", 0, pnl3);
+    EdtYiSouJinE = edit("EdtYiSouJinE", 0, pnl3);
+    EdtDanJuJinE->setReadOnly(true);
+    EdtYinSouJinE->setReadOnly(true);
+    EdtDanJuJinE->setFocusPolicy(Qt::ClickFocus);
+    EdtYinSouJinE->setFocusPolicy(Qt::ClickFocus);
+    for (QLineEdit *e : {EdtYuSuFeiYon, EdtDanJuJinE, EdtYouHuiJinE, EdtYinSouJinE, EdtYiSouJinE}) {
+        e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        e->setValidator(new TNumberValidator(e));
+    }
+    foot->addWidget(label(QStringLiteral("运费"), pnl3), 0, 0);
+    foot->addWidget(EdtYuSuFeiYon, 0, 1);
+    foot->addWidget(label(QStringLiteral("发票号码"), pnl3), 0, 2);
+    foot->addWidget(EdtFaPiaoHaoMa, 0, 3);
+    foot->addWidget(label(QStringLiteral("备注"), pnl3), 0, 4);
+    foot->addWidget(EdtBeiZu, 0, 5, 1, 3);
+    foot->addWidget(label(QStringLiteral("单据金额"), pnl3), 1, 0);
+    foot->addWidget(EdtDanJuJinE, 1, 1);
+    foot->addWidget(label(QStringLiteral("优惠金额"), pnl3), 1, 2);
+    foot->addWidget(EdtYouHuiJinE, 1, 3);
+    foot->addWidget(label(QStringLiteral("应收金额"), pnl3), 1, 4);
+    foot->addWidget(EdtYinSouJinE, 1, 5);
+    foot->addWidget(label(QStringLiteral("已收金额"), pnl3), 1, 6);
+    foot->addWidget(EdtYiSouJinE, 1, 7);
+    for (int c : {1, 3, 5, 7})
+        foot->setColumnStretch(c, 1);
+    v->addLayout(foot);
+
+    // "自动填入单价" first in the bottom bar.
+    auto *grpDanJia = new QGroupBox(QStringLiteral("自动填入单价"), pnl2);
+    grpDanJia->setObjectName(QStringLiteral("grpZiDonDanJia"));
+    auto *dj = new QHBoxLayout(grpDanJia);
+    dj->setContentsMargins(6, 2, 6, 2);
+    cbbZiDonDanJia = new QComboBox(grpDanJia);
+    cbbZiDonDanJia->setObjectName(QStringLiteral("cbbZiDonDanJia"));
+    cbbZiDonDanJia->addItems(kZiDonDanJiaItems);
+    cbbZiDonDanJia->setToolTip(QStringLiteral("从商品资料中选择相关商品时，才会自动填入单价，手写不会自动填入单价"));
+    dj->addWidget(cbbZiDonDanJia);
+    fBottom->insertWidget(0, grpDanJia);
+
+    pm1 = new QMenu(this);
+    pm1->setObjectName(QStringLiteral("pm1"));
+    N1 = pm1->addAction(QStringLiteral("删除当前行"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = pm1->addAction(QStringLiteral("追加一行"));
+    N2->setObjectName(QStringLiteral("N2"));
+    connect(N1, &QAction::triggered, this, &TFrmSonHuoDanXinXi::DeleteRow);
+    connect(N2, &QAction::triggered, this, &TFrmSonHuoDanXinXi::AppendRow);
+    connect(StrGrd1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &pos) { pm1->popup(StrGrd1->viewport()->mapToGlobal(pos)); });
+
+    // Controls that handle Enter themselves.
+    for (QWidget *w : {static_cast<QWidget *>(EdtJinSouRen), static_cast<QWidget *>(EdtKeHuMin),
+                       static_cast<QWidget *>(EdtCenYunDanWei), static_cast<QWidget *>(StrGrd1)})
+        w->setProperty("tag", kOwnEnterTag);
+    for (QLineEdit *e : {EdtJinSouRen, EdtKeHuMin, EdtCenYunDanWei, EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
+        e->installEventFilter(this);
+
+    connect(btn5, &QPushButton::clicked, this, &TFrmSonHuoDanXinXi::PickHandler);
+    connect(btn6, &QPushButton::clicked, this, &TFrmSonHuoDanXinXi::PickCustomer);
+    connect(btn7, &QPushButton::clicked, this, &TFrmSonHuoDanXinXi::PickCarrier);
+    connect(btn8, &QPushButton::clicked, this, &TFrmSonHuoDanXinXi::ColumnSettings);
+    connect(chkWldw, &QCheckBox::toggled, this, &TFrmSonHuoDanXinXi::ApplyWldw);
+    connect(ChkWuLiuXinXi, &QCheckBox::toggled, this, &TFrmSonHuoDanXinXi::ApplyWuLiu);
+
+    StrGrd1->OnGetEditStyle = [this](int col, int, TEditStyle &style) {
+        if (col - 1 == fLie.SpMc || col - 1 == fLie.XhGg)
+            style = esEllipsis;
+    };
+    StrGrd1->OnEditButtonClick = [this](TMyStringGrid *, int, int row) { PickProduct(row); };
+    connect(StrGrd1, &TMyStringGrid::EnterPressed, this, &TFrmSonHuoDanXinXi::GridEnter);
+    connect(StrGrd1, &TMyStringGrid::CurrentCellMoved, this,
+            [this](int, int, int previousRow, int previousCol) { CellLeave(previousRow, previousCol); });
+    // Gaining and losing the focus count as leaving the current cell too.
+    fFocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inGrid = [this](QWidget *w) { return w && (w == StrGrd1 || StrGrd1->isAncestorOf(w)); };
+        if (inGrid(old) != inGrid(now))
+            CellLeave(StrGrd1->currentRow(), StrGrd1->currentColumn());
+    });
+}
+
+TFrmSonHuoDanXinXi::~TFrmSonHuoDanXinXi()
+{
+    // The grid goes before this object stops receiving signals.
+    disconnect(fFocusWatch);
+}
+
+void TFrmSonHuoDanXinXi::ChuShiZhi()
+{
+    sName = kSName;
+    ZbzdSetPro = SonHuoDanZbzdSetPro;
+    CbzdSetPro = SonHuoDanCbzdSetPro;
+    zStName = QStringLiteral("shdzbst");
+    zTbName = QStringLiteral("shdzb");
+    cStName = QStringLiteral("shdcb");
+    cTbName = QStringLiteral("shdcb");
+    QuanXianQianZui = QStringLiteral("送货单");
+    DjShQx = 11;
+    DjDyQx = 13;
+    DjTjQx = 8;
+    DjXgQx = 9;
+    DanJuMuBanName = QStringLiteral("ShdMb");
+    TFrmDanJuXinXiBase::ChuShiZhi();
+}
+
+bool TFrmSonHuoDanXinXi::ChuShiUi()
+{
+    int rows = ReadIniInt(kRowCount, sName, fIniFile, kMoRenRowCount);
+    if (rows < 2)
+        rows = kMoRenRowCount;
+    StrGrd1->SetRowCount(rows - 1);
+    BuildGridColumns();
+    chkWldw->setChecked(ReadIniBool(kWldw, sName, fIniFile, false));
+    ChkWuLiuXinXi->setChecked(ReadIniBool(kWuLiu, sName, fIniFile, false));
+    ApplyWldw();
+    ApplyWuLiu();
+    dtpYeWuRiQi->setDate(Clock::Today());
+    EdtYuSuFeiYon->setText(QStringLiteral("0"));
+    EdtYouHuiJinE->setText(QStringLiteral("0"));
+    EdtYiSouJinE->setText(QStringLiteral("0"));
+    UpdateTotals();
+    EdtKeHuMin->setFocus();
+    EdtJinSouRen->setText(User.Name);
+    return true;
+}
+
+void TFrmSonHuoDanXinXi::showEvent(QShowEvent *event)
+{
+    const bool first = !fReady;
+    TFrmDanJuXinXiBase::showEvent(event);
+    if (!first)
+        return;
+    fReady = true;
+    const int choice = ReadIniInt(kZiDonDanJia, sName, fIniFile, zddjPreset);
+    cbbZiDonDanJia->setCurrentIndex(choice >= 0 && choice < cbbZiDonDanJia->count() ? choice : int(zddjPreset));
+}
+
+void TFrmSonHuoDanXinXi::BuildGridColumns()
+{
+    FillStrGrdCol(Cbzd, StrGrd1);
+    fGridCols = StrGrdColumns(Cbzd);
+    fLie = FindMingXiLie(fGridCols);
+    StrGrd1->horizontalHeader()->setStretchLastSection(false);
+    for (int c = 1; c < StrGrd1->columnCount(); ++c) {
+        const bool known = c - 1 < fGridCols.size();
+        const TColInfo_yq info = known ? fGridCols[c - 1] : TColInfo_yq();
+        StrGrd1->SetColumnReadOnly(c, known && info.SFZD);
+        StrGrd1->SetColumnAlignment(c, known ? ToAlignment(info.Dqfs) : Qt::AlignHCenter);
+        StrGrd1->SetColumnNumeric(c, known && info.Sjlx != sjlxWb);
+        StrGrd1->SetColumnMaxLength(c, known ? lineFieldLength(info.DbZdm) : 0);
+    }
+}
+
+TMingXiHang TFrmSonHuoDanXinXi::RowCells(int row) const
+{
+    TMingXiHang cells;
+    for (int i = 0; i < fGridCols.size(); ++i)
+        cells << StrGrd1->Cells(i + 1, row);
+    return cells;
+}
+
+QVector<TMingXiHang> TFrmSonHuoDanXinXi::AllRows() const
+{
+    QVector<TMingXiHang> rows;
+    rows.reserve(StrGrd1->rowCount());
+    for (int r = 0; r < StrGrd1->rowCount(); ++r)
+        rows << RowCells(r);
+    return rows;
+}
+
+TSonHuoDanZb TFrmSonHuoDanXinXi::Header() const
+{
+    TSonHuoDanZb zb;
+    zb.Djbh = text(EdtDjbh);
+    zb.Ddh = text(EdtDdh1);
+    zb.Khmc = text(EdtKeHuMin);
+    zb.Shr = text(EdtDflxr1);
+    zb.Shdh = text(EdtDfdh1);
+    zb.Shdz = text(EdtDfdz1);
+    zb.Jsr = text(EdtJinSouRen);
+    zb.Cydw = text(EdtCenYunDanWei);
+    zb.Cyr = text(EdtCenYunRen);
+    zb.Cydh = text(EdtCenYunDianHua);
+    zb.Ydhm = text(EdtYunDanHao);
+    zb.Ysfy = text(EdtYuSuFeiYon);
+    zb.Djje = text(EdtDanJuJinE);
+    zb.Yisje = text(EdtYiSouJinE);
+    zb.Yhje = text(EdtYouHuiJinE);
+    zb.Yinsje = text(EdtYinSouJinE);
+    zb.Fphm = text(EdtFaPiaoHaoMa);
+    zb.Bz = text(EdtBeiZu);
+    zb.Ywrq = dtpYeWuRiQi->date();
+    return zb;
+}
+
+void TFrmSonHuoDanXinXi::CellLeave(int row, int col)
+{
+    if (Mode() == djmView || row < 0 || row >= StrGrd1->rowCount())
+        return;
+    if (col > 0)
+        StrGrd1->SetCells(col, row, StrGrd1->Cells(col, row).trimmed());
+    TMingXiHang cells = RowCells(row);
+    RecalcRow(cells, fLie, CurrentXiaoSu());
+    for (int i : {fLie.DanJia, fLie.SuLiang, fLie.JinE})
+        if (i >= 0)
+            StrGrd1->SetCells(i + 1, row, Cell(cells, i));
+    UpdateTotals();
+}
+
+void TFrmSonHuoDanXinXi::UpdateTotals()
+{
+    Decimal sum;
+    SumJinE(AllRows(), fLie.JinE, sum);
+    const int places = XtszInfo.JinEXiaoSu;
+    EdtDanJuJinE->setText(FormatXiaoSu(places, sum));
+    EdtYinSouJinE->setText(YinSouJinEText(EdtDanJuJinE->text(), EdtYouHuiJinE->text(), places));
+}
+
+void TFrmSonHuoDanXinXi::ReformatAmount(QLineEdit *edit)
+{
+    if (edit->isReadOnly())
+        return;
+    edit->setText(FormatXiaoSu(XtszInfo.JinEXiaoSu, NumberOrZero(edit->text())));
+    if (edit == EdtYouHuiJinE)
+        EdtYinSouJinE->setText(YinSouJinEText(EdtDanJuJinE->text(), EdtYouHuiJinE->text(), XtszInfo.JinEXiaoSu));
+}
+
+void TFrmSonHuoDanXinXi::ApplyWldw()
+{
+    const bool on = chkWldw->isChecked();
+    fWldwRow->setVisible(on);
+    for (QLineEdit *e : {EdtDfdz1, EdtDflxr1, EdtDfdh1})
+        e->setEnabled(on);
+}
+
+void TFrmSonHuoDanXinXi::ApplyWuLiu()
+{
+    const bool on = ChkWuLiuXinXi->isChecked();
+    grp3->setVisible(on);
+    grp3->setEnabled(on);
+}
+
+bool TFrmSonHuoDanXinXi::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return TFrmDanJuXinXiBase::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusOut
+        && (edit == EdtYuSuFeiYon || edit == EdtYouHuiJinE || edit == EdtYiSouJinE)) {
+        ReformatAmount(edit);
+    } else if (event->type() == QEvent::KeyPress
+               && (edit == EdtJinSouRen || edit == EdtKeHuMin || edit == EdtCenYunDanWei)) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        QPushButton *button = edit == EdtJinSouRen ? btn5 : edit == EdtKeHuMin ? btn6 : btn7;
+        const bool lookup = isLookupKey(key) || (isEnter(key) && edit->text().trimmed().isEmpty());
+        if (lookup) {
+            if (button->isEnabled())
+                button->click();
+            return true;
+        }
+        if (isEnter(key)) {
+            focusNextChild();
+            return true;
+        }
+    }
+    return TFrmDanJuXinXiBase::eventFilter(watched, event);
+}
+
+void TFrmSonHuoDanXinXi::GridEnter()
+{
+    const int row = StrGrd1->currentRow();
+    const int col = StrGrd1->currentColumn();
+    if (row < 0)
+        return;
+    const bool productColumn = col - 1 == fLie.SpMc || col - 1 == fLie.XhGg;
+    if (Mode() != djmView && productColumn && StrGrd1->Cells(col, row).trimmed().isEmpty()) {
+        PickProduct(row);
+        return;
+    }
+    if (StrGrd1->MoveToNextCell())
+        return;
+    // Past the last cell: a row that names a product gets a fresh row after it, so a long note
+    // is typed straight through; otherwise the focus moves on to the amounts.
+    if (Mode() != djmView && row == StrGrd1->rowCount() - 1 && !Cell(RowCells(row), fLie.SpMc).isEmpty()) {
+        AppendRow();
+        StrGrd1->MoveToNextCell();
+        return;
+    }
+    StrGrd1->CommitEditor();
+    EdtYuSuFeiYon->setFocus();
+}
+
+void TFrmSonHuoDanXinXi::PickProduct(int row)
+{
+    if (Mode() == djmView || row < 0 || row >= StrGrd1->rowCount())
+        return;
+    StrGrd1->CommitEditor();
+    TDataPacket picked;
+    TCols_yq listCols;
+    if (!ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi(this), picked, &listCols)) {
+        StrGrd1->setFocus();
+        return;
+    }
+    for (int i = 0; i < fGridCols.size(); ++i) {
+        const int at = listCols.IndexOfCxXsm(fGridCols[i].CxXsm);
+        if (at >= 0)
+            StrGrd1->SetCells(i + 1, row, MingXiCellText(fGridCols[i], picked.Value(0, listCols.ColInfos[at].DbZdm)));
+    }
+    const TDanJiaFill fill = DanJiaFill(cbbZiDonDanJia->currentIndex(), picked.Value(0, QStringLiteral("spmc")).toString(),
+                                        picked.Value(0, QStringLiteral("xhgg")).toString(), EdtKeHuMin->text().trimmed());
+    QString price;
+    if (fill.How == TDanJiaFill::Zero) {
+        price = QStringLiteral("0");
+    } else if (fill.How == TDanJiaFill::Query) {
+        QVector<TDataPacket> data;
+        if (!Dm1->dmGetSj2({fill.Sql}, data)) {
+            ShowTiShi(QStringLiteral("取得历史单价失败！"));
+            price = QStringLiteral("0");
+        } else {
+            price = data[0].RecordCount() > 0 ? NumberOrZero(data[0].Value(0, QStringLiteral("dj")).toString()).toString()
+                                              : QStringLiteral("0");
+        }
+    }
+    if (fill.How != TDanJiaFill::Preset && fLie.DanJia >= 0)
+        StrGrd1->SetCells(fLie.DanJia + 1, row, price);
+    // On to the price or the quantity, whichever comes first.
+    int next = -1;
+    for (int i : {fLie.DanJia, fLie.SuLiang})
+        if (i >= 0 && (next < 0 || i < next))
+            next = i;
+    StrGrd1->setFocus();
+    if (next >= 0)
+        StrGrd1->setCurrentCell(row, next + 1);
+    CellLeave(row, -1);
+}
+
+void TFrmSonHuoDanXinXi::PickHandler()
+{
+    if (Mode() == djmView)
+        return;
+    TDataPacket picked;
+    if (!ZiLiaoXuanZe(new TFrmYuanGonZiLiaoGuanLi(this), picked)) {
+        EdtJinSouRen->setFocus();
+        return;
+    }
+    EdtJinSouRen->setText(picked.Value(0, QStringLiteral("ygxm")).toString());
+    EdtKeHuMin->setFocus();
+}
+
+void TFrmSonHuoDanXinXi::PickCustomer()
+{
+    if (Mode() == djmView)
+        return;
+    TDataPacket picked;
+    if (!ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi(this), picked)) {
+        EdtKeHuMin->setFocus();
+        return;
+    }
+    EdtKeHuMin->setText(picked.Value(0, QStringLiteral("dwmc")).toString());
+    EdtDfdz1->setText(picked.Value(0, QStringLiteral("lxdz")).toString());
+    EdtDfdh1->setText(picked.Value(0, QStringLiteral("lxdh")).toString());
+    EdtDflxr1->setText(picked.Value(0, QStringLiteral("lxr")).toString());
+    EdtDdh1->setFocus();
+}
+
+void TFrmSonHuoDanXinXi::PickCarrier()
+{
+    if (Mode() == djmView)
+        return;
+    TDataPacket picked;
+    if (!ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi(this), picked)) {
+        EdtCenYunDanWei->setFocus();
+        return;
+    }
+    EdtCenYunDanWei->setText(picked.Value(0, QStringLiteral("dwmc")).toString());
+    EdtCenYunDianHua->setText(picked.Value(0, QStringLiteral("lxdh")).toString());
+    EdtCenYunRen->setText(picked.Value(0, QStringLiteral("lxr")).toString());
+    EdtYunDanHao->setFocus();
+}
+
+void TFrmSonHuoDanXinXi::DeleteRow()
+{
+    const int row = StrGrd1->currentRow();
+    if (Mode() == djmView || row < 0)
+        return;
+    StrGrd1->CommitEditor();
+    // The grid keeps one row to type into.
+    if (StrGrd1->rowCount() <= 1) {
+        for (int c = 1; c < StrGrd1->columnCount(); ++c)
+            StrGrd1->SetCells(c, row, QString());
+    } else {
+        StrGrd1->removeRow(row);
+    }
+    UpdateTotals();
+}
+
+void TFrmSonHuoDanXinXi::AppendRow()
+{
+    if (Mode() == djmView)
+        return;
+    StrGrd1->insertRow(StrGrd1->rowCount());
+}
+
+void TFrmSonHuoDanXinXi::ColumnSettings()
+{
+    if (Mode() == djmView)
+        return;
+    if (!ShowQueRen(QStringLiteral("注意，执行此操作，将会清空表格内的数据！！！")))
+        return;
+    StrGrd1->CommitEditor();
+    SetColSortAndWidthFromStrGrd(Cbzd, StrGrd1);
+    if (!ColInfoSet(this, Cbzd, Tx))
+        return;
+    StrGrd1->ClearCells();
+    BuildGridColumns();
+    UpdateTotals();
+}
+
+bool TFrmSonHuoDanXinXi::FillCtrls()
+{
+    Panel1->ShowText(QStringLiteral("正在载入单据，请稍候。。。"));
+    QVector<TDataPacket> data;
+    const bool read = Dm1->dmGetSj2({DanJuZbSql(Zbzd, zStName, fLSH), DanJuCbSql(Cbzd, cStName, fLSH)}, data);
+    Panel1->HideText();
+    if (!read)
+        return false;
+    const TDataPacket &zb = data[0];
+    if (zb.RecordCount() != 1) {
+        ShowTiShi(QStringLiteral("此记录在数据库中不存在！"));
+        return false;
+    }
+    const auto field = [&zb](const char *name) { return zb.Value(0, QLatin1String(name)); };
+    const int places = XtszInfo.JinEXiaoSu;
+    EdtDjbh->setText(field("djbh").toString());
+    dtpYeWuRiQi->setDate(field("ywrq").toDate());
+    EdtJinSouRen->setText(field("jsr").toString());
+    EdtKeHuMin->setText(field("khmc").toString());
+    EdtDdh1->setText(field("ddh").toString());
+    EdtDfdz1->setText(field("shdz").toString());
+    EdtDflxr1->setText(field("shr").toString());
+    EdtDfdh1->setText(field("shdh").toString());
+    EdtCenYunDanWei->setText(field("cydw").toString());
+    EdtCenYunRen->setText(field("cyr").toString());
+    EdtCenYunDianHua->setText(field("cydh").toString());
+    EdtYunDanHao->setText(field("ydhm").toString());
+    EdtFaPiaoHaoMa->setText(field("fphm").toString());
+    EdtBeiZu->setText(field("bz").toString());
+    EdtYuSuFeiYon->setText(JinEText(field("ysfy"), places));
+    EdtDanJuJinE->setText(JinEText(field("djje"), places));
+    EdtYouHuiJinE->setText(JinEText(field("yhje"), places));
+    EdtYinSouJinE->setText(JinEText(field("yinsje"), places));
+    EdtYiSouJinE->setText(JinEText(field("yisje"), places));
+
+    const TDataPacket &cb = data[1];
+    if (StrGrd1->rowCount() < cb.RecordCount())
+        StrGrd1->SetRowCount(cb.RecordCount());
+    // Each grid column reads the field of the line column that carries its caption.
+    QVector<int> fields;
+    QVector<TColInfo_yq> infos;
+    for (int c = 1; c < StrGrd1->columnCount(); ++c) {
+        const QTableWidgetItem *h = StrGrd1->horizontalHeaderItem(c);
+        const int at = Cbzd.IndexOfCxXsm(h ? h->text() : QString());
+        infos << (at >= 0 ? Cbzd.ColInfos[at] : TColInfo_yq());
+        fields << (at >= 0 ? cb.FieldIndex(Cbzd.ColInfos[at].DbZdm) : -1);
+    }
+    StrGrd1->setUpdatesEnabled(false);
+    for (int r = 0; r < cb.RecordCount(); ++r) {
+        const QVariantList &values = cb.Rows()[r];
+        for (int c = 0; c < fields.size(); ++c)
+            if (fields[c] >= 0)
+                StrGrd1->SetCells(c + 1, r, MingXiCellText(infos[c], values.value(fields[c])));
+    }
+    StrGrd1->setUpdatesEnabled(true);
+    return true;
+}
+
+bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
+{
+    StrGrd1->CommitEditor();
+    TrimAllText(this);
+    CellLeave(StrGrd1->currentRow(), StrGrd1->currentColumn());
+    EdtDjbh->setText(EdtDjbh->text().remove(u' '));
+    for (int r = 0; r < StrGrd1->rowCount(); ++r)
+        for (int c = 1; c < StrGrd1->columnCount(); ++c)
+            if (const QString cell = StrGrd1->Cells(c, r); cell != cell.trimmed())
+                StrGrd1->SetCells(c, r, cell.trimmed());
+    // Amounts are written as shown: the totals from the lines, the rest in the amount places.
+    UpdateTotals();
+    for (QLineEdit *e : {EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
+        ReformatAmount(e);
+
+    QString message;
+    int badRow = -1;
+    if (CheckSonHuoDan(Header(), AllRows(), fLie, message, &badRow))
+        return true;
+    ShowTiShi(message);
+    if (badRow >= 0) {
+        StrGrd1->setFocus();
+        StrGrd1->setCurrentCell(badRow, (fLie.SuLiang >= 0 ? fLie.SuLiang : 0) + 1);
+    } else if (EdtDjbh->text().isEmpty()) {
+        EdtDjbh->setFocus();
+    } else if (EdtJinSouRen->text().isEmpty()) {
+        EdtJinSouRen->setFocus();
+    } else if (EdtKeHuMin->text().isEmpty()) {
+        EdtKeHuMin->setFocus();
+    }
+    return false;
+}
+
+QStringList TFrmSonHuoDanXinXi::SetSaveSql()
+{
+    return SonHuoDanSaveSql(Mode(), zTbName, cTbName, fLSH, Header(), User.Name, fGridCols, AllRows(), fLie,
+                            XtszInfo.JinEXiaoSu);
+}
+
+QStringList TFrmSonHuoDanXinXi::SetCmdSql()
+{
+    return {DanJuZbSql(Zbzd, zStName, Mode() == djmAdd ? kLshPlaceholder : fLSH)};
+}
+
+void TFrmSonHuoDanXinXi::SetSelfReadOnly()
+{
+    TFrmDanJuXinXiBase::SetSelfReadOnly();
+    StrGrd1->SetEditable(false);
+    StrGrd1->OnGetEditStyle = nullptr;
+    for (QPushButton *b : {btn5, btn6, btn7, btn8})
+        b->setEnabled(false);
+    N1->setEnabled(false);
+    N2->setEnabled(false);
+}
+
+void TFrmSonHuoDanXinXi::DelSelfText()
+{
+    TFrmDanJuXinXiBase::DelSelfText();
+    StrGrd1->ClearCells();
+    UpdateTotals();
+    EdtJinSouRen->setText(User.Name);
+    EdtKeHuMin->setFocus();
+}
+
+void TFrmSonHuoDanXinXi::closeEvent(QCloseEvent *event)
+{
+    if (fReady)
+        SetColSortAndWidthFromStrGrd(Cbzd, StrGrd1);
+    TFrmDanJuXinXiBase::closeEvent(event);
+    if (!event->isAccepted() || !fReady || fIniFile.isEmpty())
+        return;
+    WriteIniBool(kWldw, sName, chkWldw->isChecked(), fIniFile);
+    WriteIniBool(kWuLiu, sName, ChkWuLiuXinXi->isChecked(), fIniFile);
+    WriteIniInt(kRowCount, sName, StrGrd1->rowCount() + 1, fIniFile);
+    WriteIniInt(kZiDonDanJia, sName, cbbZiDonDanJia->currentIndex(), fIniFile);
+}
+
+TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner)
+{
+    return new TFrmSonHuoDanXinXi(owner);
+}
+
+void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh)
+{
+    OpenDanJuXinXi(NewSonHuoDanXinXi, kSName, opener, mode, lsh);
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "documents/ui/DanJuXinXiBase.h"
+
+class QAction;
+class QComboBox;
+class QDateEdit;
+class QMenu;
+class TMyStringGrid;
+
+// The delivery-note editor: the header (customer, consignee, carrier, amounts), the line grid
+// with its product look-up, price filling and amount arithmetic, the checks before a save and
+// the statements of a save.
+class TFrmSonHuoDanXinXi : public TFrmDanJuXinXiBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmSonHuoDanXinXi(QWidget *parent = nullptr);
+    ~TFrmSonHuoDanXinXi() override;
+    void ChuShiZhi() override;
+
+protected:
+    bool ChuShiUi() override;
+    bool FillCtrls() override;
+    bool BeforeSaveCheck() override;
+    QStringList SetSaveSql() override;
+    QStringList SetCmdSql() override;
+    void SetSelfReadOnly() override;
+    void DelSelfText() override;
+
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void BuildGridColumns();
+    TMingXiHang RowCells(int row) const;
+    QVector<TMingXiHang> AllRows() const;
+    TSonHuoDanZb Header() const;
+    // What leaving a cell of a row does: trim the cell, recalculate the row and the totals.
+    void CellLeave(int row, int col);
+    void UpdateTotals();
+    void ApplyWldw();
+    void ApplyWuLiu();
+    void GridEnter();
+    void PickProduct(int row);
+    void PickHandler();
+    void PickCustomer();
+    void PickCarrier();
+    void DeleteRow();
+    void AppendRow();
+    void ColumnSettings();
+    void ReformatAmount(QLineEdit *edit);
+
+    QLineEdit *EdtDjbh, *EdtJinSouRen, *EdtKeHuMin, *EdtDdh1, *EdtDfdz1, *EdtDflxr1, *EdtDfdh1;
+    QLineEdit *EdtCenYunDanWei, *EdtCenYunRen, *EdtCenYunDianHua, *EdtYunDanHao;
+    QLineEdit *EdtYuSuFeiYon, *EdtFaPiaoHaoMa, *EdtBeiZu, *EdtDanJuJinE, *EdtYouHuiJinE, *EdtYinSouJinE,
+        *EdtYiSouJinE;
+    QDateEdit *dtpYeWuRiQi;
+    QPushButton *btn5, *btn6, *btn7, *btn8;
+    QCheckBox *chkWldw, *ChkWuLiuXinXi;
+    QWidget *fWldwRow;
+    QGroupBox *grp3;
+    TMyStringGrid *StrGrd1;
+    QMenu *pm1;
+    QAction *N1, *N2;
+    QComboBox *cbbZiDonDanJia;
+
+    TColinfos_yq fGridCols; // the line set's columns the grid shows; grid column i + 1
+    TMingXiLie fLie;
+    bool fReady = false;    // shown: closing may write the settings back
+    QMetaObject::Connection fFocusWatch;
+};
+
+TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner);
+// Opens the delivery-note editor as its settings say (see OpenDanJuXinXi).
+void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh = QString());

@@ -1,0 +1,403 @@
+#include "AccountSetFixture.h"
+
+#include "columns/DefaultColInfos.h"
+#include "common/Common.h"
+#include "data/YqClasses.h"
+#include "documents/DanJuCaoZuo.h"
+#include "documents/DanJuXinXi.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The default line columns as the entry grid shows them.
+struct Lines
+{
+    Lines()
+    {
+        TCols_yq cbzd;
+        SonHuoDanCbzdSetPro(cbzd);
+        cols = StrGrdColumns(cbzd);
+        lie = FindMingXiLie(cols);
+    }
+    // spmc, xhgg, dw, dj, sl, je, bz
+    static TMingXiHang row(const QString &spmc, const QString &dj, const QString &sl, const QString &je = {},
+                           const QString &bz = {})
+    {
+        return {spmc, QString(), QStringLiteral("个"), dj, sl, je, bz};
+    }
+    TColinfos_yq cols;
+    TMingXiLie lie;
+};
+
+TEST(DanJuXinXi, DefaultLineColumnsAreFoundByCaption)
+{
+    Lines l;
+    ASSERT_EQ(l.cols.size(), 7);
+    EXPECT_EQ(l.cols[0].CxXsm, "商品名称");
+    EXPECT_EQ((std::vector<int>{l.lie.SpMc, l.lie.XhGg, l.lie.DanWei, l.lie.DanJia, l.lie.SuLiang, l.lie.JinE}),
+              (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(DanJuXinXi, NumberInputAsTyped)
+{
+    const struct
+    {
+        const char *text;
+        TNumberInput expected;
+    } cases[] = {
+        {"", TNumberInput::Intermediate},
+        {"-", TNumberInput::Intermediate},
+        {".", TNumberInput::Intermediate},
+        {"1.", TNumberInput::Acceptable},
+        {"12.5", TNumberInput::Acceptable},
+        {"-0.25", TNumberInput::Acceptable},
+        {"99999999999999.9999", TNumberInput::Acceptable},
+        {"abc", TNumberInput::Invalid},
+        {"1a", TNumberInput::Invalid},
+        {"1.2.3", TNumberInput::Invalid},
+        {"1-", TNumberInput::Invalid},
+        {"--1", TNumberInput::Invalid},
+        {"+1", TNumberInput::Invalid},
+        {"1e5", TNumberInput::Invalid},
+        {"123456789012345", TNumberInput::Invalid}, // 15 digits: more than the column holds
+        {"1.23456", TNumberInput::Invalid},         // 5 decimals
+        {"１２", TNumberInput::Invalid},            // full-width digits
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckNumberInput(QString::fromUtf8(c.text)), c.expected) << c.text;
+}
+
+TEST(DanJuXinXi, RowArithmeticRoundsOnceAtEachSetting)
+{
+    Lines l;
+    const struct
+    {
+        const char *dj, *sl;
+        TXiaoSu xs;
+        const char *djOut, *slOut, *jeOut;
+    } cases[] = {
+        // The worked example: 12.5 × 3.
+        {"12.5", "3", {2, 2, 2}, "12.50", "3.00", "37.50"},
+        // Price places 0 to 4; the amount comes from the price as shown.
+        {"1.2345", "1", {0, 0, 2}, "1", "1", "1.00"},
+        {"1.2345", "1", {1, 0, 2}, "1.2", "1", "1.20"},
+        {"1.2345", "1", {2, 0, 2}, "1.23", "1", "1.23"},
+        {"1.2345", "1", {3, 0, 2}, "1.235", "1", "1.24"},
+        {"1.2345", "1", {4, 0, 4}, "1.2345", "1", "1.2345"},
+        // Amount places 0 to 4, half away from zero on the exact product.
+        {"2.675", "1", {3, 0, 2}, "2.675", "1", "2.68"},
+        {"0.5", "0.0249", {4, 4, 3}, "0.5000", "0.0249", "0.012"}, // 0.01245, not 0.0125 rounded again
+        {"0.3333", "0.3333", {4, 4, 0}, "0.3333", "0.3333", "0"},
+        {"2.5", "1", {2, 2, 0}, "2.50", "1.00", "3"},
+        {"0.0001", "0.5", {4, 4, 4}, "0.0001", "0.5000", "0.0001"},
+        // Zero and negative quantities (returns), letters.
+        {"12.5", "0", {2, 2, 2}, "12.50", "0.00", "0.00"},
+        {"3.5", "-2", {2, 2, 2}, "3.50", "-2.00", "-7.00"},
+        {"0.125", "-1", {3, 0, 2}, "0.125", "-1", "-0.13"},
+        {"abc", "3", {2, 2, 2}, "0.00", "3.00", "0.00"},
+        {"", "", {2, 2, 2}, "0.00", "0.00", "0.00"},
+    };
+    for (const auto &c : cases) {
+        TMingXiHang row = Lines::row(QStringLiteral("螺丝"), QString::fromUtf8(c.dj), QString::fromUtf8(c.sl));
+        RecalcRow(row, l.lie, c.xs);
+        EXPECT_EQ(row[l.lie.DanJia], c.djOut) << c.dj << " x " << c.sl;
+        EXPECT_EQ(row[l.lie.SuLiang], c.slOut) << c.dj << " x " << c.sl;
+        EXPECT_EQ(row[l.lie.JinE], c.jeOut) << c.dj << " x " << c.sl;
+    }
+}
+
+TEST(DanJuXinXi, RowWithoutProductIsEmptiedAndTotalsFollow)
+{
+    Lines l;
+    TMingXiHang gone = Lines::row(QString(), QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("10.00"));
+    RecalcRow(gone, l.lie, {2, 2, 2});
+    EXPECT_EQ(gone[l.lie.DanJia], "");
+    EXPECT_EQ(gone[l.lie.SuLiang], "");
+    EXPECT_EQ(gone[l.lie.JinE], "");
+
+    // 37.50 and 10.00 with a discount of 7.5: 47.50 and 40.00.
+    QVector<TMingXiHang> rows{Lines::row(QStringLiteral("A"), {}, {}, QStringLiteral("37.50")),
+                              Lines::row(QStringLiteral("B"), {}, {}, QStringLiteral("10.00")), gone};
+    Decimal sum;
+    ASSERT_TRUE(SumJinE(rows, l.lie.JinE, sum));
+    EXPECT_EQ(FormatXiaoSu(2, sum), "47.50");
+    EXPECT_EQ(YinSouJinEText(FormatXiaoSu(2, sum), QStringLiteral("7.5"), 2), "40.00");
+    // A discount above the amount makes the receivable negative.
+    EXPECT_EQ(YinSouJinEText(QStringLiteral("47.50"), QStringLiteral("50"), 2), "-2.50");
+
+    // Amounts past what the column holds: no wrap-around, and the save is refused.
+    QVector<TMingXiHang> big(20, Lines::row(QStringLiteral("A"), {}, {}, QStringLiteral("90000000000000")));
+    EXPECT_FALSE(SumJinE(big, l.lie.JinE, sum));
+    TMingXiHang huge = Lines::row(QStringLiteral("A"), QStringLiteral("99999999999999"), QStringLiteral("2"));
+    RecalcRow(huge, l.lie, {2, 2, 2});
+    EXPECT_FALSE(FitsNumeric(NumberOrZero(huge[l.lie.JinE])));
+}
+
+TEST(DanJuXinXi, ChecksInTheirOrder)
+{
+    Lines l;
+    TSonHuoDanZb ok;
+    ok.Djbh = QStringLiteral("No.1");
+    ok.Jsr = QStringLiteral("张三");
+    ok.Khmc = QStringLiteral("甲公司");
+    const TMingXiHang good = Lines::row(QStringLiteral("螺丝"), QStringLiteral("1.00"), QStringLiteral("2.00"),
+                                        QStringLiteral("2.00"));
+    const TMingXiHang empty = Lines::row(QString(), QString(), QString());
+    const auto with = [&](auto change) {
+        TSonHuoDanZb z = ok;
+        change(z);
+        return z;
+    };
+    const struct
+    {
+        TSonHuoDanZb zb;
+        QVector<TMingXiHang> rows;
+        const char *message;
+        int badRow;
+    } cases[] = {
+        {with([](TSonHuoDanZb &z) { z.Djbh.clear(); z.Jsr.clear(); }), {empty}, "单据编号不能为空！", -1},
+        {with([](TSonHuoDanZb &z) { z.Jsr.clear(); z.Khmc.clear(); }), {empty}, "经手人不能为空！", -1},
+        {with([](TSonHuoDanZb &z) { z.Khmc.clear(); }), {empty}, "客户名称不能为空！", -1},
+        {ok, {good, Lines::row(QStringLiteral("螺母"), QStringLiteral("1"), QStringLiteral("0"))}, "商品数量不能为0!", 1},
+        {ok, {Lines::row(QStringLiteral("螺母"), QStringLiteral("1"), QStringLiteral("abc"))}, "商品数量不能为0!", 0},
+        {ok, {empty, empty}, "至少有一个商品条目！", -1},
+        {ok,
+         {good, Lines::row(QStringLiteral("A"), QString(), QStringLiteral("1"), QStringLiteral("100000000000000"))},
+         "第2行的金额超出允许范围！",
+         1},
+        {with([](TSonHuoDanZb &z) { z.Yinsje = QStringLiteral("-100000000000000"); }), {good}, "应收金额超出允许范围！", -1},
+        {ok, {empty, good}, "", -1},
+    };
+    for (const auto &c : cases) {
+        QString message;
+        int badRow = -2;
+        const bool passed = CheckSonHuoDan(c.zb, c.rows, l.lie, message, &badRow);
+        EXPECT_EQ(passed, QString::fromUtf8(c.message).isEmpty()) << c.message;
+        EXPECT_EQ(message, passed ? QString() : QString::fromUtf8(c.message));
+        EXPECT_EQ(badRow, c.badRow) << c.message;
+    }
+}
+
+TSonHuoDanZb header()
+{
+    TSonHuoDanZb zb;
+    zb.Djbh = QStringLiteral("No.20110310001");
+    zb.Ddh = QStringLiteral("D-1");
+    zb.Khmc = QStringLiteral("O'Brien 50%_公司");
+    zb.Shr = QStringLiteral("王五");
+    zb.Jsr = QStringLiteral("张三");
+    zb.Ysfy = QStringLiteral("5");
+    zb.Djje = QStringLiteral("37.50");
+    zb.Yisje = QStringLiteral("abc");
+    zb.Yhje = QStringLiteral("7.5");
+    zb.Yinsje = QStringLiteral("30.00");
+    zb.Bz = QStringLiteral("备注");
+    zb.Ywrq = QDate(2011, 3, 5);
+    return zb;
+}
+
+TEST(DanJuXinXi, SaveStatementsOfANewNote)
+{
+    Lines l;
+    const QVector<TMingXiHang> rows{
+        Lines::row(QString(), QStringLiteral("9"), QStringLiteral("9")),
+        {QStringLiteral("螺'丝"), QStringLiteral("M6"), QStringLiteral("个"), QStringLiteral("12.50"),
+         QStringLiteral("3.00"), QStringLiteral("37.50"), QStringLiteral("x")},
+        // A number column holding text is written as the number it reads as.
+        {QStringLiteral("螺母"), QString(), QString(), QStringLiteral("1);drop table shdzb;--"), QStringLiteral("2"),
+         QStringLiteral("0"), QString()}};
+    const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
+                                              header(), QStringLiteral("李四"), l.cols, rows, l.lie, 2);
+    ASSERT_EQ(sqls.size(), 3);
+    EXPECT_EQ(sqls[0],
+              "insert into shdzb(lsh, djbh, ddh, khmc, shr, shdh, shdz, jsr, cydw, cyr, cydh, ydhm, ysfy, djje, yisje, "
+              "yhje, yinsje, fphm, ywrq, lrsj, czy, bz, yx) values ('||L|S|H||','||D|J|B|H||','D-1','O''Brien 50%_公司',"
+              "'王五','','','张三','','','','',5.00,37.50,0.00,7.50,30.00,'','2011-3-5',current_timestamp,'李四','备注',1)");
+    EXPECT_EQ(sqls[1], "insert into shdcb(lsh, xh, SPMC,XHGG,DW,DJ,SL,JE,BZ) values ('||L|S|H||',1,'螺''丝','M6','个',"
+                       "12.50,3.00,37.50,'x')");
+    EXPECT_EQ(sqls[2], "insert into shdcb(lsh, xh, SPMC,XHGG,DW,DJ,SL,JE,BZ) values ('||L|S|H||',2,'螺母','','',0,2,0,'')");
+}
+
+TEST(DanJuXinXi, SaveStatementsOfAChangedNote)
+{
+    Lines l;
+    const QVector<TMingXiHang> rows{Lines::row(QStringLiteral("螺丝"), QStringLiteral("1"), QStringLiteral("1"),
+                                               QStringLiteral("1"))};
+    const QStringList sqls = SonHuoDanSaveSql(djmModify, QStringLiteral("shdzb"), QStringLiteral("shdcb"),
+                                              QStringLiteral("20110305101010123"), header(), QStringLiteral("李四"),
+                                              l.cols, rows, l.lie, 3);
+    ASSERT_EQ(sqls.size(), 3);
+    EXPECT_EQ(sqls[0],
+              "update shdzb set  djbh = 'No.20110310001', ddh = 'D-1', khmc = 'O''Brien 50%_公司', shr = '王五', "
+              "shdh = '', shdz = '', jsr = '张三', cydw = '', cyr = '', cydh = '', ydhm = '', ysfy = 5.000, "
+              "djje = 37.500, yisje = 0.000, yinsje = 30.000, yhje = 7.500, fphm = '', ywrq = '2011-3-5', "
+              "lrsj = current_timestamp, czy = '李四', bz = '备注' where lsh = '20110305101010123'");
+    EXPECT_EQ(sqls[1], "delete from shdcb where lsh = '20110305101010123'");
+    EXPECT_EQ(sqls[2], "insert into shdcb(lsh, xh, SPMC,XHGG,DW,DJ,SL,JE,BZ) values ('20110305101010123',1,'螺丝',"
+                       "'','个',1,1,1,'')");
+}
+
+TEST(DanJuXinXi, SaveErrorsMapToMessages)
+{
+    const struct
+    {
+        const char *reason, *message;
+    } cases[] = {
+        {"violation of FOREIGN KEY constraint \"FK_SHDZB_JSR_YGZL\" on table \"SHDZB\"", "经手人不存在！"},
+        {"violation of FOREIGN KEY constraint \"FK_SHDZB_KHMC_WLDW\" on table \"SHDZB\"",
+         "往来单位不存在！请检查客户名称或者承运单位是否在往来单位资料中存在！"},
+        // Both tables named: the handler wins.
+        {"violation of FOREIGN KEY constraint \"FK_WLDW\" on table \"YGZL\"", "经手人不存在！"},
+        {"violation of FOREIGN KEY constraint \"FK_SHDCB_LSH_SHDZB\"",
+         "保存到数据库失败！violation of foreign key constraint \"fk_shdcb_lsh_shdzb\""},
+        {"violation of PRIMARY or UNIQUE KEY constraint \"UQ_SHDZB_DJBH\" on table \"SHDZB\"", "单据编号重复！"},
+        {"arithmetic exception, numeric overflow", "保存到数据库失败！arithmetic exception, numeric overflow"},
+        {"此单据已审核，如需修改请先反审本单！", "保存到数据库失败！此单据已审核，如需修改请先反审本单！"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DanJuSaveError(QString::fromUtf8(c.reason)), QString::fromUtf8(c.message)) << c.reason;
+}
+
+TEST(DanJuXinXi, PriceFillChoices)
+{
+    const QString last = QStringLiteral(
+        "select first 1 dj from shdmxst where spmc = 'O''Ring' and xhgg = 'M6' order by ywrq desc, lsh desc");
+    const QString customerLast = QStringLiteral(
+        "select first 1 dj from shdmxst where spmc = 'O''Ring' and xhgg = 'M6' and khmc = '甲' order by ywrq desc, lsh desc");
+    const struct
+    {
+        int choice;
+        const char *khmc;
+        TDanJiaFill::Kind how;
+        QString sql;
+    } cases[] = {
+        {zddjZero, "甲", TDanJiaFill::Zero, {}},
+        {zddjPreset, "甲", TDanJiaFill::Preset, {}},
+        {zddjLast, "", TDanJiaFill::Query, last},
+        {zddjCustomerLast, "甲", TDanJiaFill::Query, customerLast},
+        {zddjCustomerLast, "", TDanJiaFill::Preset, {}},
+    };
+    for (const auto &c : cases) {
+        const TDanJiaFill f = DanJiaFill(c.choice, QStringLiteral("O'Ring"), QStringLiteral("M6"), QString::fromUtf8(c.khmc));
+        EXPECT_EQ(f.How, c.how) << c.choice;
+        EXPECT_EQ(f.Sql, c.sql) << c.choice;
+    }
+}
+
+// The statements against a real account set: what is typed comes back exactly.
+class DanJuXinXiDb : public AccountSetFixture
+{
+protected:
+    void SetUp() override
+    {
+        AccountSetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec({QStringLiteral("insert into ygzl (id, ygxm, kdl) values ('e1', '张三', 1)"),
+              QStringLiteral("insert into wldwzl (id, dwmc) values ('w1', '甲公司')")});
+        SonHuoDanZbzdSetPro(zbzd);
+    }
+    QString save(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, QString *reason = nullptr)
+    {
+        const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
+                                                  zb, QStringLiteral("张三"), l.cols, rows, l.lie, 2);
+        QString lsh, re;
+        TCommandInfo cmd;
+        cmd.MessageID = Msg::RecordAdded;
+        const bool ok = dmDjbcA(*dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
+                                    QStringLiteral("shdzbst"), cmd, lsh, re);
+        if (reason)
+            *reason = re;
+        dm->CmdList().Clear();
+        return ok ? lsh : QString();
+    }
+    Lines l;
+    TCols_yq zbzd;
+};
+
+TEST_F(DanJuXinXiDb, NamesRoundTripExactly)
+{
+    // ' % _ and a character outside the basic plane (U+20BB7).
+    const QString name = QStringLiteral("O'Brien 100%_") + QString::fromUcs4(U"\U00020BB7") + QStringLiteral("号");
+    exec({QStringLiteral("insert into wldwzl (id, dwmc) values ('w2', %1)").arg(QuotedStr(name))});
+    TSonHuoDanZb zb = header();
+    zb.Khmc = name;
+    zb.Bz = name;
+    const QString lsh = save(zb, {{name, name, QStringLiteral("个"), QStringLiteral("1.00"), QStringLiteral("2.00"),
+                                   QStringLiteral("2.00"), name}});
+    ASSERT_FALSE(lsh.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select khmc from shdzb where lsh = ") + QuotedStr(lsh)), name);
+    EXPECT_EQ(scalar(QStringLiteral("select bz from shdzb where lsh = ") + QuotedStr(lsh)), name);
+    EXPECT_EQ(scalar(QStringLiteral("select spmc from shdcb where lsh = ") + QuotedStr(lsh)), name);
+    EXPECT_EQ(scalar(QStringLiteral("select xhgg from shdcb where lsh = ") + QuotedStr(lsh)), name);
+}
+
+TEST_F(DanJuXinXiDb, AThousandLinesSaveAndReadBackInOrder)
+{
+    QVector<TMingXiHang> rows;
+    for (int i = 1; i <= 1000; ++i)
+        rows << TMingXiHang{QStringLiteral("商品%1").arg(i), QString(), QStringLiteral("个"), QStringLiteral("1.00"),
+                            QString::number(i), QString::number(i), QString()};
+    TSonHuoDanZb zb = header();
+    zb.Khmc = QStringLiteral("甲公司");
+    const QString lsh = save(zb, rows);
+    ASSERT_FALSE(lsh.isEmpty());
+    TCols_yq cbzd;
+    SonHuoDanCbzdSetPro(cbzd);
+    const TDataPacket lines = query(DanJuCbSql(cbzd, QStringLiteral("shdcb"), lsh));
+    ASSERT_EQ(lines.RecordCount(), 1000);
+    EXPECT_EQ(lines.Value(0, QStringLiteral("spmc")).toString(), "商品1");
+    EXPECT_EQ(lines.Value(999, QStringLiteral("spmc")).toString(), "商品1000");
+    EXPECT_EQ(lines.Value(999, QStringLiteral("xh")).toInt(), 1000);
+}
+
+TEST_F(DanJuXinXiDb, MissingHandlerOrCustomerGivesTheMappedMessage)
+{
+    TSonHuoDanZb zb = header();
+    zb.Khmc = QStringLiteral("甲公司");
+    zb.Jsr = QStringLiteral("无此人");
+    const QVector<TMingXiHang> rows{Lines::row(QStringLiteral("螺丝"), QStringLiteral("1"), QStringLiteral("1"),
+                                               QStringLiteral("1"))};
+    QString reason;
+    EXPECT_TRUE(save(zb, rows, &reason).isEmpty());
+    EXPECT_EQ(DanJuSaveError(reason), "经手人不存在！");
+
+    // Partners are not remembered: an unknown customer is refused.
+    exec({QStringLiteral("insert into xtsz (djxsw, slxsw, jexsw, zdjxsp, zdjxyg, zdjxwldw) values (2, 2, 2, 1, 0, 0)")});
+    zb.Jsr = QStringLiteral("张三");
+    zb.Khmc = QStringLiteral("乙公司");
+    EXPECT_TRUE(save(zb, rows, &reason).isEmpty());
+    EXPECT_EQ(DanJuSaveError(reason), "往来单位不存在！请检查客户名称或者承运单位是否在往来单位资料中存在！");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdzb")), "0");
+}
+
+TEST_F(DanJuXinXiDb, LastPriceQueries)
+{
+    TSonHuoDanZb zb = header();
+    zb.Khmc = QStringLiteral("甲公司");
+    exec({QStringLiteral("insert into wldwzl (id, dwmc) values ('w3', '乙公司')")});
+    const auto line = [](const char *price) {
+        return QVector<TMingXiHang>{{QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
+                                     QString::fromLatin1(price), QStringLiteral("1"), QString::fromLatin1(price), {}}};
+    };
+    zb.Ywrq = QDate(2011, 3, 1);
+    ASSERT_FALSE(save(zb, line("1.10")).isEmpty());
+    zb.Ywrq = QDate(2011, 3, 3);
+    zb.Khmc = QStringLiteral("乙公司");
+    ASSERT_FALSE(save(zb, line("1.30")).isEmpty());
+    zb.Ywrq = QDate(2011, 3, 2);
+    zb.Khmc = QStringLiteral("甲公司");
+    ASSERT_FALSE(save(zb, line("1.20")).isEmpty());
+
+    const auto price = [this](int choice, const char *khmc, const char *xhgg = "M6") {
+        const TDanJiaFill f = DanJiaFill(choice, QStringLiteral("螺丝"), QString::fromLatin1(xhgg), QString::fromUtf8(khmc));
+        return f.How == TDanJiaFill::Query ? NumberOrZero(scalar(f.Sql)).toString() : QStringLiteral("-");
+    };
+    EXPECT_EQ(price(zddjLast, ""), "1.3");              // the latest business date, any customer
+    EXPECT_EQ(price(zddjCustomerLast, "甲公司"), "1.2"); // this customer's latest
+    EXPECT_EQ(price(zddjCustomerLast, "丙"), "0");       // never sold to: 0
+    EXPECT_EQ(price(zddjLast, "", "M8"), "0");           // another model
+}
+
+} // namespace
