@@ -123,6 +123,19 @@ void TCols_yq::SetColSortAndWidthFromStrGrd(const QVector<TGridColWidth_yq> &hea
     }
 }
 
+void RefreshDecimalPlaces(TCols_yq &cols, TLbzdSetProcedure setPro)
+{
+    if (!setPro)
+        return;
+    TCols_yq fresh;
+    setPro(fresh);
+    for (TColInfo_yq &c : cols.ColInfos) {
+        const int at = fresh.IndexOfDbZdm(c.DbZdm);
+        if (at >= 0)
+            c.XSWS = fresh.ColInfos[at].XSWS;
+    }
+}
+
 TColinfos_yq StrGrdColumns(const TCols_yq &cols)
 {
     TColinfos_yq shown;

@@ -100,3 +100,7 @@ TColinfos_yq StrGrdColumns(const TCols_yq &cols);
 
 // A default-set procedure: replaces the set's definitions (and most reset its sort state).
 using TLbzdSetProcedure = void (*)(TCols_yq &LbzdVar);
+
+// After the system settings changed: the decimal places the default set gives now, copied into
+// the user's set; its order, modes and sorting stay.
+void RefreshDecimalPlaces(TCols_yq &cols, TLbzdSetProcedure setPro);

@@ -16,6 +16,7 @@ struct TDanJuXuanZe
     bool ByName = true;         // by name, else by category
     QString Name;
     QString Lbbh;               // the category
+    QString LbPath;             // its path from the top, for the user
     QString FenLeiQuan;         // the category and all below it, quoted, joined by ","
     bool ZiFenLei = false;      // with the categories below
 };

@@ -182,6 +182,7 @@ TMyStringGrid::TMyStringGrid(QWidget *parent) : QTableWidget(parent), fDelegate(
     horizontalHeader()->setHighlightSections(false);
     connect(model(), &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int) { Renumber(first); });
     connect(model(), &QAbstractItemModel::rowsRemoved, this, [this](const QModelIndex &, int first, int) { Renumber(first); });
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this] { Renumber(0); });
 }
 
 void TMyStringGrid::SetColumnMaxLength(int col, int length)
@@ -392,6 +393,16 @@ void TMyStringGrid::keyPressEvent(QKeyEvent *event)
 void TMyStringGrid::focusInEvent(QFocusEvent *event)
 {
     QTableWidget::focusInEvent(event);
-    if (!fClosingEditor)
-        OpenCurrentEditor();
+    if (fClosingEditor)
+        return;
+    // Coming in from outside lands in a cell that takes typing, not on the row numbers.
+    const int row = qMax(0, currentRow());
+    if (fEditable && rowCount() > 0 && !CellEditable(currentColumn(), row)) {
+        for (int c = 1; c < columnCount(); ++c)
+            if (CellEditable(c, row)) {
+                setCurrentCell(row, c);
+                return;
+            }
+    }
+    OpenCurrentEditor();
 }

@@ -19,9 +19,22 @@ QWidget *dialogParent()
     return QApplication::activeWindow();
 }
 
+// Gives the keyboard back to the window that had it once a modal box or window is gone: without a
+// window manager (a bare X server) nobody else does.
+struct RestoreActive
+{
+    QPointer<QWidget> previous = QApplication::activeWindow();
+    ~RestoreActive()
+    {
+        if (previous && previous->isVisible())
+            previous->activateWindow();
+    }
+};
+
 QMessageBox::StandardButton messageBox(QMessageBox::Icon icon, const QString &caption, const QString &text,
                                        QMessageBox::StandardButtons buttons)
 {
+    const RestoreActive restore;
     QMessageBox box(icon, caption, text, buttons, dialogParent());
     box.setWindowModality(Qt::ApplicationModal);
     // A short text makes a box so narrow that the title bar cuts its caption ("友…"); a spacer
@@ -52,7 +65,7 @@ QString qtFilter(const QString &filter)
     return out.join(QStringLiteral(";;"));
 }
 
-int runModal(QWidget *window)
+int runModalLoop(QWidget *window)
 {
     if (auto *dialog = qobject_cast<QDialog *>(window))
         return dialog->exec();
@@ -80,6 +93,12 @@ int runModal(QWidget *window)
         return 0;
     window->removeEventFilter(&watcher);
     return window->property("modalResult").toInt();
+}
+
+int runModal(QWidget *window)
+{
+    const RestoreActive restore;
+    return runModalLoop(window);
 }
 
 } // namespace
@@ -121,6 +140,7 @@ void InstallQtUiHost()
         messageBox(QMessageBox::Critical, QStringLiteral("软件出错："), text, QMessageBox::Ok);
     };
     host.input = [](const QString &prompt, QString &value, QChar passwordChar, int maxLength) {
+        const RestoreActive restore;
         TInputDlgForm dlg(prompt, value, passwordChar, maxLength, dialogParent());
         if (dlg.exec() != QDialog::Accepted)
             return false;

@@ -4,6 +4,7 @@
 #include "data/YqClasses.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "documents/ui/BianHaoGuiZe.h"
+#include "documents/ui/SonHuoDanGuanLi.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/AppSetup.h"
 #include "platform/FormParts.h"
@@ -133,7 +134,7 @@ void TFrmZuCuangKou::buildMenus()
 
     QMenu *yw = menuBar()->addMenu(QStringLiteral("业务管理"));
     yw->setObjectName(QStringLiteral("mnuYeWuGuanLi"));
-    add(yw, "N12", QStringLiteral("送货单据管理"));
+    add(yw, "N12", QStringLiteral("送货单据管理"), [] { ShowChildForm(new TFrmSonHuoDanGuanLi); });
     yw->addSeparator();
     add(yw, "N13", QStringLiteral("商品资料管理"), [] { ShowChildForm(new TFrmSangPinZiLiaoGuanLi); });
     add(yw, "N14", QStringLiteral("往来单位管理"), [] { ShowChildForm(new TFrmWangLaiDanWeiGuanLi); });

@@ -50,15 +50,15 @@ TEST(DanJuGuanLi, ConditionText)
          " where  (coalesce(sh, '')  <> '') and  (yjq  = 0) and  (yx  = 0) and (extract (year from ywrq) = 2010)"},
         {make([](TDanJuGuoLv &f) {
              f.ZangKuan = true;
-             f.KeHu = {true, true, QStringLiteral("O'Brien"), {}, {}, false};
+             f.KeHu = {true, true, QStringLiteral("O'Brien"), {}, {}, {}, false};
          }),
          " where  (yjq  = 1) and (khmc = 'O''Brien')"},
         {make([](TDanJuGuoLv &f) {
-             f.KeHu = {true, false, {}, QStringLiteral("K1"), QStringLiteral("'K1','K2'"), true};
-             f.JinSouRen = {true, false, {}, QStringLiteral("Y1"), QStringLiteral("'Y1'"), false};
+             f.KeHu = {true, false, {}, QStringLiteral("K1"), {}, QStringLiteral("'K1','K2'"), true};
+             f.JinSouRen = {true, false, {}, QStringLiteral("Y1"), {}, QStringLiteral("'Y1'"), false};
          }),
          " where (wldwlbbh in('K1','K2')) and (yglbbh = 'Y1')"},
-        {make([](TDanJuGuoLv &f) { f.JinSouRen = {true, true, QStringLiteral("张三"), {}, {}, true}; }),
+        {make([](TDanJuGuoLv &f) { f.JinSouRen = {true, true, QStringLiteral("张三"), {}, {}, {}, true}; }),
          " where (jsr = '张三')"},
     };
     for (const auto &c : cases)

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -99,6 +100,13 @@ TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(QWidget *parent) : TFrmBase(parent)
     btn4->setToolTip(QStringLiteral("打印功能尚未提供"));
 
     connect(btn1, &QPushButton::clicked, this, &TFrmDanJuXinXiBase::Save);
+    // Saving from the keyboard, wherever the focus is in this window.
+    auto *saveKey = new QShortcut(QKeySequence::Save, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, [this] {
+        if (btn1->isVisible() && btn1->isEnabled())
+            btn1->click();
+    });
+    btn1->setToolTip(QStringLiteral("Ctrl+S"));
     connect(btn3, &QPushButton::clicked, this, &TFrmDanJuXinXiBase::SaveAndAudit);
     connect(btn2, &QPushButton::clicked, this, &QWidget::close);
     connect(RBtnBqck, &QRadioButton::clicked, this, &TFrmDanJuXinXiBase::WriteShowModal);

@@ -245,6 +245,15 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(par
     dj->addWidget(cbbZiDonDanJia);
     fBottom->insertWidget(0, grpDanJia);
 
+    // Enter and Tab walk the fields a note is typed into; the switches of what is shown come after.
+    QWidget *order[] = {EdtDjbh,         dtpYeWuRiQi,      EdtJinSouRen,   EdtKeHuMin,   EdtDdh1,
+                        EdtDfdz1,        EdtDflxr1,        EdtDfdh1,       EdtCenYunDanWei, EdtCenYunRen,
+                        EdtCenYunDianHua, EdtYunDanHao,    StrGrd1,        EdtYuSuFeiYon, EdtFaPiaoHaoMa,
+                        EdtBeiZu,        EdtYouHuiJinE,    EdtYiSouJinE,   chkWldw,      ChkWuLiuXinXi,
+                        cbbZiDonDanJia};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));
     N1 = pm1->addAction(QStringLiteral("删除当前行"));
@@ -740,7 +749,13 @@ void TFrmSonHuoDanXinXi::DelSelfText()
 {
     TFrmDanJuXinXiBase::DelSelfText();
     StrGrd1->ClearCells();
+    // The next note starts as the first did: amounts at 0, the grid at its first cell.
+    for (QLineEdit *e : {EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
+        e->setText(QStringLiteral("0"));
     UpdateTotals();
+    if (StrGrd1->rowCount() > 0 && fLie.SpMc >= 0)
+        StrGrd1->setCurrentCell(0, fLie.SpMc + 1);
+    StrGrd1->scrollToTop();
     EdtJinSouRen->setText(User.Name);
     EdtKeHuMin->setFocus();
 }

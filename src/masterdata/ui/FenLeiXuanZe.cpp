@@ -133,5 +133,6 @@ bool XuanZeFenLei(QWidget *owner, const QString &FlTb, const QString &selected, 
     result.ID = FenLeiID(dlg->SelectedNode());
     result.Path = GetFenLeiPath(dlg->SelectedNode());
     result.ChildFenLeiJi = dlg->ChildFenLeiJi;
+    result.Ids = FenLeiIds(dlg->SelectedNode());
     return true;
 }

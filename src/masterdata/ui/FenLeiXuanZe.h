@@ -47,6 +47,7 @@ struct TFenLeiXuanZeJieGuo
     QString ID;            // empty for the root "(所有)"
     QString Path;          // GetFenLeiPath of the chosen node
     QString ChildFenLeiJi;
+    QStringList Ids;       // the chosen category, then everything below it, depth first
 };
 
 // Opens the picker on a category table and, if the user confirmed, fills result. True when

@@ -1,0 +1,191 @@
+#include "documents/ui/CaKanXuanZeBase.h"
+
+#include "common/Common.h"
+#include "masterdata/ui/FenLeiXuanZe.h"
+#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/FormParts.h"
+#include "platform/QtUiHost.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+TFrmCaKanXuanZeBase::TFrmCaKanXuanZeBase(QWidget *parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmCaKanXuanZeBase"));
+    setWindowTitle(QStringLiteral("查看方式选择"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(MakeTitlePanel(this, QStringLiteral("查看方式选择")));
+    auto *g = new QGridLayout;
+    g->setContentsMargins(16, 12, 16, 6);
+    g->setHorizontalSpacing(6);
+    outer->addLayout(g);
+    const auto pick = [this](const char *name) {
+        auto *b = new QPushButton(QStringLiteral(">>"), this);
+        b->setObjectName(QLatin1String(name));
+        b->setFixedWidth(32);
+        return b;
+    };
+    RBtnMinCen = new QRadioButton(QStringLiteral("名称"), this);
+    RBtnMinCen->setObjectName(QStringLiteral("RBtnMinCen"));
+    RBtnMinCen->setChecked(true);
+    EdtMinCen = new QLineEdit(this);
+    EdtMinCen->setObjectName(QStringLiteral("EdtMinCen"));
+    btn5 = pick("btn5");
+    RBtnFenLei = new QRadioButton(QStringLiteral("分类"), this);
+    RBtnFenLei->setObjectName(QStringLiteral("RBtnFenLei"));
+    EdtLbPath = new QLineEdit(this);
+    EdtLbPath->setObjectName(QStringLiteral("EdtLbPath"));
+    EdtLbPath->setReadOnly(true);
+    btn1 = pick("btn1");
+    ChkHzfl = new QCheckBox(QStringLiteral("含子分类"), this);
+    ChkHzfl->setObjectName(QStringLiteral("ChkHzfl"));
+    EdtLbbh = new QLineEdit(this);
+    EdtLbbh->setObjectName(QStringLiteral("EdtLbbh"));
+    EdtLbbh->hide();
+    EdtFlQuan = new QLineEdit(this);
+    EdtFlQuan->setObjectName(QStringLiteral("EdtFlQuan"));
+    EdtFlQuan->hide();
+    g->addWidget(RBtnMinCen, 0, 0);
+    g->addWidget(EdtMinCen, 0, 1);
+    g->addWidget(btn5, 0, 2);
+    g->addWidget(RBtnFenLei, 1, 0);
+    g->addWidget(EdtLbPath, 1, 1);
+    g->addWidget(btn1, 1, 2);
+    g->addWidget(ChkHzfl, 2, 1);
+    g->setColumnStretch(1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(16, 4, 16, 12);
+    buttons->addStretch(1);
+    btn3 = new QPushButton(QStringLiteral("确定"), this);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    btn2 = new QPushButton(QStringLiteral("取消"), this);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    buttons->addWidget(btn3);
+    buttons->addWidget(btn2);
+    outer->addLayout(buttons);
+
+    connect(btn5, &QPushButton::clicked, this, &TFrmCaKanXuanZeBase::pickName);
+    connect(btn1, &QPushButton::clicked, this, &TFrmCaKanXuanZeBase::pickCategory);
+    connect(btn3, &QPushButton::clicked, this, &TFrmCaKanXuanZeBase::confirm);
+    connect(btn2, &QPushButton::clicked, this, &QWidget::close);
+    resize(420, 210);
+}
+
+void TFrmCaKanXuanZeBase::showEvent(QShowEvent *event)
+{
+    TFrmBase::showEvent(event);
+    if (fShown)
+        return;
+    fShown = true;
+    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
+    if (over)
+        move(over->frameGeometry().center() - rect().center());
+    else
+        CenterOnScreen(this);
+    (RBtnMinCen->isChecked() ? static_cast<QWidget *>(EdtMinCen) : static_cast<QWidget *>(btn1))->setFocus();
+}
+
+void TFrmCaKanXuanZeBase::SetChoice(const TDanJuXuanZe &choice)
+{
+    (choice.ByName ? RBtnMinCen : RBtnFenLei)->setChecked(true);
+    EdtMinCen->setText(choice.Name);
+    EdtLbbh->setText(choice.Lbbh);
+    EdtLbPath->setText(choice.LbPath);
+    EdtFlQuan->setText(choice.FenLeiQuan);
+    ChkHzfl->setChecked(choice.ZiFenLei);
+}
+
+TDanJuXuanZe TFrmCaKanXuanZeBase::Choice() const
+{
+    TDanJuXuanZe c;
+    c.On = true;
+    c.ByName = RBtnMinCen->isChecked();
+    c.Name = EdtMinCen->text();
+    c.Lbbh = EdtLbbh->text();
+    c.LbPath = EdtLbPath->text();
+    c.FenLeiQuan = EdtFlQuan->text();
+    c.ZiFenLei = ChkHzfl->isChecked();
+    return c;
+}
+
+void TFrmCaKanXuanZeBase::pickName()
+{
+    if (!GuaLiClass)
+        return;
+    TDataPacket picked;
+    if (ZiLiaoXuanZe(GuaLiClass(this), picked)) {
+        EdtMinCen->setText(picked.Value(0, ZlFdName).toString());
+        RBtnMinCen->setChecked(true);
+    }
+    EdtMinCen->setFocus();
+}
+
+void TFrmCaKanXuanZeBase::pickCategory()
+{
+    TFenLeiXuanZeJieGuo result;
+    if (!XuanZeFenLei(this, FlTb, EdtLbbh->text(), result))
+        return;
+    if (result.ID.isEmpty()) {
+        ShowTiShi(QStringLiteral("所选择分类为：(所有) ，请选择一个有效的分类，在为所有分类时，则无须选择按分类查看！"));
+        return;
+    }
+    EdtLbPath->setText(result.Path);
+    EdtLbbh->setText(result.ID);
+    QStringList quoted;
+    for (const QString &id : result.Ids)
+        quoted << QuotedStr(id);
+    EdtFlQuan->setText(quoted.join(u','));
+    RBtnFenLei->setChecked(true);
+}
+
+void TFrmCaKanXuanZeBase::confirm()
+{
+    if (RBtnMinCen->isChecked() && EdtMinCen->text().trimmed().isEmpty()) {
+        ShowTiShi(QStringLiteral("名称不能为空！"));
+        return;
+    }
+    if (RBtnFenLei->isChecked() && EdtLbbh->text().isEmpty()) {
+        ShowTiShi(QStringLiteral("要选择一个分类！不能为：(所有)"));
+        return;
+    }
+    EdtMinCen->setText(EdtMinCen->text().trimmed());
+    HadSelect = true;
+    close();
+}
+
+TFrmJiBenZiLiaoGuanLiBase *NewWangLaiDanWeiGuanLi(QWidget *owner)
+{
+    return new TFrmWangLaiDanWeiGuanLi(owner);
+}
+
+TFrmJiBenZiLiaoGuanLiBase *NewYuanGonZiLiaoGuanLi(QWidget *owner)
+{
+    return new TFrmYuanGonZiLiaoGuanLi(owner);
+}
+
+bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QString &zlFdName, const QString &flTb,
+                 TDanJuXuanZe &choice)
+{
+    auto dlg = std::make_unique<TFrmCaKanXuanZeBase>(owner);
+    dlg->GuaLiClass = cls;
+    dlg->ZlFdName = zlFdName;
+    dlg->FlTb = flTb;
+    dlg->fIsShowModal = true;
+    dlg->SetChoice(choice);
+    ShowModal(dlg.get());
+    if (!dlg->HadSelect)
+        return false;
+    choice = dlg->Choice();
+    return true;
+}

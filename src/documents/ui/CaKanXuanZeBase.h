@@ -1,0 +1,54 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "documents/DanJuGuanLi.h"
+#include "shell/BaseForm.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class TFrmJiBenZiLiaoGuanLiBase;
+
+// A maker of a master-data list window, to pick a name from.
+using TFrmJiBenZiLiaoGuanLiBaseClass = TFrmJiBenZiLiaoGuanLiBase *(*)(QWidget *owner);
+
+// "查看方式选择": restricts a note list to one customer or one handler, by name or by category
+// (with or without the categories below it).
+class TFrmCaKanXuanZeBase : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmCaKanXuanZeBase(QWidget *parent = nullptr);
+
+    bool HadSelect = false;
+    TFrmJiBenZiLiaoGuanLiBaseClass GuaLiClass = nullptr;
+    QString ZlFdName; // the field of the list's row that holds the name
+    QString FlTb;     // the category table
+
+    QRadioButton *RBtnMinCen, *RBtnFenLei;
+    QLineEdit *EdtMinCen, *EdtLbPath, *EdtLbbh, *EdtFlQuan;
+    QCheckBox *ChkHzfl;
+
+    void SetChoice(const TDanJuXuanZe &choice);
+    TDanJuXuanZe Choice() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void pickName();
+    void pickCategory();
+    void confirm();
+
+    QPushButton *btn5, *btn1, *btn3, *btn2;
+    bool fShown = false;
+};
+
+TFrmJiBenZiLiaoGuanLiBase *NewWangLaiDanWeiGuanLi(QWidget *owner);
+TFrmJiBenZiLiaoGuanLiBase *NewYuanGonZiLiaoGuanLi(QWidget *owner);
+
+// Opens the dialog on `choice` with the list and category table to pick from; true (and choice
+// replaced, On set) when the user confirmed.
+bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QString &zlFdName, const QString &flTb,
+                 TDanJuXuanZe &choice);

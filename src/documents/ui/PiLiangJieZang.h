@@ -1,0 +1,48 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "shell/BaseForm.h"
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// Batch settlement: collects which notes to settle — a list of document numbers, or one customer
+// and a range of business dates — checks it and asks once more. The note list builds and runs the
+// statement when SelOk is set.
+class TFrmPiLiangJieZang : public TFrmBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmPiLiangJieZang(QWidget *parent = nullptr);
+
+    bool SelOk = false;
+
+    // 1 by numbers, 2 by customer and period, 0 neither chosen.
+    int Mode() const;
+    QRadioButton *rb1, *rb2;
+    QLineEdit *EdtDanJuBianHao, *EdtKeHuMin;
+    QComboBox *cbb3;
+    QDateEdit *dtpQ, *dtpZ;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void focusModeField();
+    void applyPreset();
+    void pickCustomer();
+    void confirm();
+
+    QPushButton *btn6, *btn1, *btn2;
+    QLabel *lbl5;
+    bool fShown = false;
+};
+
+// Shows the dialog over the list window; when the user confirmed, the settlement statement of
+// the choice (for table `table`), else empty.
+QString PiLiangJieZangSql(QWidget *owner, const QString &table);

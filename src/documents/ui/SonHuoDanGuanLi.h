@@ -1,0 +1,16 @@
+#pragma once
+#include "shell/UiLayer.h"
+
+#include "documents/ui/DanJuGuanLiBase.h"
+
+// "送货单管理": the document list of delivery notes.
+class TFrmSonHuoDanGuanLi : public TFrmDanJuGuanLiBase
+{
+    Q_OBJECT
+public:
+    explicit TFrmSonHuoDanGuanLi(QWidget *parent = nullptr);
+    void ChuShiZhi() override;
+
+protected:
+    void SetHeJiRow() override;
+};
