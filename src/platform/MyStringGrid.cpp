@@ -367,7 +367,10 @@ bool TMyStringGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *
 
 void TMyStringGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    // Closing the old cell's editor gives the focus back to the grid: no reason to land anywhere.
+    fMovingCurrent = true;
     QTableWidget::currentChanged(current, previous);
+    fMovingCurrent = false;
     if (current.row() != previous.row() || current.column() != previous.column())
         emit CurrentCellMoved(current.row(), current.column(), previous.row(), previous.column());
     const QWidget *focus = QApplication::focusWidget();
@@ -393,7 +396,7 @@ void TMyStringGrid::keyPressEvent(QKeyEvent *event)
 void TMyStringGrid::focusInEvent(QFocusEvent *event)
 {
     QTableWidget::focusInEvent(event);
-    if (fClosingEditor)
+    if (fClosingEditor || fMovingCurrent)
         return;
     // Coming in from outside lands in a cell that takes typing, not on the row numbers.
     const int row = qMax(0, currentRow());

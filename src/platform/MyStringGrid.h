@@ -100,6 +100,7 @@ private:
     TMyStringGridDelegate *fDelegate;
     bool fEditable = true;
     bool fClosingEditor = false;
+    bool fMovingCurrent = false;
     QVector<bool> fReadOnly;
     QVector<Qt::Alignment> fAlignment;
     QVector<int> fMaxLength;
