@@ -398,4 +398,25 @@ TEST_F(NoteList, SortingMarksAndSettingsComeBack)
     EXPECT_EQ(ctl<TDbGridEh>(list, "DbGrdEhZb")->ColumnTitle(khmc), "客户名称↓");
 }
 
+TEST_F(NoteList, NewDecimalPlacesReachBothGrids)
+{
+    putNote(QStringLiteral("A"), QStringLiteral("甲公司"), QStringLiteral("2011-3-5"), {QStringLiteral("x:1.125:2")});
+    TFrmSonHuoDanGuanLi *list = openList();
+    auto *lines = ctl<TDbGridEh>(list, "DbGrdEhCb");
+    const int dj = lines->ColumnOfField(QStringLiteral("DJ"));
+    EXPECT_EQ(list->ClientDataSetCb()->DisplayText(0, list->ClientDataSetCb()->FieldIndex(QStringLiteral("DJ"))), "1.13");
+    auto *header = ctl<TDbGridEh>(list, "DbGrdEhZb");
+    header->SetColumnWidth(header->ColumnOfField(QStringLiteral("KHMC")), 123);
+    XtszInfo.DanJiaXiaoSu = 4;
+    XtszInfo.JinEXiaoSu = 3;
+    TCommandInfo cmd;
+    cmd.MessageID = Msg::XtszSaved;
+    dm->CmdList().AddCommand(cmd);
+    dm->Tick();
+    EXPECT_EQ(list->ClientDataSetCb()->DisplayText(0, list->ClientDataSetCb()->FieldIndex(QStringLiteral("DJ"))), "1.1250");
+    EXPECT_EQ(list->ClientDataSetZb()->DisplayText(0, list->ClientDataSetZb()->FieldIndex(QStringLiteral("DJJE"))), "2.250");
+    EXPECT_EQ(header->ColumnWidth(header->ColumnOfField(QStringLiteral("KHMC"))), 123);
+    EXPECT_GE(dj, 0);
+}
+
 } // namespace

@@ -6,10 +6,13 @@
 #include "platform/MyStringGrid.h"
 #include "users/User.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -338,6 +341,107 @@ TEST_F(Editor, OpensAsTheNextStartModeSays)
     auto *e = main->ChildForms().constLast();
     EXPECT_TRUE(ctl<QRadioButton>(e, "RBtnBqck")->isChecked());
     EXPECT_TRUE(e->IsMdiChild());
+}
+
+TEST_F(Editor, SettingsComeBackAndTheGridColumnsCanBeChosen)
+{
+    TFrmSonHuoDanGuanLi *list = openList();
+    TFrmSonHuoDanXinXi *e = openEditor(list, "btn5");
+    ASSERT_TRUE(e);
+    EXPECT_FALSE(ctl<QWidget>(e, "EdtDfdz1")->isVisible());
+    EXPECT_FALSE(ctl<QWidget>(e, "grp3")->isVisible());
+    click(e, "chkWldw");
+    click(e, "ChkWuLiuXinXi");
+    EXPECT_TRUE(ctl<QWidget>(e, "EdtDfdz1")->isVisible());
+    EXPECT_TRUE(ctl<QWidget>(e, "grp3")->isVisible());
+    TMyStringGrid *g = grid(e);
+    EXPECT_EQ(g->rowCount(), 7);
+    e->findChild<QAction *>(QStringLiteral("N2"))->trigger();
+    g->setColumnWidth(7, 150);
+    e->close();
+    QApplication::processEvents();
+    const QString section = QStringLiteral("ShdXxSname");
+    EXPECT_TRUE(ReadIniBool(QStringLiteral("ChkWldwChecked"), section, ZtInfo.IniFile, false));
+    EXPECT_TRUE(ReadIniBool(QStringLiteral("ChkWuLiuXinxiChecked"), section, ZtInfo.IniFile, false));
+    EXPECT_EQ(ReadIniInt(QStringLiteral("StrGrd1RowCount"), section, ZtInfo.IniFile, 0), 9);
+    EXPECT_TRUE(QFile::exists(ZtInfo.Path + QStringLiteral("ShdXxSnamedb2.db")));
+
+    e = openEditor(list, "btn5");
+    ASSERT_TRUE(e);
+    g = grid(e);
+    EXPECT_TRUE(ctl<QWidget>(e, "EdtDfdz1")->isVisible());
+    EXPECT_TRUE(ctl<QWidget>(e, "grp3")->isVisible());
+    EXPECT_EQ(g->rowCount(), 8);
+    EXPECT_EQ(g->columnWidth(7), 150);
+
+    // The column dialog empties the grid: asked first; "备注" is then not filled in.
+    g->SetCells(1, 0, QStringLiteral("螺丝"));
+    ui->answerQueRen(false);
+    click(e, "btn8");
+    EXPECT_EQ(g->Cells(1, 0), "螺丝");
+    ui->answerQueRen(true);
+    ui->onModal([](QWidget *w) {
+        auto *t = ctl<QTableWidget>(w, "StrGrd1");
+        EXPECT_EQ(t->rowCount(), 7);
+        EXPECT_EQ(t->item(6, 1)->text(), "备注");
+        t->selectRow(6);
+        click(w, "btn5");
+        click(w, "btn2");
+        return 0;
+    });
+    click(e, "btn8");
+    EXPECT_EQ(ui->shown.filter(QStringLiteral("确认:")).size(), 2);
+    EXPECT_EQ(g->columnCount(), 7);
+    EXPECT_EQ(g->Cells(1, 0), "");
+    g->SetCells(1, 0, QStringLiteral("螺丝"));
+    g->SetCells(5, 0, QStringLiteral("1"));
+    ctl<QLineEdit>(e, "EdtKeHuMin")->setText(QStringLiteral("甲公司"));
+    click(e, "btn1");
+    EXPECT_EQ(ui->tiShi.constLast(), "保存成功！");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdcb where bz is null and spmc = '螺丝'")), "1");
+}
+
+TEST_F(Editor, AmountFieldsTakeNumbersOnly)
+{
+    TFrmSonHuoDanGuanLi *list = openList();
+    TFrmSonHuoDanXinXi *e = openEditor(list, "btn5");
+    ASSERT_TRUE(e);
+    auto *discount = ctl<QLineEdit>(e, "EdtYouHuiJinE");
+    discount->selectAll();
+    QTest::keyClicks(discount, QStringLiteral("-1a2.5.5-"));
+    EXPECT_EQ(discount->text(), "-12.55");
+    discount->selectAll();
+    discount->insert(QStringLiteral("123456789012345")); // pasted: more than the column holds
+    EXPECT_EQ(discount->text(), "-12.55");
+    auto *freight = ctl<QLineEdit>(e, "EdtYuSuFeiYon");
+    freight->setFocus();
+    freight->selectAll();
+    QTest::keyClicks(freight, QStringLiteral("7.5"));
+    // Leaving reformats; the discount makes the receivable.
+    discount->setFocus();
+    ctl<QLineEdit>(e, "EdtYiSouJinE")->setFocus();
+    EXPECT_EQ(freight->text(), "7.50");
+    EXPECT_EQ(discount->text(), "-12.55");
+    EXPECT_EQ(ctl<QLineEdit>(e, "EdtYinSouJinE")->text(), "12.55");
+}
+
+TEST_F(Editor, AThousandLinesLoadAndSaveAgain)
+{
+    QStringList lines;
+    for (int i = 1; i <= 1000; ++i)
+        lines << QStringLiteral("商品%1:1:%1").arg(i);
+    putNote(QStringLiteral("N1"), QStringLiteral("甲公司"), QStringLiteral("2011-3-1"), lines);
+    TFrmSonHuoDanGuanLi *list = openList();
+    TFrmSonHuoDanXinXi *e = openEditor(list, "btn6");
+    ASSERT_TRUE(e);
+    TMyStringGrid *g = grid(e);
+    ASSERT_EQ(g->rowCount(), 1000);
+    EXPECT_EQ(row(g, 999).first(), "商品1000");
+    EXPECT_EQ(g->Cells(0, 999), "1000");
+    click(e, "btn1");
+    EXPECT_EQ(ui->tiShi, QStringList({"保存成功！"}));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdcb")), "1000");
+    EXPECT_EQ(scalar(QStringLiteral("select djje from shdzb")), "500500");
 }
 
 } // namespace
