@@ -30,7 +30,7 @@ protected:
 
 TButtonSplitter::TButtonSplitter(Qt::Orientation orientation, QWidget *parent) : QSplitter(orientation, parent)
 {
-    setHandleWidth(10);
+    setHandleWidth(12);
     setChildrenCollapsible(false);
     connect(this, &QSplitter::splitterMoved, this, [this] { sync(); });
 }
@@ -50,7 +50,6 @@ QToolButton *TButtonSplitter::SetFoldable(int side, const QString &shownText, co
     auto *handle = static_cast<TButtonHandle *>(this->handle(1));
     fButton = new QToolButton(handle);
     fButton->setObjectName(QLatin1String(buttonName));
-    fButton->setAutoRaise(true);
     fButton->setFocusPolicy(Qt::NoFocus);
     fButton->setText(shownText);
     handle->Button = fButton;

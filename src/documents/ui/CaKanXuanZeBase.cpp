@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -188,4 +189,22 @@ bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QStri
         return false;
     choice = dlg->Choice();
     return true;
+}
+
+void TFrmCaKanXuanZeBase::keyPressEvent(QKeyEvent *event)
+{
+    // Esc cancels, as the cancel button does; Enter confirms; F4 (or Alt+Down) looks up.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        confirm();
+        return;
+    }
+    if (event->key() == Qt::Key_F4 || (event->key() == Qt::Key_Down && (event->modifiers() & Qt::AltModifier))) {
+        RBtnFenLei->isChecked() ? pickCategory() : pickName();
+        return;
+    }
+    TFrmBase::keyPressEvent(event);
 }

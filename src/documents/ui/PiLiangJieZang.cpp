@@ -202,3 +202,13 @@ QString PiLiangJieZangSql(QWidget *owner, const QString &table)
         return PiLiangJieZangSqlByNumbers(table, dlg->EdtDanJuBianHao->text());
     return PiLiangJieZangSqlByCustomer(table, dlg->EdtKeHuMin->text(), dlg->dtpQ->date(), dlg->dtpZ->date());
 }
+
+void TFrmPiLiangJieZang::keyPressEvent(QKeyEvent *event)
+{
+    // Esc cancels, as the cancel button does.
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    TFrmBase::keyPressEvent(event);
+}

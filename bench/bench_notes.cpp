@@ -1,0 +1,271 @@
+// Times the delivery-note windows against a filled account set: the note list's page reads next to
+// the same SQL run raw on the connection, the save of a 20-line note next to its bare inserts, and
+// the editor opening a 200-line note. Run offscreen on a database filled by bench_datacore:
+//
+//   bench_datacore --notes 1000000 --keep DIR     (once; fills DIR/data.mdb)
+//   bench_notes DIR
+//
+// The database gains the notes this run saves (20 lines each) and one 200-line note.
+
+#include "columns/DefaultColInfos.h"
+#include "common/Clock.h"
+#include "common/Common.h"
+#include "common/UiHost.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "documents/DanJuCaoZuo.h"
+#include "documents/DanJuGuanLi.h"
+#include "documents/DanJuXinXi.h"
+#include "documents/ui/SonHuoDanGuanLi.h"
+#include "documents/ui/SonHuoDanXinXi.h"
+#include "masterdata/PagedList.h"
+#include "platform/MyStringGrid.h"
+#include "users/User.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double timeIt(int runs, const std::function<void()> &f)
+{
+    QVector<double> t;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        f();
+        t << clock.nsecsElapsed() / 1e6;
+    }
+    return median(t);
+}
+
+// Runs the statements on the connection and reads every value: what the engine and driver cost.
+void raw(QSqlDatabase db, const QStringList &sqls)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    for (const QString &sql : sqls) {
+        if (!q.exec(sql)) {
+            std::fprintf(stderr, "failed: %s\n", qPrintable(q.lastError().text()));
+            return;
+        }
+        const int cols = q.record().count();
+        while (q.next())
+            for (int c = 0; c < cols; ++c)
+                (void)q.value(c);
+        q.finish();
+    }
+}
+
+// One list scenario: the first and the last page through the paged list (count and page in one
+// read, the page loaded and formatted) next to the same two statements run raw, and the last
+// page's statement alone.
+void listScenario(TDm1 &dm, const char *label, const QString &where)
+{
+    TCols_yq cols;
+    SonHuoDanZbzdSetPro(cols);
+    TClientDataSet cds;
+    TPagedList list(&cds, &cols, QStringLiteral("lsh"));
+    const QString source = u' ' + where;
+    list.SetQuery(RowSql(cols, QStringLiteral("shdzbst"), source), CountSql(QStringLiteral("shdzbst"), source));
+    list.Load();
+    const int count = list.RecordCount();
+    const int pages = list.PagesCount();
+    const auto pageSql = [&](int page) {
+        return PageSql(list.RowSql(), cols, list.Key(), page, list.RecordInAPage(), page > 1 ? count : 0).Sql;
+    };
+    const int runs = 7;
+    const double first = timeIt(runs, [&] { list.GoToPage(1); });
+    const double firstRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(1)}); });
+    const double last = timeIt(runs, [&] { list.GoToPage(qMax(1, pages)); });
+    const double lastRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(qMax(1, pages))}); });
+    const double lastPageRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {pageSql(qMax(1, pages))}); });
+    const double firstPageOnly = timeIt(runs, [&] {
+        QVector<TDataPacket> d;
+        dm.dmGetSj2({pageSql(1)}, d);
+        cds.LoadFromPacket(d[0]);
+        cols.FormatCds(cds);
+    });
+    const double firstPageRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {pageSql(1)}); });
+    std::printf("%-22s %8d notes | count+first %8.2f ms raw %8.2f (%.2fx) | page alone %6.2f raw %6.2f (%.2fx) | "
+                "count+last %8.2f raw %8.2f (%.2fx) | last page raw %6.2f ms\n",
+                label, count, first, firstRaw, first / firstRaw, firstPageOnly, firstPageRaw,
+                firstPageOnly / firstPageRaw, last, lastRaw, last / lastRaw, lastPageRaw);
+}
+
+QVector<TMingXiHang> lines(int n)
+{
+    QVector<TMingXiHang> rows;
+    for (int i = 1; i <= n; ++i)
+        rows << TMingXiHang{QStringLiteral("商品%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("型号1"),
+                            QStringLiteral("个"), QStringLiteral("2.50"), QString::number(i), FormatXiaoSu(2, Decimal(i) * *Decimal::parse(QStringLiteral("2.5"))),
+                            QString()};
+    return rows;
+}
+
+TSonHuoDanZb header()
+{
+    TSonHuoDanZb zb;
+    zb.Djbh = QStringLiteral("x");
+    zb.Khmc = QStringLiteral("客户000007");
+    zb.Jsr = QStringLiteral("员工007");
+    zb.Djje = zb.Yinsje = QStringLiteral("525.00");
+    zb.Ywrq = QDate(2025, 6, 1);
+    return zb;
+}
+
+void saveScenario(TDm1 &dm)
+{
+    TCols_yq zbzd, cbzd;
+    SonHuoDanZbzdSetPro(zbzd);
+    SonHuoDanCbzdSetPro(cbzd);
+    const TColinfos_yq cols = StrGrdColumns(cbzd);
+    const TMingXiLie lie = FindMingXiLie(cols);
+    const QVector<TMingXiHang> rows = lines(20);
+    // A list window hears the broadcast, as when the editor was opened from it.
+    TFrmSonHuoDanGuanLi listWindow;
+    listWindow.ChuShiZhi();
+    listWindow.show();
+    while (listWindow.IsSouCixianShi)
+        QApplication::processEvents();
+
+    const double save = timeIt(9, [&] {
+        const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
+                                                  header(), User.Name, cols, rows, lie, 2);
+        TCommandInfo cmd;
+        cmd.MessageID = Msg::RecordAdded;
+        cmd.Par1 = QStringLiteral("shdzbst");
+        cmd.CtrlFormHandle = listWindow.Handle();
+        QString lsh, reason;
+        if (!dmDjbcA(dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
+                     QStringLiteral("shdzbst"), cmd, lsh, reason))
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(reason));
+        dm.Tick();
+    });
+    int serial = 0;
+    const double bare = timeIt(9, [&] {
+        const QString lsh = QStringLiteral("9%1").arg(++serial, 16, 10, QLatin1Char('0'));
+        QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
+                                            header(), User.Name, cols, rows, lie, 2);
+        for (QString &s : sqls)
+            s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("RAW") + lsh);
+        QSqlDatabase db = dm.SqlConZt();
+        db.transaction();
+        QSqlQuery q(db);
+        for (const QString &s : sqls)
+            if (!q.exec(s))
+                std::fprintf(stderr, "raw insert failed: %s\n", qPrintable(q.lastError().text()));
+        db.commit();
+    });
+    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %8.2f ms, bare inserts "
+                "%8.2f ms (%.2fx)\n",
+                save, bare, save / bare);
+}
+
+void editorScenario(TDm1 &dm)
+{
+    TCols_yq cbzd;
+    SonHuoDanCbzdSetPro(cbzd);
+    const TColinfos_yq cols = StrGrdColumns(cbzd);
+    const TMingXiLie lie = FindMingXiLie(cols);
+    const QString lsh = QStringLiteral("80000000000000200");
+    dm.SqlConZt().exec(QStringLiteral("delete from shdzb where lsh = ") + QuotedStr(lsh));
+    QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(), header(),
+                                        User.Name, cols, lines(200), lie, 2);
+    for (QString &s : sqls)
+        s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("B200"));
+    QString reason;
+    if (!dm.dmExcSql(sqls, std::nullopt, reason, TCommandInfo()))
+        std::fprintf(stderr, "200-line note: %s\n", qPrintable(reason));
+    dm.CmdList().Clear();
+
+    const double open = timeIt(5, [&] {
+        auto *e = new TFrmSonHuoDanXinXi;
+        e->DanJuXianShiFangShi = djmModify;
+        e->fLSH = lsh;
+        e->fIsShowModal = true;
+        e->ChuShiZhi();
+        e->show();
+        auto *grid = e->findChild<TMyStringGrid *>(QStringLiteral("StrGrd1"));
+        while (grid->rowCount() < 200 || grid->Cells(1, 199).isEmpty())
+            QApplication::processEvents();
+        delete e;
+    });
+    std::printf("open a 200-line note in the editor: %.2f ms to a filled grid\n", open);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: bench_notes DIR   (DIR/data.mdb filled by bench_datacore --keep DIR)\n");
+        return 2;
+    }
+    const QString dir = QDir(args[1]).absolutePath();
+    UiHost host;
+    host.error = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
+    host.tiShi = host.error;
+    host.queRen = [](const QString &) { return true; };
+    SetUiHost(host);
+    SetAppInfo(dir);
+    ZtInfo.Name = QStringLiteral("bench");
+    ZtInfo.Path = dir + u'/';
+    ZtInfo.IniFile = ZtInfo.Path + QStringLiteral("Set.Ini");
+    User.Name = QStringLiteral("员工000");
+    User.QuanXian = QString(42, u'1');
+
+    TDm1 dm;
+    dm.Timer1().stop();
+    QString reason;
+    if (!dm.OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb"), &reason)) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return 1;
+    }
+
+    std::printf("note list (50 to a page; default filter: valid notes)\n");
+    TDanJuGuoLv open;
+    listScenario(dm, "open (all dates)", DanJuTiaoJian(open));
+    TDanJuGuoLv month;
+    month.Year = 2024;
+    month.Month = 6;
+    listScenario(dm, "month node 2024-06", DanJuTiaoJian(month));
+    TDanJuGuoLv customer;
+    customer.KeHu.On = true;
+    customer.KeHu.Name = QStringLiteral("客户000007");
+    listScenario(dm, "customer 客户000007", DanJuTiaoJian(customer));
+
+    {
+        TFrmSonHuoDanGuanLi w;
+        w.ChuShiZhi();
+        const double t = timeIt(1, [&] {
+            w.show();
+            while (w.IsSouCixianShi)
+                QApplication::processEvents();
+        });
+        std::printf("the list window shown to its first page with lines (date tree, count, page): %.2f ms\n", t);
+    }
+    saveScenario(dm);
+    editorScenario(dm);
+    return 0;
+}
