@@ -14,6 +14,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
+#include "documents/BianHao.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuGuanLi.h"
 #include "documents/DanJuXinXi.h"
@@ -54,6 +55,27 @@ double timeIt(int runs, const std::function<void()> &f)
     return median(t);
 }
 
+// Two ways to the same result, run in turn so that a busy machine weighs on both alike.
+struct Pair
+{
+    double a = 0, b = 0;
+    double ratio() const { return a / b; }
+};
+Pair compare(int runs, const std::function<void()> &a, const std::function<void()> &b)
+{
+    QVector<double> ta, tb;
+    for (int r = 0; r < runs; ++r) {
+        QElapsedTimer clock;
+        clock.start();
+        a();
+        ta << clock.nsecsElapsed() / 1e6;
+        clock.restart();
+        b();
+        tb << clock.nsecsElapsed() / 1e6;
+    }
+    return {median(ta), median(tb)};
+}
+
 // Runs the statements on the connection and reads every value: what the engine and driver cost.
 void raw(QSqlDatabase db, const QStringList &sqls)
 {
@@ -90,23 +112,30 @@ void listScenario(TDm1 &dm, const char *label, const QString &where)
     const auto pageSql = [&](int page) {
         return PageSql(list.RowSql(), cols, list.Key(), page, list.RecordInAPage(), page > 1 ? count : 0).Sql;
     };
-    const int runs = 7;
-    const double first = timeIt(runs, [&] { list.GoToPage(1); });
-    const double firstRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(1)}); });
-    const double last = timeIt(runs, [&] { list.GoToPage(qMax(1, pages)); });
-    const double lastRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(qMax(1, pages))}); });
-    const double lastPageRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {pageSql(qMax(1, pages))}); });
-    const double firstPageOnly = timeIt(runs, [&] {
-        QVector<TDataPacket> d;
-        dm.dmGetSj2({pageSql(1)}, d);
-        cds.LoadFromPacket(d[0]);
-        cols.FormatCds(cds);
-    });
-    const double firstPageRaw = timeIt(runs, [&] { raw(dm.SqlConZt(), {pageSql(1)}); });
-    std::printf("%-22s %8d notes | count+first %8.2f ms raw %8.2f (%.2fx) | page alone %6.2f raw %6.2f (%.2fx) | "
-                "count+last %8.2f raw %8.2f (%.2fx) | last page raw %6.2f ms\n",
-                label, count, first, firstRaw, first / firstRaw, firstPageOnly, firstPageRaw,
-                firstPageOnly / firstPageRaw, last, lastRaw, last / lastRaw, lastPageRaw);
+    const int runs = 15;
+    const Pair first = compare(runs, [&] { list.GoToPage(1); }, [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(1)}); });
+    const Pair last = compare(runs, [&] { list.GoToPage(qMax(1, pages)); },
+                              [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(qMax(1, pages))}); });
+    const auto pageOnly = [&](int page) {
+        return compare(
+            runs,
+            [&] {
+                QVector<TDataPacket> d;
+                dm.dmGetSj2({pageSql(page)}, d);
+                if (PageSql(list.RowSql(), cols, list.Key(), page, list.RecordInAPage(), page > 1 ? count : 0).Reversed)
+                    d[0].ReverseRows();
+                cds.LoadFromPacket(d[0]);
+                cols.FormatCds(cds);
+            },
+            [&] { raw(dm.SqlConZt(), {pageSql(page)}); });
+    };
+    const Pair firstPage = pageOnly(1);
+    const Pair lastPage = pageOnly(qMax(1, pages));
+    std::printf("%-20s %8d notes | count+first page %7.2f ms, raw %7.2f (%.2fx) | count+last page %7.2f, raw %7.2f "
+                "(%.2fx)\n%-29s | first page alone %7.2f ms, raw %7.2f (%.2fx) | last page alone %7.2f, raw %7.2f "
+                "(%.2fx)\n",
+                label, count, first.a, first.b, first.ratio(), last.a, last.b, last.ratio(), "", firstPage.a,
+                firstPage.b, firstPage.ratio(), lastPage.a, lastPage.b, lastPage.ratio());
 }
 
 QVector<TMingXiHang> lines(int n)
@@ -145,37 +174,58 @@ void saveScenario(TDm1 &dm)
     while (listWindow.IsSouCixianShi)
         QApplication::processEvents();
 
-    const double save = timeIt(9, [&] {
-        const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                                  header(), User.Name, cols, rows, lie, 2);
-        TCommandInfo cmd;
-        cmd.MessageID = Msg::RecordAdded;
-        cmd.Par1 = QStringLiteral("shdzbst");
-        cmd.CtrlFormHandle = listWindow.Handle();
-        QString lsh, reason;
-        if (!dmDjbcA(dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
-                     QStringLiteral("shdzbst"), cmd, lsh, reason))
-            std::fprintf(stderr, "save failed: %s\n", qPrintable(reason));
-        dm.Tick();
-    });
+    QVector<double> saves, ticks;
     int serial = 0;
-    const double bare = timeIt(9, [&] {
-        const QString lsh = QStringLiteral("9%1").arg(++serial, 16, 10, QLatin1Char('0'));
-        QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                            header(), User.Name, cols, rows, lie, 2);
-        for (QString &s : sqls)
-            s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("RAW") + lsh);
-        QSqlDatabase db = dm.SqlConZt();
-        db.transaction();
-        QSqlQuery q(db);
-        for (const QString &s : sqls)
-            if (!q.exec(s))
-                std::fprintf(stderr, "raw insert failed: %s\n", qPrintable(q.lastError().text()));
-        db.commit();
-    });
-    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %8.2f ms, bare inserts "
-                "%8.2f ms (%.2fx)\n",
-                save, bare, save / bare);
+    const Pair save = compare(
+        15,
+        [&] {
+            QElapsedTimer part;
+            part.start();
+            const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"),
+                                                      QString(), header(), User.Name, cols, rows, lie, 2);
+            TCommandInfo cmd;
+            cmd.MessageID = Msg::RecordAdded;
+            cmd.Par1 = QStringLiteral("shdzbst");
+            cmd.CtrlFormHandle = listWindow.Handle();
+            QString lsh, reason;
+            if (!dmDjbcA(dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
+                         QStringLiteral("shdzbst"), cmd, lsh, reason))
+                std::fprintf(stderr, "save failed: %s\n", qPrintable(reason));
+            saves << part.nsecsElapsed() / 1e6;
+            part.restart();
+            dm.Tick();
+            ticks << part.nsecsElapsed() / 1e6;
+        },
+        [&] {
+            const QString lsh = QStringLiteral("9%1%2")
+                                    .arg(QCoreApplication::applicationPid() % 100000, 5, 10, QLatin1Char('0'))
+                                    .arg(++serial, 11, 10, QLatin1Char('0'));
+            QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
+                                                header(), User.Name, cols, rows, lie, 2);
+            for (QString &s : sqls)
+                s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("RAW") + lsh);
+            QSqlDatabase db = dm.SqlConZt();
+            db.transaction();
+            QSqlQuery q(db);
+            for (const QString &s : sqls)
+                if (!q.exec(s))
+                    std::fprintf(stderr, "raw insert failed: %s\n", qPrintable(q.lastError().text()));
+            db.commit();
+        });
+    // Where the time goes, each part alone.
+    const QString someLsh = [&] {
+        QSqlQuery q(dm.SqlConZt());
+        q.exec(QStringLiteral("select first 1 lsh from shdzb order by lsh desc"));
+        return q.next() ? q.value(0).toString() : QString();
+    }();
+    const double numbering = timeIt(15, [&] { dmGetNewBianHao(dm, QStringLiteral("shdzbst")); });
+    const double refresh = timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuZbSql(zbzd, QStringLiteral("shdzbst"), someLsh)}); });
+    const double linesRead = timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuCbSql(cbzd, QStringLiteral("shdcb"), someLsh)}); });
+    std::printf("  parts: a new number %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n", numbering,
+                refresh, linesRead);
+    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms, bare inserts %7.2f "
+                "ms (%.2fx); the save itself %7.2f ms, the broadcast %7.2f ms\n",
+                save.a, save.b, save.ratio(), median(saves), median(ticks));
 }
 
 void editorScenario(TDm1 &dm)
