@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "masterdata/ZiLiaoGuanLi.h"
+#include "platform/DbGridEh.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -157,6 +158,22 @@ bool TSearchBar::Where(const TCols_yq &cols, QString &where)
     if (!ZiLiaoSearchWhere(info, cbb2->currentText(), value, dtp1->dateTime(), where, message)) {
         ShowTiShi(message);
         return false;
+    }
+    return true;
+}
+
+bool SortByTitle(const TDbGridEh *grid, TCols_yq &cols, int column)
+{
+    if (column < 0 || column >= grid->ColumnCount())
+        return false;
+    switch (ZiLiaoTitleClick(cols, grid->Column(column).FieldName)) {
+    case tcIgnore:
+        return false;
+    case tcSortTypeError:
+        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrPaiXuLeiXin));
+        break;
+    case tcReload:
+        break;
     }
     return true;
 }

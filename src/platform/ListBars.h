@@ -12,7 +12,14 @@ class QLineEdit;
 class QPushButton;
 class QTextEdit;
 
-// The bars of a paged list window: paging buttons with the status line, and the one-field search.
+// The bars of a paged list window: paging buttons with the status line, and the one-field search;
+// and what a click on a title of its grid does.
+
+class TDbGridEh;
+
+// Sorts by the clicked title as the sort type says (see ZiLiaoTitleClick). True when the page is to
+// be read again; a sort type a hand-edited column file made up is reported to the user.
+bool SortByTitle(const TDbGridEh *grid, TCols_yq &cols, int column);
 
 // Above the grid: previous, next, first, last, go to, page size, the status line with its five
 // figures in bold, and the sort button. The window names the controls and connects the buttons.

@@ -80,6 +80,7 @@ TFrmCaKanXuanZeBase::TFrmCaKanXuanZeBase(QWidget *parent) : TFrmBase(parent)
     connect(btn1, &QPushButton::clicked, this, &TFrmCaKanXuanZeBase::pickCategory);
     connect(btn3, &QPushButton::clicked, this, &TFrmCaKanXuanZeBase::confirm);
     connect(btn2, &QPushButton::clicked, this, &QWidget::close);
+    SetCancelButton(btn2);
     resize(420, 210);
 }
 
@@ -89,11 +90,7 @@ void TFrmCaKanXuanZeBase::showEvent(QShowEvent *event)
     if (fShown)
         return;
     fShown = true;
-    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    if (over)
-        move(over->frameGeometry().center() - rect().center());
-    else
-        CenterOnScreen(this);
+    CenterOver(this, parentWidget() ? parentWidget()->window() : nullptr);
     (RBtnMinCen->isChecked() ? static_cast<QWidget *>(EdtMinCen) : static_cast<QWidget *>(btn1))->setFocus();
 }
 
@@ -193,11 +190,7 @@ bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QStri
 
 void TFrmCaKanXuanZeBase::keyPressEvent(QKeyEvent *event)
 {
-    // Esc cancels, as the cancel button does; Enter confirms; F4 (or Alt+Down) looks up.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
+    // Enter confirms; F4 (or Alt+Down) looks up.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         confirm();
         return;

@@ -678,18 +678,8 @@ void TFrmDanJuGuanLiBase::Search()
 
 void TFrmDanJuGuanLiBase::TitleClicked(int column)
 {
-    if (column < 0 || column >= DbGrdEhZb->ColumnCount())
-        return;
-    switch (ZiLiaoTitleClick(Zbzd, DbGrdEhZb->Column(column).FieldName)) {
-    case tcIgnore:
-        return;
-    case tcSortTypeError:
-        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrPaiXuLeiXin));
-        break;
-    case tcReload:
-        break;
-    }
-    DbGrd1Fill();
+    if (SortByTitle(DbGrdEhZb, Zbzd, column))
+        DbGrd1Fill();
 }
 
 void TFrmDanJuGuanLiBase::SortSettings()

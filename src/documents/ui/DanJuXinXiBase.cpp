@@ -151,13 +151,8 @@ void TFrmDanJuXinXiBase::showEvent(QShowEvent *event)
         break;
     }
     TFrmBase::showEvent(event);
-    if (!IsMdiChild()) {
-        const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-        if (over)
-            move(over->frameGeometry().center() - rect().center());
-        else
-            CenterOnScreen(this);
-    }
+    if (!IsMdiChild())
+        CenterOver(this, parentWidget() ? parentWidget()->window() : nullptr);
 
     (IsMdiChild() ? RBtnBqck : RBtnDhkck)->setChecked(true);
     if (CbzdSetPro)

@@ -110,6 +110,7 @@ TFrmPiLiangJieZang::TFrmPiLiangJieZang(QWidget *parent) : TFrmBase(parent)
     connect(btn6, &QPushButton::clicked, this, &TFrmPiLiangJieZang::pickCustomer);
     connect(btn1, &QPushButton::clicked, this, &TFrmPiLiangJieZang::confirm);
     connect(btn2, &QPushButton::clicked, this, &QWidget::close);
+    SetCancelButton(btn2);
     EdtKeHuMin->installEventFilter(this);
     resize(520, 330);
 }
@@ -132,11 +133,7 @@ void TFrmPiLiangJieZang::showEvent(QShowEvent *event)
     else
         cbb3->setCurrentIndex(at);
     focusModeField();
-    const QWidget *over = parentWidget() ? parentWidget()->window() : nullptr;
-    if (over)
-        move(over->frameGeometry().center() - rect().center());
-    else
-        CenterOnScreen(this);
+    CenterOver(this, parentWidget() ? parentWidget()->window() : nullptr);
 }
 
 bool TFrmPiLiangJieZang::eventFilter(QObject *watched, QEvent *event)
@@ -203,12 +200,3 @@ QString PiLiangJieZangSql(QWidget *owner, const QString &table)
     return PiLiangJieZangSqlByCustomer(table, dlg->EdtKeHuMin->text(), dlg->dtpQ->date(), dlg->dtpZ->date());
 }
 
-void TFrmPiLiangJieZang::keyPressEvent(QKeyEvent *event)
-{
-    // Esc cancels, as the cancel button does.
-    if (event->key() == Qt::Key_Escape) {
-        close();
-        return;
-    }
-    TFrmBase::keyPressEvent(event);
-}

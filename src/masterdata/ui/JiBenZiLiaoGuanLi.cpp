@@ -9,6 +9,7 @@
 #include "masterdata/ui/JiBenZiLiaoGuanLiQiTaSeZhi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
+#include "platform/ListBars.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
 #include "users/User.h"
@@ -221,37 +222,9 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     connect(btn7, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::deleteRecord);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
 
-    pnl3 = new QWidget(tlb1);
-    pnl3->setObjectName(QStringLiteral("pnl3"));
-    auto *search = new QHBoxLayout(pnl3);
-    search->setContentsMargins(4, 0, 4, 0);
-    cbb1 = new QComboBox(pnl3);
-    cbb1->setObjectName(QStringLiteral("cbb1"));
-    cbb1->setFixedWidth(130);
-    cbb2 = new QComboBox(pnl3);
-    cbb2->setObjectName(QStringLiteral("cbb2"));
-    cbb2->setFixedWidth(90);
-    Edt1 = new QLineEdit(pnl3);
-    Edt1->setObjectName(QStringLiteral("Edt1"));
-    Edt1->setFixedWidth(160);
-    dtp1 = new QDateTimeEdit(QDateTime::currentDateTime(), pnl3);
-    dtp1->setObjectName(QStringLiteral("dtp1"));
-    dtp1->setCalendarPopup(true);
-    dtp1->setFixedWidth(160);
-    dtp1->hide();
-    btn12 = new QPushButton(QStringLiteral("查找"), pnl3);
-    btn12->setObjectName(QStringLiteral("btn12"));
-    btn12->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    pnl3->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    search->addWidget(cbb1);
-    search->addWidget(cbb2);
-    search->addWidget(Edt1);
-    search->addWidget(dtp1);
-    search->addWidget(btn12);
+    pnl3 = new TSearchBar(tlb1);
     tlb1->addWidget(pnl3);
-    connect(cbb1, &QComboBox::currentIndexChanged, this, &TFrmJiBenZiLiaoGuanLiBase::cbb1Change);
-    connect(btn12, &QPushButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::btn12Click);
-    connect(Edt1, &QLineEdit::returnPressed, this, &TFrmJiBenZiLiaoGuanLiBase::btn12Click);
+    connect(pnl3, &TSearchBar::SearchRequested, this, &TFrmJiBenZiLiaoGuanLiBase::search);
 
     btn10 = button("btn10", QStringLiteral("选择"));
     tlb1->actions().constLast()->setVisible(false);
@@ -260,41 +233,15 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
 
 void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
 {
-    pnl4 = new QWidget(right);
+    pnl4 = new TPageBar({"btn19", "btn20", "btn17", "btn16", "btn15", "btn18", "btn22"}, right);
     pnl4->setObjectName(QStringLiteral("pnl4"));
-    auto *bar = new QHBoxLayout(pnl4);
-    bar->setContentsMargins(4, 2, 4, 2);
-    const auto button = [this, bar](const char *name, const QString &text, std::function<void()> action) {
-        auto *b = new QPushButton(text, pnl4);
-        b->setObjectName(QLatin1String(name));
-        // As narrow as the caption allows: the status line needs the room at 1024 pixels.
-        b->setFixedWidth(b->fontMetrics().horizontalAdvance(text) + 18);
-        bar->addWidget(b);
-        connect(b, &QPushButton::clicked, this, std::move(action));
-        return b;
-    };
-    btn19 = button("btn19", QStringLiteral("上一页"), [this] { showPage(fList->PreviousPage()); });
-    btn20 = button("btn20", QStringLiteral("下一页"), [this] { showPage(fList->NextPage()); });
-    btn17 = button("btn17", QStringLiteral("到首页"), [this] { showPage(fList->FirstPage()); });
-    btn16 = button("btn16", QStringLiteral("到尾页"), [this] { showPage(fList->LastPage()); });
-    btn15 = button("btn15", QStringLiteral("到指定页"), [this] { showPage(fList->AskPage()); });
-    btn18 = button("btn18", QStringLiteral("修改每页记录数"), [this] { showPage(fList->AskPageSize()); });
-    REdt1 = new QTextEdit(pnl4);
-    REdt1->setObjectName(QStringLiteral("REdt1"));
-    REdt1->setReadOnly(true);
-    REdt1->setFrameShape(QFrame::NoFrame);
-    REdt1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    REdt1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    REdt1->setLineWrapMode(QTextEdit::NoWrap);
-    REdt1->setFixedHeight(btn19->sizeHint().height());
-    REdt1->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
-    QFont bold = REdt1->font();
-    bold.setBold(true);
-    REdt1->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(
-        PageStatusText({99999, 1000, 9999, 9999, 1000})) + 12);
-    bar->addWidget(REdt1, 1);
-    btn22 = button("btn22", QStringLiteral("单列排序"), [this] { sortSettings(); });
-    btn22->setToolTip(QStringLiteral("排序方式设置"));
+    connect(pnl4->Previous, &QPushButton::clicked, this, [this] { showPage(fList->PreviousPage()); });
+    connect(pnl4->Next, &QPushButton::clicked, this, [this] { showPage(fList->NextPage()); });
+    connect(pnl4->First, &QPushButton::clicked, this, [this] { showPage(fList->FirstPage()); });
+    connect(pnl4->Last, &QPushButton::clicked, this, [this] { showPage(fList->LastPage()); });
+    connect(pnl4->GoTo, &QPushButton::clicked, this, [this] { showPage(fList->AskPage()); });
+    connect(pnl4->PageSize, &QPushButton::clicked, this, [this] { showPage(fList->AskPageSize()); });
+    connect(pnl4->Sort, &QPushButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::sortSettings);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
@@ -333,10 +280,7 @@ void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
     DuRuIniZhi();
     fLoaded = true;
     fList->SetCurrentPage(1);
-    if (Edt1->isVisible())
-        Edt1->setFocus();
-    else
-        dtp1->setFocus();
+    pnl3->ValueField()->setFocus();
     Timer1->start();
 }
 
@@ -365,15 +309,8 @@ void TFrmJiBenZiLiaoGuanLiBase::DuRuIniZhi()
         const QSignalBlocker quiet(ChkZiFenLei);
         ChkZiFenLei->setChecked(ReadIniBool(QStringLiteral("ChkZiFenLei"), sName, fIniFile, true));
     }
-    const QSignalBlocker quiet(cbb1);
-    cbb1->clear();
-    for (const TColInfo_yq &c : Lbzd.ColInfos)
-        if (c.XSFS != lxsBiYin)
-            cbb1->addItem(c.CxXsm, c.DbZdm);
-    const QString first = cbb1->count() > 0 ? cbb1->itemText(0) : QString();
-    const int at = cbb1->findText(ReadIniStr(QStringLiteral("Cbb1Text"), sName, fIniFile, first));
-    cbb1->setCurrentIndex(at >= 0 ? at : 0);
-    cbb1Change();
+    const QString first = Lbzd.ColInfos.isEmpty() ? QString() : Lbzd.ColInfos.first().CxXsm;
+    pnl3->Fill(Lbzd, ReadIniStr(QStringLiteral("Cbb1Text"), sName, fIniFile, first));
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
@@ -421,16 +358,7 @@ void TFrmJiBenZiLiaoGuanLiBase::showPage(bool loaded)
 
 void TFrmJiBenZiLiaoGuanLiBase::SetREdt1Text()
 {
-    const TPageFigures f = fList->Figures();
-    REdt1->setPlainText(PageStatusText(f));
-    QTextCharFormat bold;
-    bold.setFontWeight(QFont::Bold);
-    for (const auto &[at, length] : PageStatusNumbers(f)) {
-        QTextCursor c(REdt1->document());
-        c.setPosition(at);
-        c.setPosition(at + length, QTextCursor::KeepAnchor);
-        c.mergeCharFormat(bold);
-    }
+    pnl4->ShowFigures(fList->Figures());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::SetDbGrd1Caption()
@@ -440,45 +368,14 @@ void TFrmJiBenZiLiaoGuanLiBase::SetDbGrd1Caption()
 
 void TFrmJiBenZiLiaoGuanLiBase::showSortMode()
 {
-    btn22->setText(Lbzd.SortType == MuiltFieldSort ? QStringLiteral("多列排序") : QStringLiteral("单列排序"));
+    pnl4->ShowSortType(Lbzd.SortType);
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::cbb1Change()
+void TFrmJiBenZiLiaoGuanLiBase::search()
 {
-    const int col = Lbzd.IndexOfDbZdm(cbb1->currentData().toString());
-    const TSuJuLeiXin_yq sjlx = col >= 0 ? Lbzd.ColInfos[col].Sjlx : sjlxWb;
-    QString selected;
-    const QStringList ops = ZiLiaoSearchOperators(sjlx, &selected);
-    cbb2->clear();
-    cbb2->addItems(ops);
-    cbb2->setCurrentText(selected);
-    const bool byDate = ZiLiaoSearchByDate(sjlx);
-    Edt1->setVisible(!byDate);
-    dtp1->setVisible(byDate);
-    if (sjlx == sjlxRq)
-        dtp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    else if (sjlx == sjlxRqsj)
-        dtp1->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    // A logical column searches by the operator alone.
-    Edt1->setEnabled(sjlx != sjlxLj);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::btn12Click()
-{
-    const int col = Lbzd.IndexOfDbZdm(cbb1->currentData().toString());
-    if (col < 0)
+    QString where;
+    if (!pnl3->Where(Lbzd, where))
         return;
-    const TColInfo_yq &info = Lbzd.ColInfos[col];
-    QString value = Edt1->text();
-    if (info.Sjlx == sjlxZs || info.Sjlx == sjlxXs) {
-        value = value.trimmed();
-        Edt1->setText(value);
-    }
-    QString where, message;
-    if (!ZiLiaoSearchWhere(info, cbb2->currentText(), value, dtp1->dateTime(), where, message)) {
-        ShowTiShi(message);
-        return;
-    }
     fList->SetQuery(RowSql(Lbzd, ZlSt, where), CountSql(ZlSt, where));
     if (tv1->IsLoaded())
         tv1->ShowChaZhaoNode();
@@ -502,18 +399,8 @@ void TFrmJiBenZiLiaoGuanLiBase::subCategoriesClicked()
 
 void TFrmJiBenZiLiaoGuanLiBase::DbGrdEh1TitleClick(int column)
 {
-    if (column < 0 || column >= DbGrdEh1->ColumnCount())
-        return;
-    switch (ZiLiaoTitleClick(Lbzd, DbGrdEh1->Column(column).FieldName)) {
-    case tcIgnore:
-        return;
-    case tcSortTypeError:
-        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrPaiXuLeiXin));
-        break;
-    case tcReload:
-        break;
-    }
-    DbGrd1Fill();
+    if (SortByTitle(DbGrdEh1, Lbzd, column))
+        DbGrd1Fill();
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::sortSettings()
@@ -716,7 +603,7 @@ void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
         WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
     WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);
     WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fList->RecordInAPage(), fIniFile);
-    WriteIniStr(QStringLiteral("Cbb1Text"), sName, cbb1->currentText(), fIniFile);
+    WriteIniStr(QStringLiteral("Cbb1Text"), sName, pnl3->cbb1->currentText(), fIniFile);
 }
 
 void TFrmSangPinZiLiaoGuanLi::ChuShiZhi()
