@@ -76,20 +76,20 @@ Pair compare(int runs, const std::function<void()> &a, const std::function<void(
     return {median(ta), median(tb)};
 }
 
-// Runs the statements on the connection and reads every value: what the engine and driver cost.
-void raw(QSqlDatabase db, const QStringList &sqls)
+// Runs the statements on the connection and reads every value of their `columns` columns: what
+// the engine and driver cost, without asking the driver for the fields.
+void raw(QSqlDatabase db, const QStringList &sqls, const QVector<int> &columns)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    for (const QString &sql : sqls) {
-        if (!q.exec(sql)) {
+    for (int i = 0; i < sqls.size(); ++i) {
+        if (!q.exec(sqls[i])) {
             std::fprintf(stderr, "failed: %s\n", qPrintable(q.lastError().text()));
             return;
         }
-        const int cols = q.record().count();
         while (q.next())
-            for (int c = 0; c < cols; ++c)
+            for (int c = 0; c < columns.value(i); ++c)
                 (void)q.value(c);
         q.finish();
     }
@@ -112,10 +112,11 @@ void listScenario(TDm1 &dm, const char *label, const QString &where)
     const auto pageSql = [&](int page) {
         return PageSql(list.RowSql(), cols, list.Key(), page, list.RecordInAPage(), page > 1 ? count : 0).Sql;
     };
+    const int n = cols.ColCount();
     const int runs = 15;
-    const Pair first = compare(runs, [&] { list.GoToPage(1); }, [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(1)}); });
+    const Pair first = compare(runs, [&] { list.GoToPage(1); }, [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(1)}, {1, n}); });
     const Pair last = compare(runs, [&] { list.GoToPage(qMax(1, pages)); },
-                              [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(qMax(1, pages))}); });
+                              [&] { raw(dm.SqlConZt(), {list.CountSql(), pageSql(qMax(1, pages))}, {1, n}); });
     const auto pageOnly = [&](int page) {
         return compare(
             runs,
@@ -127,7 +128,7 @@ void listScenario(TDm1 &dm, const char *label, const QString &where)
                 cds.LoadFromPacket(d[0]);
                 cols.FormatCds(cds);
             },
-            [&] { raw(dm.SqlConZt(), {pageSql(page)}); });
+            [&] { raw(dm.SqlConZt(), {pageSql(page)}, {n}); });
     };
     const Pair firstPage = pageOnly(1);
     const Pair lastPage = pageOnly(qMax(1, pages));
@@ -219,8 +220,10 @@ void saveScenario(TDm1 &dm)
         return q.next() ? q.value(0).toString() : QString();
     }();
     const double numbering = timeIt(15, [&] { dmGetNewBianHao(dm, QStringLiteral("shdzbst")); });
-    const double refresh = timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuZbSql(zbzd, QStringLiteral("shdzbst"), someLsh)}); });
-    const double linesRead = timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuCbSql(cbzd, QStringLiteral("shdcb"), someLsh)}); });
+    const double refresh =
+        timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuZbSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
+    const double linesRead =
+        timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuCbSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
     std::printf("  parts: a new number %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n", numbering,
                 refresh, linesRead);
     std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms, bare inserts %7.2f "

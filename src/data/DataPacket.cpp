@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -59,9 +60,9 @@ TDataPacket::TDataPacket(QVector<TFieldDef_yq> fields, QVector<QVariantList> row
 {
 }
 
-TDataPacket TDataPacket::FromQuery(QSqlQuery &query)
+QVector<TFieldDef_yq> TDataPacket::FieldsOf(QSqlQuery &query)
 {
-    TDataPacket p;
+    QVector<TFieldDef_yq> fields;
     const QSqlRecord rec = query.record();
     for (int i = 0; i < rec.count(); ++i) {
         const QSqlField f = rec.field(i);
@@ -69,8 +70,20 @@ TDataPacket TDataPacket::FromQuery(QSqlQuery &query)
         def.Name = f.name();
         def.Type = typeOf(f);
         def.Size = def.Type == TFieldType_yq::ftString ? int(f.length()) : 0;
-        p.fFields.append(def);
+        fields.append(def);
     }
+    return fields;
+}
+
+TDataPacket TDataPacket::FromQuery(QSqlQuery &query)
+{
+    return FromQuery(query, FieldsOf(query));
+}
+
+TDataPacket TDataPacket::FromQuery(QSqlQuery &query, QVector<TFieldDef_yq> fields)
+{
+    TDataPacket p;
+    p.fFields = std::move(fields);
     const int n = int(p.fFields.size());
     while (query.next()) {
         QVariantList row;
@@ -115,4 +128,27 @@ bool TDataPacket::Append(const TDataPacket &other)
         return false;
     fRows += other.fRows;
     return true;
+}
+
+QString StatementShape(const QString &sql)
+{
+    static const QRegularExpression text(QStringLiteral("'(?:[^']|'')*'"));
+    static const QRegularExpression rows(QStringLiteral("\\brows\\s+\\d+\\s+to\\s+\\d+"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    QString shape = sql;
+    shape.replace(text, QStringLiteral("''"));
+    shape.replace(rows, QStringLiteral("rows 0 to 0"));
+    return shape;
+}
+
+const QVector<TFieldDef_yq> &TFieldCache::FieldsOf(QSqlQuery &q, const QString &sql)
+{
+    const QString shape = StatementShape(sql);
+    auto it = fFields.constFind(shape);
+    if (it != fFields.constEnd())
+        return *it;
+    // Searches make shapes of their own; a long session keeps only the recent ones.
+    if (fFields.size() >= 256)
+        fFields.clear();
+    return *fFields.insert(shape, TDataPacket::FieldsOf(q));
 }

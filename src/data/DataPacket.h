@@ -2,6 +2,7 @@
 
 #include "common/Decimal.h"
 
+#include <QHash>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
@@ -34,6 +35,11 @@ public:
     // Runs nothing: reads every remaining row of an executed query. Amounts (NUMERIC columns) are
     // read exactly, rounded to four places.
     static TDataPacket FromQuery(QSqlQuery &query);
+    // The same with the result's fields already known (see FieldsOf).
+    static TDataPacket FromQuery(QSqlQuery &query, QVector<TFieldDef_yq> fields);
+    // The fields of an executed query's result. The Firebird driver answers this with one
+    // catalogue query per NUMERIC column.
+    static QVector<TFieldDef_yq> FieldsOf(QSqlQuery &query);
 
     // A packet without fields stands for "no result" (a skipped refresh query, a failed read).
     bool IsNull() const { return fFields.isEmpty(); }
@@ -57,5 +63,21 @@ private:
     QVector<TFieldDef_yq> fFields;
     QVector<QVariantList> fRows;
 };
+
+// The fields of results, kept per statement shape. Asking the driver for them costs a catalogue
+// query per NUMERIC column, more than a page of notes takes to read; statements that differ only
+// in their text values and row range give results with the same fields, so they ask once.
+class TFieldCache
+{
+public:
+    const QVector<TFieldDef_yq> &FieldsOf(QSqlQuery &q, const QString &sql);
+    void Clear() { fFields.clear(); }
+
+private:
+    QHash<QString, QVector<TFieldDef_yq>> fFields;
+};
+
+// A statement with every text value emptied and the numbers of its row range zeroed.
+QString StatementShape(const QString &sql);
 
 Q_DECLARE_METATYPE(TDataPacket)

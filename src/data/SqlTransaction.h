@@ -20,11 +20,11 @@ inline QString SqlErrorText(const QSqlError &e)
 // Runs a query and reads all its rows into `packet`. False when either fails, the reason in
 // q.lastError(): a row that cannot be fetched (a division by zero in a computed column, say)
 // fails the read instead of quietly ending it early. `packet` is set only on success.
-inline bool RunQuery(QSqlQuery &q, const QString &sql, TDataPacket &packet)
+inline bool RunQuery(QSqlQuery &q, const QString &sql, TDataPacket &packet, TFieldCache *cache = nullptr)
 {
     if (!q.exec(sql))
         return false;
-    TDataPacket read = TDataPacket::FromQuery(q);
+    TDataPacket read = cache ? TDataPacket::FromQuery(q, cache->FieldsOf(q, sql)) : TDataPacket::FromQuery(q);
     if (q.lastError().isValid())
         return false;
     packet = std::move(read);

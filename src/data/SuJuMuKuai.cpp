@@ -71,7 +71,11 @@ bool TDm1::openConnection(const QString &name, const QString &file, QString *rea
 }
 
 bool TDm1::OpenSqlConZtLb(const QString &file, QString *reason) { return openConnection(fZtLbName, file, reason); }
-bool TDm1::OpenSqlConZt(const QString &file, QString *reason) { return openConnection(fZtName, file, reason); }
+bool TDm1::OpenSqlConZt(const QString &file, QString *reason)
+{
+    fFieldCache.Clear();
+    return openConnection(fZtName, file, reason);
+}
 bool TDm1::OpenSqlConTemp(const QString &file, QString *reason) { return openConnection(fTempName, file, reason); }
 
 void TDm1::CloseSqlConZt()
@@ -112,7 +116,7 @@ bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     for (int i = 0; i < Sqls.size(); ++i) {
-        if (!RunQuery(q, Sqls[i], Data[i])) {
+        if (!RunQuery(q, Sqls[i], Data[i], &fFieldCache)) {
             ShowError(QStringLiteral("数据查询失败！"), SqlErrorText(q.lastError()) + QStringLiteral("sql: ") + Sqls[i],
                       AppInfo.LogFile, ErrGetSj);
             return false;
@@ -172,7 +176,7 @@ bool TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql
         const QString sql = OpenSql->at(i).trimmed();
         if (sql.isEmpty())
             continue;
-        if (!RunQuery(q, sql, Cmd.NeiRon[i])) {
+        if (!RunQuery(q, sql, Cmd.NeiRon[i], &fFieldCache)) {
             const QString error = SqlErrorText(q.lastError());
             WriteErrLog(error + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
             Cmd.MessageID = Msg::None;
@@ -273,3 +277,4 @@ bool GetXtsz()
     }
     return true;
 }
+

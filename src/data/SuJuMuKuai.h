@@ -75,6 +75,7 @@ private:
     QString fZtLbName, fZtName, fTempName;
     QTimer fTimer1;
     TCommandList fCmdList;
+    TFieldCache fFieldCache;
     QVector<TCmdReceiver *> fReceivers;
     bool fInTick = false;
 };

@@ -300,4 +300,35 @@ TEST_F(DataModule, FilesThatAreNotUsableDatabasesAreRefused)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from spzl")), QStringLiteral("0"));
 }
 
+TEST(StatementShape, OnlyTextValuesAndRowRangesDiffer)
+{
+    const struct
+    {
+        const char *sql, *shape;
+    } cases[] = {
+        {"select a from t where x = 'O''B' and y = 'c' rows 51 to 100", "select a from t where x = '' and y = '' rows 0 to 0"},
+        {"select a from t where x = 12 ROWS 1 TO 50", "select a from t where x = 12 rows 0 to 0"},
+        {"select cast(a as numeric(18,2)) from t", "select cast(a as numeric(18,2)) from t"},
+        {"select 'x' as a from t", "select '' as a from t"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(StatementShape(QString::fromUtf8(c.sql)), QString::fromUtf8(c.shape)) << c.sql;
+}
+
+TEST_F(DataModule, ReadsOfOneShapeKeepTheirFieldsAndValues)
+{
+    exec({QStringLiteral("insert into spzl (id, spmc, dj) values ('a', 'A', 2.675)"),
+          QStringLiteral("insert into spzl (id, spmc, dj) values ('b', 'B', 1)")});
+    QVector<TDataPacket> first, second, other;
+    ASSERT_TRUE(dm->dmGetSj2({QStringLiteral("select spmc, dj from spzl where id = 'a'")}, first));
+    ASSERT_TRUE(dm->dmGetSj2({QStringLiteral("select spmc, dj from spzl where id = 'b'")}, second));
+    ASSERT_TRUE(dm->dmGetSj2({QStringLiteral("select dj, spmc from spzl where id = 'b'")}, other));
+    EXPECT_TRUE(first[0].SameShape(second[0]));
+    EXPECT_EQ(second[0].Fields()[1].Type, TFieldType_yq::ftDecimal);
+    EXPECT_EQ(first[0].Value(0, QStringLiteral("dj")).value<Decimal>(), *Decimal::parse(QStringLiteral("2.675")));
+    EXPECT_EQ(second[0].Value(0, QStringLiteral("DJ")).value<Decimal>(), Decimal(1));
+    EXPECT_EQ(other[0].Fields()[0].Name.toLower(), "dj");
+    EXPECT_EQ(other[0].Value(0, QStringLiteral("spmc")).toString(), "B");
+}
+
 } // namespace
