@@ -95,6 +95,23 @@ struct Acc
     }
 };
 
+void placeLines(PageItem &item, const TextBlock &block)
+{
+    const bool turned = item.rotation == 90;
+    const double boxH = turned ? item.rect.width() : item.rect.height();
+    // The padding applies in full left and right, by half above and below.
+    double top = item.padding / 2;
+    if (item.vAlign == VAlign::Center)
+        top = (boxH - block.height) / 2;
+    else if (item.vAlign == VAlign::Bottom)
+        top = boxH - item.padding / 2 - block.height;
+    item.lines = block.lines;
+    for (TextLine &l : item.lines) {
+        l.x += item.padding;
+        l.baseline += top;
+    }
+}
+
 struct Slot
 {
     NodePtr node;
@@ -1011,23 +1028,6 @@ private:
         return out;
     }
 
-    static void placeLines(PageItem &item, const TextBlock &block)
-    {
-        const bool turned = item.rotation == 90;
-        const double boxH = turned ? item.rect.width() : item.rect.height();
-        // The padding applies in full left and right, by half above and below.
-        double top = item.padding / 2;
-        if (item.vAlign == VAlign::Center)
-            top = (boxH - block.height) / 2;
-        else if (item.vAlign == VAlign::Bottom)
-            top = boxH - item.padding / 2 - block.height;
-        item.lines = block.lines;
-        for (TextLine &l : item.lines) {
-            l.x += item.padding;
-            l.baseline += top;
-        }
-    }
-
     void layoutBars(PageItem &item, const Element &e)
     {
         if (item.text == ErrorText)
@@ -1091,6 +1091,61 @@ bool fillReport(const Template &t, const ReportData &data, Document &out, const 
 {
     Filler f(t, data, options);
     return f.fill(out);
+}
+
+PageItem designItem(const Element &e)
+{
+    PageItem item;
+    item.element = e.name;
+    item.rect = QRectF(0, 0, e.w, e.h);
+    item.frame = e.frame;
+    item.fill = e.fill;
+    item.color = e.color;
+    item.font = e.font;
+    item.font.family = installedFamily(e.font.family);
+    switch (e.kind) {
+    case ElementKind::Text: {
+        item.kind = PageItem::Kind::Text;
+        item.text = e.text;
+        item.hAlign = e.hAlign;
+        item.vAlign = e.vAlign;
+        item.rotation = e.rotation;
+        item.padding = e.padding;
+        const bool turned = e.rotation == 90;
+        placeLines(item, layoutText(e.text, item.font, std::max(0.0, (turned ? e.h : e.w) - 2 * e.padding), e.wordWrap,
+                                    e.hAlign));
+        break;
+    }
+    case ElementKind::Line:
+        item.kind = PageItem::Kind::Line;
+        item.line = QLineF(0, 0, e.w, e.h);
+        break;
+    case ElementKind::Rect:
+        item.kind = PageItem::Kind::Rect;
+        break;
+    case ElementKind::Image:
+        item.kind = PageItem::Kind::Image;
+        item.keepAspect = e.keepAspect;
+        if (!e.imageData.isEmpty())
+            item.image.loadFromData(e.imageData);
+        break;
+    case ElementKind::Barcode: {
+        item.kind = PageItem::Kind::Bars;
+        // The data is only known when printing: a sample shows the code's look.
+        const QString sample = e.barcode == BarcodeType::Ean13 ? QStringLiteral("690123456789") : QStringLiteral("SHD20240315");
+        QRectF box = item.rect;
+        if (e.showText && e.barcode != BarcodeType::QrCode) {
+            const TextBlock caption = layoutText(e.text, item.font, box.width(), false, HAlign::Center);
+            box.setHeight(std::max(1.0, box.height() - caption.height));
+            item.lines = caption.lines;
+            for (TextLine &l : item.lines)
+                l.baseline += box.height();
+        }
+        encodeBarcode(e.barcode, sample, box, item.bars, nullptr);
+        break;
+    }
+    }
+    return item;
 }
 
 QVector<Problem> checkTemplate(const Template &t)

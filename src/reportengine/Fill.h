@@ -22,6 +22,10 @@ struct FillOptions
 // only when the progress call-back cancelled.
 bool fillReport(const Template &t, const ReportData &data, Document &out, const FillOptions &options = {});
 
+// An element drawn as the designer shows it: at (0, 0), its text as written, a bar code with
+// sample data.
+PageItem designItem(const Element &e);
+
 // Parses every expression of a template (texts, conditions, keys, minimum rows) and lists what
 // cannot be read, for the designer.
 QVector<Problem> checkTemplate(const Template &t);

@@ -75,61 +75,67 @@ void setMillimetres(QPainter &painter, double dpi)
     painter.scale(dpi / 25.4, dpi / 25.4);
 }
 
+void paintItem(QPainter &p, const PageItem &item)
+{
+    switch (item.kind) {
+    case PageItem::Kind::Text:
+        if (item.fill.isValid())
+            p.fillRect(item.rect, item.fill);
+        if (item.rotation == 90) {
+            p.save();
+            p.translate(item.rect.bottomLeft());
+            p.rotate(-90);
+            drawLines(p, item, QRectF(0, 0, item.rect.height(), item.rect.width()));
+            p.restore();
+        } else {
+            drawLines(p, item, item.rect);
+        }
+        drawFrame(p, item.rect, item.frame);
+        break;
+    case PageItem::Kind::Rect:
+        if (item.fill.isValid())
+            p.fillRect(item.rect, item.fill);
+        drawFrame(p, item.rect, item.frame);
+        break;
+    case PageItem::Kind::Line:
+        if (item.frame.width > 0) {
+            p.setPen(framePen(item.frame));
+            p.drawLine(item.line);
+        }
+        break;
+    case PageItem::Kind::Image:
+        if (item.fill.isValid())
+            p.fillRect(item.rect, item.fill);
+        if (!item.image.isNull())
+            p.drawImage(imageTarget(item), item.image);
+        drawFrame(p, item.rect, item.frame);
+        break;
+    case PageItem::Kind::Bars: {
+        if (item.fill.isValid())
+            p.fillRect(item.rect, item.fill);
+        // Bars edge to edge: no smoothing, or hairline gaps show between them.
+        const bool smooth = p.testRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(item.color);
+        for (const QRectF &b : item.bars)
+            p.drawRect(b);
+        p.setRenderHint(QPainter::Antialiasing, smooth);
+        drawLines(p, item, item.rect);
+        drawFrame(p, item.rect, item.frame);
+        break;
+    }
+    }
+}
+
 void paintPage(QPainter &p, const Page &page)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    for (const PageItem &item : page.items) {
-        switch (item.kind) {
-        case PageItem::Kind::Text:
-            if (item.fill.isValid())
-                p.fillRect(item.rect, item.fill);
-            if (item.rotation == 90) {
-                p.save();
-                p.translate(item.rect.bottomLeft());
-                p.rotate(-90);
-                drawLines(p, item, QRectF(0, 0, item.rect.height(), item.rect.width()));
-                p.restore();
-            } else {
-                drawLines(p, item, item.rect);
-            }
-            drawFrame(p, item.rect, item.frame);
-            break;
-        case PageItem::Kind::Rect:
-            if (item.fill.isValid())
-                p.fillRect(item.rect, item.fill);
-            drawFrame(p, item.rect, item.frame);
-            break;
-        case PageItem::Kind::Line:
-            if (item.frame.width > 0) {
-                p.setPen(framePen(item.frame));
-                p.drawLine(item.line);
-            }
-            break;
-        case PageItem::Kind::Image:
-            if (item.fill.isValid())
-                p.fillRect(item.rect, item.fill);
-            if (!item.image.isNull())
-                p.drawImage(imageTarget(item), item.image);
-            drawFrame(p, item.rect, item.frame);
-            break;
-        case PageItem::Kind::Bars:
-            if (item.fill.isValid())
-                p.fillRect(item.rect, item.fill);
-            // Bars edge to edge: no smoothing, or hairline gaps show between them.
-            p.setRenderHint(QPainter::Antialiasing, false);
-            p.setPen(Qt::NoPen);
-            p.setBrush(item.color);
-            for (const QRectF &b : item.bars)
-                p.drawRect(b);
-            p.setRenderHint(QPainter::Antialiasing, true);
-            drawLines(p, item, item.rect);
-            drawFrame(p, item.rect, item.frame);
-            break;
-        }
-    }
+    for (const PageItem &item : page.items)
+        paintItem(p, item);
     p.restore();
 }
 
