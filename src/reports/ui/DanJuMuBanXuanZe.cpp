@@ -1,0 +1,147 @@
+#include "reports/ui/DanJuMuBanXuanZe.h"
+
+#include "common/Common.h"
+#include "data/YqClasses.h"
+#include "platform/FormParts.h"
+#include "platform/QtUiHost.h"
+#include "platform/report/ReportPrinting.h"
+#include "reports/TemplateFolder.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString Section = QStringLiteral("frmDanJuMuBanXuanZe");
+
+} // namespace
+
+TfrmDanJuMuBanXuanZe::TfrmDanJuMuBanXuanZe(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDanJuMuBanXuanZe"));
+    setWindowTitle(QStringLiteral("请选择打印模板"));
+    auto *layout = new QVBoxLayout(this);
+    auto *printerRow = new QHBoxLayout;
+    lbl1 = new QLabel(QStringLiteral("打印机"), this);
+    lbl1->setObjectName(QStringLiteral("lbl1"));
+    lbl1->setStyleSheet(QStringLiteral("QLabel { color: red; font-weight: bold; }"));
+    Cbb1 = new QComboBox(this);
+    Cbb1->setObjectName(QStringLiteral("Cbb1"));
+    Cbb1->setMinimumWidth(260);
+    printerRow->addWidget(lbl1);
+    printerRow->addWidget(Cbb1, 1);
+    layout->addLayout(printerRow);
+    lst1 = new QListWidget(this);
+    lst1->setObjectName(QStringLiteral("lst1"));
+    layout->addWidget(lst1, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btn1 = new QPushButton(QStringLiteral("打印"), this);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    btn3 = new QPushButton(QStringLiteral("预览"), this);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    btn3->setDefault(true);
+    btn2 = new QPushButton(QStringLiteral("取消"), this);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    buttons->addWidget(btn1);
+    buttons->addWidget(btn3);
+    buttons->addWidget(btn2);
+    layout->addLayout(buttons);
+    setFixedSize(380, 320);
+
+    connect(btn1, &QPushButton::clicked, this, [this] { choose(MbXzDy); });
+    connect(btn3, &QPushButton::clicked, this, [this] { choose(MbXzYl); });
+    connect(btn2, &QPushButton::clicked, this, &TfrmDanJuMuBanXuanZe::cancel);
+    connect(lst1, &QListWidget::itemDoubleClicked, this, [this] { choose(MbXzYl); });
+}
+
+void TfrmDanJuMuBanXuanZe::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (fShown)
+        return;
+    fShown = true;
+    if (parentWidget())
+        move(parentWidget()->window()->geometry().center() - rect().center());
+    else
+        CenterOnScreen(this);
+    FormShow();
+}
+
+bool TfrmDanJuMuBanXuanZe::GetMuBanList()
+{
+    EnsureTemplateKindFolder(MuBanLeiXin);
+    const QStringList names = TemplateNames(MuBanLeiXin);
+    lst1->clear();
+    if (names.isEmpty()) {
+        ShowTiShi(QStringLiteral("没有可用的模板，请检查软件是否被非法更改"));
+        return false;
+    }
+    lst1->addItems(names);
+    return true;
+}
+
+void TfrmDanJuMuBanXuanZe::FormShow()
+{
+    if (!GetMuBanList()) {
+        // Closed as cancelled, once the dialog is up (closing inside its show would be lost).
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    const QString last = ReadIniStr(MuBanLeiXin + QStringLiteral("LastTemp"), Section, ZtInfo.IniFile, QString());
+    const auto found = lst1->findItems(last, Qt::MatchExactly);
+    lst1->setCurrentItem(found.isEmpty() ? lst1->item(0) : found.first());
+
+    Cbb1->clear();
+    Cbb1->addItems(PrinterNames());
+    const QString saved = ReadIniStr(QStringLiteral("Cbb1Text"), Section, ZtInfo.IniFile, QString());
+    int index = Cbb1->findText(saved);
+    if (index < 0)
+        index = Cbb1->findText(CurrentPrinterName());
+    Cbb1->setCurrentIndex(std::max(0, index));
+    lst1->setFocus();
+}
+
+void TfrmDanJuMuBanXuanZe::choose(TMuBanXuanZeJieGuo result)
+{
+    if (!lst1->currentItem()) {
+        ShowTiShi(QStringLiteral("请选择一个模板"));
+        return;
+    }
+    const QString printer = Cbb1->currentText();
+    if (printer.isEmpty()) {
+        ShowTiShi(QStringLiteral("请选择打印机!"));
+        return;
+    }
+    SetCurrentPrinterName(printer);
+    const QString name = lst1->currentItem()->text();
+    WriteIniStr(QStringLiteral("Cbb1Text"), Section, printer, ZtInfo.IniFile);
+    WriteIniStr(MuBanLeiXin + QStringLiteral("LastTemp"), Section, name, ZtInfo.IniFile);
+    MubanFileName = TemplateFile(MuBanLeiXin, name);
+    MuBanMin = name;
+    XuanZeJieGuo = result;
+    accept();
+}
+
+void TfrmDanJuMuBanXuanZe::cancel()
+{
+    MubanFileName.clear();
+    reject();
+}
+
+bool XuanZeMuBan(QWidget *owner, const QString &kind, TMuBanXuanZeJieGuo &result, QString &name, QString &file)
+{
+    TfrmDanJuMuBanXuanZe dialog(owner);
+    dialog.MuBanLeiXin = kind;
+    ShowModal(&dialog);
+    result = dialog.XuanZeJieGuo;
+    if (result == MbXzQx)
+        return false;
+    name = dialog.MuBanMin;
+    file = dialog.MubanFileName;
+    return true;
+}
