@@ -112,6 +112,67 @@ void placeLines(PageItem &item, const TextBlock &block)
     }
 }
 
+// An element as an item at (x0 + x, y) with the given text, before the band decides its height:
+// kind, box, frame, font; a text's lines laid out (not yet placed in the box) in `block`.
+PageItem elementItem(const Element &e, const QString &text, double x0, TextBlock *block)
+{
+    PageItem item;
+    item.element = e.name;
+    item.rect = QRectF(x0 + e.x, e.y, e.w, e.h);
+    item.frame = e.frame;
+    item.fill = e.fill;
+    item.color = e.color;
+    item.font = e.font;
+    item.font.family = installedFamily(e.font.family);
+    switch (e.kind) {
+    case ElementKind::Text: {
+        item.kind = PageItem::Kind::Text;
+        item.text = text;
+        item.hAlign = e.hAlign;
+        item.vAlign = e.vAlign;
+        item.rotation = e.rotation;
+        item.padding = e.padding;
+        const bool turned = e.rotation == 90;
+        if (block)
+            *block = layoutText(text, item.font, std::max(0.0, (turned ? e.h : e.w) - 2 * e.padding), e.wordWrap, e.hAlign);
+        break;
+    }
+    case ElementKind::Line:
+        item.kind = PageItem::Kind::Line;
+        item.line = QLineF(x0 + e.x, e.y, x0 + e.x + e.w, e.y + e.h);
+        break;
+    case ElementKind::Rect:
+        item.kind = PageItem::Kind::Rect;
+        break;
+    case ElementKind::Image:
+        item.kind = PageItem::Kind::Image;
+        item.keepAspect = e.keepAspect;
+        break;
+    case ElementKind::Barcode:
+        item.kind = PageItem::Kind::Bars;
+        item.text = text;
+        break;
+    }
+    return item;
+}
+
+// The modules of a bar code item for the data, with its text line under it when wanted.
+bool layoutBars(PageItem &item, const Element &e, const QString &data, QString *reason)
+{
+    QRectF box = item.rect;
+    if (e.showText && e.barcode != BarcodeType::QrCode) {
+        const TextBlock caption = layoutText(item.text, item.font, box.width(), false, HAlign::Center);
+        box.setHeight(std::max(1.0, box.height() - caption.height));
+        item.lines = caption.lines;
+        for (TextLine &l : item.lines)
+            l.baseline += box.height();
+    }
+    if (encodeBarcode(e.barcode, data, box, item.bars, reason))
+        return true;
+    item.bars.clear();
+    return false;
+}
+
 struct Slot
 {
     NodePtr node;
@@ -958,53 +1019,20 @@ private:
             if (!elementPrints(pe))
                 continue;
             Placed p{&pe, PageItem(), TextBlock(), e.h};
+            TextValue tv;
+            if (e.kind == ElementKind::Text || e.kind == ElementKind::Barcode)
+                tv = textOf(pe);
+            p.item = elementItem(e, tv.text, left, &p.block);
             PageItem &item = p.item;
-            item.element = e.name;
-            item.rect = QRectF(left + e.x, e.y, e.w, e.h);
-            item.frame = e.frame;
-            item.fill = e.fill;
-            switch (e.kind) {
-            case ElementKind::Text: {
-                item.kind = PageItem::Kind::Text;
-                const TextValue tv = textOf(pe);
-                item.text = tv.text;
+            if (e.kind == ElementKind::Text) {
                 item.number = tv.number;
                 item.numberFormat = tv.numberFormat;
-                item.font = e.font;
-                item.font.family = installedFamily(e.font.family);
-                item.color = tv.error ? QColor(Qt::red) : e.color;
-                item.hAlign = e.hAlign;
-                item.vAlign = e.vAlign;
-                item.rotation = e.rotation;
-                item.padding = e.padding;
-                const bool turned = e.rotation == 90;
-                const double lineLength = std::max(0.0, (turned ? e.h : e.w) - 2 * e.padding);
-                p.block = layoutText(item.text, item.font, lineLength, e.wordWrap, e.hAlign);
-                if (e.canGrow && !turned)
+                if (tv.error)
+                    item.color = QColor(Qt::red);
+                if (e.canGrow && e.rotation != 90)
                     p.h = std::max(e.h, p.block.height + e.padding); // half the padding above and below
-                break;
-            }
-            case ElementKind::Line:
-                item.kind = PageItem::Kind::Line;
-                item.line = QLineF(left + e.x, e.y, left + e.x + e.w, e.y + e.h);
-                break;
-            case ElementKind::Rect:
-                item.kind = PageItem::Kind::Rect;
-                break;
-            case ElementKind::Image:
-                item.kind = PageItem::Kind::Image;
+            } else if (e.kind == ElementKind::Image) {
                 item.image = imageOf(e);
-                item.keepAspect = e.keepAspect;
-                break;
-            case ElementKind::Barcode: {
-                item.kind = PageItem::Kind::Bars;
-                const TextValue tv = textOf(pe);
-                item.text = tv.text;
-                item.font = e.font;
-                item.font.family = installedFamily(e.font.family);
-                item.color = e.color;
-                break;
-            }
             }
             if (b.canGrow)
                 height = std::max(height, e.y + p.h);
@@ -1021,34 +1049,20 @@ private:
             if (item.kind == PageItem::Kind::Text)
                 placeLines(item, p.block);
             if (item.kind == PageItem::Kind::Bars)
-                layoutBars(item, e);
+                barsOf(item, e);
             out.items.append(std::move(item));
         }
         out.height = height;
         return out;
     }
 
-    void layoutBars(PageItem &item, const Element &e)
+    void barsOf(PageItem &item, const Element &e)
     {
         if (item.text == ErrorText)
             return;
-        QRectF box = item.rect;
-        TextBlock caption;
-        const bool withText = e.showText && e.barcode != BarcodeType::QrCode;
-        if (withText) {
-            caption = layoutText(item.text, item.font, box.width(), false, HAlign::Center);
-            box.setHeight(std::max(1.0, box.height() - caption.height));
-        }
         QString reason;
-        if (!encodeBarcode(e.barcode, item.text, box, item.bars, &reason)) {
+        if (!layoutBars(item, e, item.text, &reason))
             problem(e.name, reason);
-            item.bars.clear();
-        }
-        if (withText) {
-            item.lines = caption.lines;
-            for (TextLine &l : item.lines)
-                l.baseline += box.height();
-        }
     }
 
     const Template &fT;
@@ -1095,56 +1109,18 @@ bool fillReport(const Template &t, const ReportData &data, Document &out, const 
 
 PageItem designItem(const Element &e)
 {
-    PageItem item;
-    item.element = e.name;
-    item.rect = QRectF(0, 0, e.w, e.h);
-    item.frame = e.frame;
-    item.fill = e.fill;
-    item.color = e.color;
-    item.font = e.font;
-    item.font.family = installedFamily(e.font.family);
-    switch (e.kind) {
-    case ElementKind::Text: {
-        item.kind = PageItem::Kind::Text;
-        item.text = e.text;
-        item.hAlign = e.hAlign;
-        item.vAlign = e.vAlign;
-        item.rotation = e.rotation;
-        item.padding = e.padding;
-        const bool turned = e.rotation == 90;
-        placeLines(item, layoutText(e.text, item.font, std::max(0.0, (turned ? e.h : e.w) - 2 * e.padding), e.wordWrap,
-                                    e.hAlign));
-        break;
-    }
-    case ElementKind::Line:
-        item.kind = PageItem::Kind::Line;
-        item.line = QLineF(0, 0, e.w, e.h);
-        break;
-    case ElementKind::Rect:
-        item.kind = PageItem::Kind::Rect;
-        break;
-    case ElementKind::Image:
-        item.kind = PageItem::Kind::Image;
-        item.keepAspect = e.keepAspect;
-        if (!e.imageData.isEmpty())
-            item.image.loadFromData(e.imageData);
-        break;
-    case ElementKind::Barcode: {
-        item.kind = PageItem::Kind::Bars;
-        // The data is only known when printing: a sample shows the code's look.
-        const QString sample = e.barcode == BarcodeType::Ean13 ? QStringLiteral("690123456789") : QStringLiteral("SHD20240315");
-        QRectF box = item.rect;
-        if (e.showText && e.barcode != BarcodeType::QrCode) {
-            const TextBlock caption = layoutText(e.text, item.font, box.width(), false, HAlign::Center);
-            box.setHeight(std::max(1.0, box.height() - caption.height));
-            item.lines = caption.lines;
-            for (TextLine &l : item.lines)
-                l.baseline += box.height();
-        }
-        encodeBarcode(e.barcode, sample, box, item.bars, nullptr);
-        break;
-    }
-    }
+    Element at = e;
+    at.x = at.y = 0;
+    TextBlock block;
+    PageItem item = elementItem(at, e.text, 0, &block);
+    if (item.kind == PageItem::Kind::Text)
+        placeLines(item, block);
+    if (item.kind == PageItem::Kind::Image && !e.imageData.isEmpty())
+        item.image.loadFromData(e.imageData);
+    // A bar code's data is only known when printing: a sample shows its look.
+    if (item.kind == PageItem::Kind::Bars)
+        layoutBars(item, e, e.barcode == BarcodeType::Ean13 ? QStringLiteral("690123456789") : QStringLiteral("SHD20240315"),
+                   nullptr);
     return item;
 }
 

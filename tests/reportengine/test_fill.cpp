@@ -279,4 +279,40 @@ TEST(Fill, SummaryAtThePageBottomAndOverlayOnEveryPage)
     EXPECT_EQ(doc.pages[0].items.last().element, QStringLiteral("Stamp"));
 }
 
+TEST(Fill, BarCodesEncodeTheirDataAndRefuseWhatTheyCannot)
+{
+    Template t = smallPage();
+    Element code = text("Code", 0, 0, 60, 15, "NO-[从表.JE]");
+    code.kind = ElementKind::Barcode;
+    Element qr = code;
+    qr.name = QStringLiteral("Qr");
+    qr.text = QStringLiteral("[从表.SPMC]"); // a QR code takes Chinese
+    qr.barcode = BarcodeType::QrCode;
+    qr.y = 20;
+    qr.h = 30;
+    Element ean = code;
+    ean.name = QStringLiteral("Ean");
+    ean.barcode = BarcodeType::Ean13;
+    ean.y = 55;
+    t.bands = {band(BandKind::ReportTitle, 75, {code, qr, ean})};
+    Document doc;
+    ASSERT_TRUE(fillReport(t, lines(1), doc));
+    const PageItem *c = byPage(doc, "Code")[0].value(0);
+    const PageItem *q = byPage(doc, "Qr")[0].value(0);
+    const PageItem *e = byPage(doc, "Ean")[0].value(0);
+    ASSERT_TRUE(c && q && e);
+    EXPECT_GT(c->bars.size(), 10);
+    EXPECT_EQ(c->lines.value(0).text, QStringLiteral("NO-1"));
+    for (const QRectF &bar : c->bars)
+        EXPECT_TRUE(c->rect.contains(bar)) << bar.x() << ',' << bar.y();
+    // A QR code stays square inside its box.
+    QRectF all;
+    for (const QRectF &bar : q->bars)
+        all = all.united(bar);
+    EXPECT_NEAR(all.width(), all.height(), 0.01);
+    EXPECT_TRUE(e->bars.isEmpty());
+    ASSERT_EQ(doc.problems.size(), 1);
+    EXPECT_EQ(doc.problems[0].element, QStringLiteral("Ean"));
+}
+
 } // namespace
