@@ -107,6 +107,15 @@ protected:
         });
     }
 
+    // The print request as the delivery-note editor and list make it.
+    void print(const QString &lsh, bool fromList)
+    {
+        RequestDocumentPrint(nullptr,
+                             {Kind, 13, QStringLiteral("送货单"), QStringLiteral("shdzbst"), QStringLiteral("shdcb"), &master,
+                              &lines, NewSonHuoDanDaYin},
+                             lsh, fromList);
+    }
+
     static QStringList texts(const rpt::Document *doc, const char *element)
     {
         QStringList out;
@@ -213,7 +222,7 @@ TEST_F(PrintWindows, ThePrintRequestRefusesInItsOrder)
         User.QuanXian = c.permissions;
         if (c.dialog)
             chooseTemplate(QStringLiteral("标准送货单"), "btn3");
-        PrintDeliveryNote(nullptr, master, lines, c.lsh, c.fromList);
+        print(c.lsh, c.fromList);
         EXPECT_EQ(ui->tiShi, QStringList{QString::fromUtf8(c.message)}) << c.what;
         EXPECT_TRUE(ui->allAnswersUsed()) << c.what;
     }
@@ -253,7 +262,7 @@ TEST_F(PrintWindows, PreviewAnswersTheFunctionsAndRemembersTheMinimumRows)
         EXPECT_EQ(texts(window->Document(), "Row").size(), 20);
         return 0;
     });
-    PrintDeliveryNote(nullptr, master, lines, QStringLiteral("n1"), false);
+    print(QStringLiteral("n1"), false);
     EXPECT_EQ(ReadIniInt(Kind + QStringLiteral("探针MinNum"), QStringLiteral("FrmSonHuoDanDaYin"), ZtInfo.IniFile, 0), 20);
     EXPECT_TRUE(ui->tiShi.isEmpty()) << ui->tiShi.join(u'\n').toStdString();
 
@@ -263,7 +272,7 @@ TEST_F(PrintWindows, PreviewAnswersTheFunctionsAndRemembersTheMinimumRows)
     chooseTemplate(QStringLiteral("探针"), "btn1");
     ui->answerSaveFile(pdf);
     WriteIniInt(Kind + QStringLiteral("探针MinNum"), QStringLiteral("FrmSonHuoDanDaYin"), 77, ZtInfo.IniFile);
-    PrintDeliveryNote(nullptr, master, lines, QStringLiteral("n1"), false);
+    print(QStringLiteral("n1"), false);
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {pdf});
@@ -288,7 +297,7 @@ TEST_F(PrintWindows, PrintFromThePreviewStaysOpenWhenCancelled)
         EXPECT_FALSE(w->isVisible());
         return 0;
     });
-    PrintDeliveryNote(nullptr, master, lines, QStringLiteral("n1"), false);
+    print(QStringLiteral("n1"), false);
     ASSERT_TRUE(QFile::exists(pdf));
     QProcess text;
     text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -320,7 +329,7 @@ TEST_F(PrintWindows, ExportsReportAFolderThatCannotBeWritten)
         actions[4]->trigger(); // HTML, the extension added
         return 0;
     });
-    PrintDeliveryNote(nullptr, master, lines, QStringLiteral("n1"), false);
+    print(QStringLiteral("n1"), false);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("送货单.html")});
 }
 
@@ -338,7 +347,7 @@ TEST_F(PrintWindows, ABrokenTemplateIsReportedAndNeverOpenedInTheDesigner)
         click(w, "btn2");
         return 0;
     });
-    PrintDeliveryNote(nullptr, master, lines, QStringLiteral("n1"), false);
+    print(QStringLiteral("n1"), false);
     const QString message = QStringLiteral("载入模板文件失败！请重试。错误号：200909051434");
     EXPECT_EQ(ui->tiShi, (QStringList{message, message, message}));
     QFile again(broken);
@@ -373,7 +382,7 @@ TEST_F(PrintWindows, TheDesignerSavesToTheLoadedFileAndThePreviewShowsIt)
         designer->close();
         return 0;
     });
-    PrintDeliveryNote(nullptr, master, lines, QStringLiteral("n1"), false);
+    print(QStringLiteral("n1"), false);
     rpt::Template t;
     ASSERT_TRUE(rpt::loadTemplate(TemplateKindFolder(Kind) + QStringLiteral("探针.fr3"), t, nullptr));
     ASSERT_TRUE(t.findElement(QStringLiteral("Memo1")));

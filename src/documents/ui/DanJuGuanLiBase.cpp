@@ -152,9 +152,7 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
         return a;
     };
     item(pm1, "N2", QStringLiteral("查看单据"), &TFrmDanJuGuanLiBase::ViewNote);
-    QAction *N19 = pm1->addAction(QStringLiteral("打印单据"));
-    N19->setObjectName(QStringLiteral("N19"));
-    N19->setEnabled(false); // printing arrives with the print window
+    item(pm1, "N19", QStringLiteral("打印单据"), &TFrmDanJuGuanLiBase::PrintNote);
     item(pm1, "N3", QStringLiteral("添加单据"), &TFrmDanJuGuanLiBase::AddNote);
     item(pm1, "N5", QStringLiteral("修改单据"), &TFrmDanJuGuanLiBase::ModifyNote);
     item(pm1, "N7", QStringLiteral("作废单据"), [this] { VoidOrRestore(false); });
@@ -203,14 +201,13 @@ void TFrmDanJuGuanLiBase::BuildTools()
     btn15 = button("btn15", QStringLiteral("批量结账"));
     tlb1->addSeparator();
     btn9 = button("btn9", QStringLiteral("打印"));
-    btn9->setEnabled(false); // printing arrives with the print window
-    btn9->setToolTip(QStringLiteral("打印功能尚未提供"));
     btn13 = button("btn13", QStringLiteral("设置"));
     btn13->setPopupMode(QToolButton::InstantPopup);
     tlb1->addSeparator();
     pnl3 = new TSearchBar(tlb1);
     tlb1->addWidget(pnl3);
     connect(btn4, &QToolButton::clicked, this, &TFrmDanJuGuanLiBase::ViewNote);
+    connect(btn9, &QToolButton::clicked, this, &TFrmDanJuGuanLiBase::PrintNote);
     connect(btn5, &QToolButton::clicked, this, &TFrmDanJuGuanLiBase::AddNote);
     connect(btn6, &QToolButton::clicked, this, &TFrmDanJuGuanLiBase::ModifyNote);
     connect(btn1, &QToolButton::clicked, this, [this] { VoidOrRestore(false); });
@@ -759,6 +756,13 @@ void TFrmDanJuGuanLiBase::ViewNote()
     if (!HasRow() || !DanJuXinXiClass)
         return;
     OpenDanJuXinXi(DanJuXinXiClass, DanJuXinXiSname, this, djmView, CurrentLsh());
+}
+
+void TFrmDanJuGuanLiBase::PrintNote()
+{
+    if (DanJuDaYinClass)
+        RequestDocumentPrint(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, ZSt, CSt, &Zbzd, &Cbzd, DanJuDaYinClass},
+                             fList->HasRows() ? CurrentLsh() : QString(), true);
 }
 
 void TFrmDanJuGuanLiBase::AddNote()

@@ -5,6 +5,7 @@
 #include "documents/DanJuGuanLi.h"
 #include "documents/ui/CaKanXuanZeBase.h"
 #include "documents/ui/DanJuXinXiBase.h"
+#include "reports/ui/DanJuDaYinBase.h"
 #include "shell/BaseForm.h"
 
 #include <memory>
@@ -52,6 +53,7 @@ public:
     QString DanJuXinXiSname;
     QString DanJuMuBanName;
     TDanJuXinClass DanJuXinXiClass = nullptr;
+    TDanJuDaYinBaseClass DanJuDaYinClass = nullptr;
 
     TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
     TClientDataSet *ClientDataSetCb() const { return fCdsCb; }
@@ -107,6 +109,7 @@ private:
     bool Allowed(quint8 position, const QString &word);
     TCommandInfo Command(int messageId, const QString &lsh) const;
     void ViewNote();
+    void PrintNote();
     void AddNote();
     void ModifyNote();
     void VoidOrRestore(bool restore);

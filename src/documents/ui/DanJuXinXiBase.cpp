@@ -95,9 +95,6 @@ TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(QWidget *parent) : TFrmBase(parent)
     btn4 = button("btn4", QStringLiteral("保存/审核/打印"));
     btn2 = button("btn2", QStringLiteral("取消"));
     outer->addWidget(pnl2);
-    // Printing a note arrives with the print window; until then the button does nothing and says so.
-    btn4->setEnabled(false);
-    btn4->setToolTip(QStringLiteral("打印功能尚未提供"));
 
     connect(btn1, &QPushButton::clicked, this, &TFrmDanJuXinXiBase::Save);
     // Saving from the keyboard, wherever the focus is in this window.
@@ -108,6 +105,7 @@ TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(QWidget *parent) : TFrmBase(parent)
     });
     btn1->setToolTip(QStringLiteral("Ctrl+S"));
     connect(btn3, &QPushButton::clicked, this, &TFrmDanJuXinXiBase::SaveAndAudit);
+    connect(btn4, &QPushButton::clicked, this, &TFrmDanJuXinXiBase::SaveAuditAndPrint);
     connect(btn2, &QPushButton::clicked, this, &QWidget::close);
     connect(RBtnBqck, &QRadioButton::clicked, this, &TFrmDanJuXinXiBase::WriteShowModal);
     connect(RBtnDhkck, &QRadioButton::clicked, this, &TFrmDanJuXinXiBase::WriteShowModal);
@@ -277,6 +275,29 @@ void TFrmDanJuXinXiBase::SaveAndAudit()
     if (!DanJuSenHe(reason))
         ShowTiShi(QStringLiteral("单据已保存成功，但审核时失败！如需审核请到单据管理窗口找到本单据进行审核。错误：") + reason);
     AfterSave();
+}
+
+void TFrmDanJuXinXiBase::SaveAuditAndPrint()
+{
+    if (Mode() == djmView) {
+        DanJuDaYin(); // the window stays open
+        return;
+    }
+    if (!BeforeSaveCheck() || !SaveToDb())
+        return;
+    QString reason;
+    if (DanJuSenHe(reason))
+        DanJuDaYin();
+    else
+        ShowTiShi(QStringLiteral("单据已保存成功，但审核时失败！如需审核请到单据管理窗口找到本单据进行审核。错误：") + reason);
+    AfterSave();
+}
+
+void TFrmDanJuXinXiBase::DanJuDaYin()
+{
+    if (DanJuDaYinClass)
+        RequestDocumentPrint(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, zStName, cStName, &Zbzd, &Cbzd, DanJuDaYinClass},
+                             fLSH, false);
 }
 
 void TFrmDanJuXinXiBase::AfterSave()

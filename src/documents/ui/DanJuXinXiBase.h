@@ -3,6 +3,7 @@
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuXinXi.h"
+#include "reports/ui/DanJuDaYinBase.h"
 #include "shell/BaseForm.h"
 
 class QCheckBox;
@@ -16,7 +17,8 @@ class QTimer;
 class TNoticePanel;
 
 // The document editor: view, add or modify one note. It owns what does not depend on the kind of
-// document — the modes, the bottom buttons (save, save and audit, cancel), save-and-add-another,
+// document — the modes, the bottom buttons (save, save and audit, save audit and print, cancel),
+// save-and-add-another,
 // whether the next opening is a tab or a dialog, the two column sets, and the calls into the note
 // operations. A subclass supplies the controls, loading, checks and statements.
 //
@@ -40,12 +42,15 @@ public:
     QString QuanXianQianZui;
     QString DanJuMuBanName;
     quint8 DjShQx = 0, DjDyQx = 0, DjTjQx = 0, DjXgQx = 0;
+    TDanJuDaYinBaseClass DanJuDaYinClass = nullptr;
 
     // Writes the note (the subclass's statements) and says how it went. True when it was saved.
     bool SaveToDb();
     // Audits the saved note. False with the reason (empty when the user lacks the right; he has
     // been told).
     bool DanJuSenHe(QString &reason);
+    // Prints the note shown (the document print request).
+    void DanJuDaYin();
 
 protected:
     virtual bool FillCtrls() = 0;
@@ -81,6 +86,7 @@ private:
     bool NewProvisionalNumber();
     void Save();
     void SaveAndAudit();
+    void SaveAuditAndPrint();
     void AfterSave();
     void WriteShowModal();
 

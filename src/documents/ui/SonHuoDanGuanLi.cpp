@@ -3,6 +3,7 @@
 #include "columns/DefaultColInfos.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "platform/ColsGrid.h"
+#include "reports/ui/SonHuoDanDaYin.h"
 
 TFrmSonHuoDanGuanLi::TFrmSonHuoDanGuanLi(QWidget *parent) : TFrmDanJuGuanLiBase(parent)
 {
@@ -34,6 +35,7 @@ void TFrmSonHuoDanGuanLi::ChuShiZhi()
     QuanXianQianZui = QStringLiteral("送货单");
     DanJuMuBanName = QStringLiteral("ShdMb");
     DanJuXinXiClass = NewSonHuoDanXinXi;
+    DanJuDaYinClass = NewSonHuoDanDaYin;
     DanJuXinXiSname = QStringLiteral("ShdXxSname");
     TFrmDanJuGuanLiBase::ChuShiZhi();
 }

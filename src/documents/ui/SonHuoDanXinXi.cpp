@@ -11,6 +11,7 @@
 #include "platform/FormParts.h"
 #include "platform/MyStringGrid.h"
 #include "platform/WidgetText.h"
+#include "reports/ui/SonHuoDanDaYin.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -316,6 +317,7 @@ void TFrmSonHuoDanXinXi::ChuShiZhi()
     DjTjQx = 8;
     DjXgQx = 9;
     DanJuMuBanName = QStringLiteral("ShdMb");
+    DanJuDaYinClass = NewSonHuoDanDaYin;
     TFrmDanJuXinXiBase::ChuShiZhi();
 }
 

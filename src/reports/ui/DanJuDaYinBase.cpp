@@ -3,7 +3,12 @@
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
+#include "data/SuJuMuKuai.h"
+#include "documents/DanJuXinXi.h"
 #include "reports/PrintData.h"
+#include "reports/ui/DanJuMuBanXuanZe.h"
+#include "shell/BaseForm.h"
+#include "users/User.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -97,4 +102,53 @@ void TFrmDanJuDaYinBase::closeEvent(QCloseEvent *event)
     TFrmDaYinBase::closeEvent(event);
     if (event->isAccepted() && fPreviewShown)
         WriteIniInt(minimumRowsKey(), sName, SEdtedt1->value(), ZtInfo.IniFile);
+}
+
+void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList)
+{
+    if (fromList && lsh.isEmpty()) {
+        ShowTiShi(QStringLiteral("当前没有可供操作的记录！"));
+        return;
+    }
+    TMuBanXuanZeJieGuo choice = MbXzQx;
+    QString name, file;
+    if (!XuanZeMuBan(owner, what.kind, choice, name, file))
+        return;
+    if (!User.GetQuanXian(what.permission)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + what.objectWord + QStringLiteral("打印”权限！"));
+        return;
+    }
+    // The lines in their order on the note.
+    QVector<TDataPacket> data;
+    if (!Dm1 || !Dm1->dmGetSj2({DanJuZbSql(*what.masterCols, what.masterView, lsh), DanJuCbSql(*what.lineCols, what.lineView, lsh)},
+                               data))
+        return;
+    const TDataPacket &master = data[0];
+    if (master.RecordCount() != 1) {
+        ShowTiShi(QStringLiteral("此单据不存在！"));
+        return;
+    }
+    if (master.Value(0, QStringLiteral("yx")).toString().trimmed() == u"0") {
+        ShowTiShi(QStringLiteral("此单据已被作废！"));
+        return;
+    }
+    if (master.Value(0, QStringLiteral("sh")).toString().trimmed().isEmpty()) {
+        ShowTiShi(QStringLiteral("此单据未审核，不能打印！"));
+        return;
+    }
+    TFrmDanJuDaYinBase *window = what.window(owner);
+    window->MuBanLeiXin = what.kind;
+    window->MuBanMin = name;
+    window->MuBanFile = file;
+    window->CdsZb->LoadFromPacket(master);
+    window->CdsCb->LoadFromPacket(data[1]);
+    // Amounts, prices and quantities print with the decimals of the system settings.
+    window->Zbzd.FormatCds(*window->CdsZb);
+    window->Cbzd.FormatCds(*window->CdsCb);
+    if (choice == MbXzYl) {
+        ShowModalForm(window); // frees it
+        return;
+    }
+    window->ZhiJieDaYin();
+    delete window;
 }
