@@ -177,7 +177,6 @@ struct Slot
 {
     NodePtr node;
     int set = -1;              // the data set whose rows feed it (index in ReportData::sets)
-    BandKind owner = BandKind::Summary;
     QString element; // whose text holds it, for messages
 };
 
@@ -430,14 +429,13 @@ private:
                     firstDataSet = s;
             }
         }
-        auto collect = [&](const NodePtr &root, BandKind owner, const QString &element) {
+        auto collect = [&](const NodePtr &root, const QString &element) {
             visitNodes(root, [&](Node &n) {
                 if (n.kind == Node::Kind::Call && n.name.compare(u"TOTALPAGES", Qt::CaseInsensitive) == 0)
                     fUsesTotalPages = true;
                 if (n.kind != Node::Kind::Aggregate)
                     return;
                 Slot slot;
-                slot.owner = owner;
                 slot.element = element;
                 slot.set = firstDataSet;
                 bool found = false;
@@ -456,13 +454,13 @@ private:
             });
         };
         for (PBand &pb : fBands) {
-            collect(pb.printIf, pb.b->kind, pb.b->name);
-            collect(pb.minRows, pb.b->kind, pb.b->name);
-            collect(pb.groupBy, pb.b->kind, pb.b->name);
+            collect(pb.printIf, pb.b->name);
+            collect(pb.minRows, pb.b->name);
+            collect(pb.groupBy, pb.b->name);
             for (PElement &pe : pb.elements) {
-                collect(pe.printIf, pb.b->kind, pe.e->name);
+                collect(pe.printIf, pe.e->name);
                 for (TextPart &p : pe.text.parts)
-                    collect(p.expr, pb.b->kind, pe.e->name);
+                    collect(p.expr, pe.e->name);
             }
         }
     }
