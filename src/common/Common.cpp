@@ -143,6 +143,15 @@ QString QuotedStr(const QString &text)
     return u'\'' + s + u'\'';
 }
 
+QString LikeLiteral(const QString &before, const QString &text, const QString &after)
+{
+    if (!text.contains(u'%') && !text.contains(u'_'))
+        return QuotedStr(before + text + after);
+    QString escaped = text;
+    escaped.replace(u'\\', QLatin1String("\\\\")).replace(u'%', QLatin1String("\\%")).replace(u'_', QLatin1String("\\_"));
+    return QuotedStr(before + escaped + after) + QStringLiteral(" escape '\\'");
+}
+
 void SplitStr(const QString &text, const QString &delimiter, TStrArr_yq &arr)
 {
     arr.clear();

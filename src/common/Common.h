@@ -41,6 +41,9 @@ bool WriteIniBool(const QString &key, const QString &section, bool value, const 
 // Text routines.
 // A text value as an SQL literal: enclosed in single quotes, inner single quotes doubled.
 QString QuotedStr(const QString &text);
+// A LIKE pattern that finds `text` literally: before + text + after, quoted. "%" and "_" in the
+// text would act as wildcards, so only then are they escaped and the escape clause appended.
+QString LikeLiteral(const QString &before, const QString &text, const QString &after);
 void SplitStr(const QString &text, const QString &delimiter, TStrArr_yq &arr);
 TStrArr_yq SplitStr(const QString &text, const QString &delimiter);
 QString RepeatStr(const QString &text, int count);

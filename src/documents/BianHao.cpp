@@ -100,17 +100,10 @@ QString BianHaoJiChu(const TBianHaoGuiZeInfo &rule, const QDate &date)
 
 QString BianHaoSearchSql(const QString &table, const QString &base, int length)
 {
-    // A prefix may hold "%" or "_": taken as wildcards they would match other prefixes' numbers.
-    // Only then is the pattern escaped, so ordinary prefixes give the plain query.
-    QString pattern = base;
-    QString escape;
-    if (base.contains(u'%') || base.contains(u'_')) {
-        pattern.replace(u'\\', QLatin1String("\\\\")).replace(u'%', QLatin1String("\\%")).replace(u'_', QLatin1String("\\_"));
-        escape = QStringLiteral(" escape '\\'");
-    }
+    // A prefix may hold "%" or "_", which would match other prefixes' numbers.
     return QStringLiteral("select djbh from ") + table + QStringLiteral(" where djbh like ") +
-           QuotedStr(pattern + u'%') + escape + QStringLiteral(" and CHAR_LENGTH(djbh) = ") + QString::number(length) +
-           QStringLiteral(" order by djbh desc rows 1 to 1");
+           LikeLiteral(QString(), base, QStringLiteral("%")) + QStringLiteral(" and CHAR_LENGTH(djbh) = ") +
+           QString::number(length) + QStringLiteral(" order by djbh desc rows 1 to 1");
 }
 
 QString MakeNewBianHao(QSqlDatabase con, const TBianHaoGuiZeInfo &rule, const QString &table)

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "columns/ColInfo.h"
+#include "common/Periods.h"
+#include "reports/TonJiTiaoJian.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The reconciliations and sales statistics without widgets: what each window shows and prints,
+// and the statements it runs.
+
+// The reconciliation list: the select list of the column set, the view, the condition text and the
+// sort of the column set (single or multi; nothing when the set has no sort).
+QString DuiZangSql(const TCols_yq &cols, const QString &view, const QString &where);
+// The fields summed in the totals row of the note and the line reconciliation.
+QStringList DuiZangSumFields(bool lines);
+
+// The eleven sales statistics.
+enum class TTonJiKind {
+    MxAnRi, MxAnYue, MxAnNian, MxAnKeHu, MxAnJinSouRen, MxAnSangPin, // detail: note lines
+    ZtAnRi, ZtAnYue, ZtAnNian, ZtAnKeHu, ZtAnJinSouRen,              // overall: whole notes
+};
+
+struct TTonJiKindInfo
+{
+    TTonJiKind kind;
+    bool detail;                 // sums note lines (shdmxst) rather than notes (shdzbst)
+    QString caption;
+    QString sName;
+    QString templateKind;        // DanJuMuBanName
+    TLbzdSetProcedure columns;   // ZbzdSetPro
+    TPeriodList periods;
+    QString startPeriod;
+    bool hideCustomer, hideHandler, hideProduct;
+};
+
+const TTonJiKindInfo &TonJiKindInfo(TTonJiKind kind);
+QVector<TTonJiKind> AllTonJiKinds();
+
+// The statistic's statement: its select text, the condition text, its group and order text. The
+// average price is empty for a group whose quantities add up to zero.
+QString TonJiSql(TTonJiKind kind, const QString &where);
+// The measures summed in the totals row.
+QStringList TonJiSumFields(bool detail);
+
+// One line of the chart and the controls that switch and colour it.
+struct TTonJiSeries
+{
+    QString objectName; // the series
+    QString caption;
+    QString field;      // the measure column
+    QString checkBox;
+    QString colorBox;   // also the settings key of its colour
+    QString defaultColor;
+};
+const QVector<TTonJiSeries> &TonJiSeries(bool detail);
+
+// A report print window: what it calls its list, the default column set that names the list's
+// fields, and the condition fields it keeps.
+struct TBaoBiaoDaYinInfo
+{
+    QString caption;
+    QString listName;           // "主表", or "明细表" for the line reconciliation
+    TLbzdSetProcedure columns;
+    TTiaoJianGroups groups;
+    bool otherCustomerTexts;    // "往来单单位分类" / "往来单位含子类"
+};
+// The print window of a template kind ("ShdjTjMb", "XsMxtjAnRMb" ...); nothing for other kinds.
+const TBaoBiaoDaYinInfo *BaoBiaoDaYinInfo(const QString &templateKind);
+// The thirteen template kinds of reconciliations and statistics.
+QStringList BaoBiaoTemplateKinds();

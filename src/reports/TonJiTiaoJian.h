@@ -1,0 +1,85 @@
+#pragma once
+
+#include "data/DataPacket.h"
+
+#include <QDate>
+#include <QFlags>
+#include <QString>
+#include <QStringList>
+
+// The conditions of a reconciliation or a sales statistic, as the condition panel holds them, and
+// what is made of them: the input checks, the SQL condition text and the conditions record that
+// report templates read as "统计条件". No widgets here.
+
+// One name filter: its box (always on for customer and handler names), relation and text.
+struct TNameFilter
+{
+    bool on = true;
+    QString relation = QStringLiteral("等于"); // 包含, 不包含, 等于, 不等于
+    QString text;
+};
+
+// The customer, handler or product section of the panel.
+struct TTiaoJianSection
+{
+    bool visible = true;
+    bool checked = false; // the section's own box
+    bool byName = true;   // the name radio; otherwise the category radio
+    TNameFilter name;     // customer or handler name; the product name (品名)
+    TNameFilter model{false, QStringLiteral("等于"), {}}; // products only: the model (型号)
+    QString categoryId;       // the chosen category's number
+    QString categoryPath;     // its path from the root, as the panel shows it
+    QString categoryIds;      // the category and everything below it, quoted, comma separated
+    bool subCategories = false;
+
+    bool NameInForce() const { return visible && checked && byName; }
+    bool CategoryInForce() const { return visible && checked && !byName; }
+};
+
+struct TTonJiTiaoJian
+{
+    QDate qiRi, zhiRi;
+    bool zangKuan = false;
+    QString zangKuanText = QStringLiteral("已结清"); // or 未结清
+    bool senHe = false;
+    QString senHeText = QStringLiteral("已审核");    // or 未审核
+    TTiaoJianSection customer, handler, product;
+};
+
+// How the condition text is written.
+enum class TTiaoJianStyle {
+    Notes,   // note reconciliation: "yx = 1" first, no product conditions
+    Lines,   // line reconciliation and the detail statistics: "yx = 1" after the dates
+    Overall, // overall statistics: as Lines, names compared upper-cased, no product conditions
+};
+
+// The checks of "生成报表" after the dates, in order; false with the message to show.
+bool CheckTiaoJian(const TTonJiTiaoJian &t, QString &message);
+
+// " like '%v%'" and the other relation parts for a name value.
+QString RelationPart(const QString &relation, const QString &value);
+
+// The condition text, starting with " where". The Overall style compares upper-cased names; the
+// window shows the upper-cased text in its edits first.
+QString TiaoJianWhere(const TTonJiTiaoJian &t, TTiaoJianStyle style);
+
+// The conditions record: one row with the start and end date, the two states, the customer and
+// handler fields, and the product fields when withProductFields. A section's fields are written
+// only while it is visible (null otherwise); a condition not in force reads "不限" (relations "无").
+TDataPacket TiaoJianPacket(const TTonJiTiaoJian &t, bool withProductFields);
+
+// The field groups of the conditions record a report print window keeps.
+enum TTiaoJianGroup : unsigned {
+    tjgDates = 0x1,    // D: QiRi, ZhiRi, ZangKuanZuangTai, SenHeZuangTai
+    tjgCustomer = 0x2, // W: the four WangLaiDanWei fields
+    tjgHandler = 0x4,  // J: the four JinSouRen fields
+    tjgProduct = 0x8,  // S: PinMin, PinMinGx, XinHao, XinHaoGx, SangPinFenLei, SangPinHanZiLei
+};
+Q_DECLARE_FLAGS(TTiaoJianGroups, TTiaoJianGroup)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TTiaoJianGroups)
+
+// The record with only the fields of the groups (the caller's other fields are dropped).
+TDataPacket TiaoJianForPrint(const TDataPacket &record, TTiaoJianGroups groups);
+// "QiRi=起日" ... for the fields of the groups. otherCustomerTexts gives "往来单单位分类" and
+// "往来单位含子类" for the customer category fields.
+QStringList TiaoJianAliases(TTiaoJianGroups groups, bool otherCustomerTexts);
