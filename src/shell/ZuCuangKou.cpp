@@ -10,6 +10,8 @@
 #include "platform/FormParts.h"
 #include "platform/MyPageControl.h"
 #include "platform/QtUiHost.h"
+#include "reports/ui/DanJuTonJiBase.h"
+#include "reports/ui/XiaoSouTonJiBase.h"
 #include "shell/BaseForm.h"
 #include "common/Common.h"
 #include "users/DenLuDm.h"
@@ -142,27 +144,28 @@ void TFrmZuCuangKou::buildMenus()
 
     QMenu *dz = menuBar()->addMenu(QStringLiteral("对账统计"));
     dz->setObjectName(QStringLiteral("mnuDuiZhangTonJi"));
-    add(dz, "N17", QStringLiteral("送货明细对账"));
-    add(dz, "N18", QStringLiteral("送货单据对账"));
+    add(dz, "N17", QStringLiteral("送货明细对账"), [] { ShowChildForm(new TFrmSonHuoMinXiTonJi); });
+    add(dz, "N18", QStringLiteral("送货单据对账"), [] { ShowChildForm(new TFrmSonHuoDanJuTonJi); });
     dz->addSeparator();
+    const auto tonJi = [](TTonJiKind kind) { return [kind] { ShowTonJiWindow(kind); }; };
     QMenu *mx = dz->addMenu(QStringLiteral("销售明细情况报表"));
     mx->setObjectName(QStringLiteral("N19"));
-    add(mx, "N20", QStringLiteral("日报表"));
-    add(mx, "N21", QStringLiteral("月报表"));
-    add(mx, "N22", QStringLiteral("年报表"));
+    add(mx, "N20", QStringLiteral("日报表"), tonJi(TTonJiKind::MxAnRi));
+    add(mx, "N21", QStringLiteral("月报表"), tonJi(TTonJiKind::MxAnYue));
+    add(mx, "N22", QStringLiteral("年报表"), tonJi(TTonJiKind::MxAnNian));
     mx->addSeparator();
-    add(mx, "N23", QStringLiteral("客户报表"));
-    add(mx, "N24", QStringLiteral("经手人报表"));
+    add(mx, "N23", QStringLiteral("客户报表"), tonJi(TTonJiKind::MxAnKeHu));
+    add(mx, "N24", QStringLiteral("经手人报表"), tonJi(TTonJiKind::MxAnJinSouRen));
     mx->addSeparator();
-    add(mx, "N25", QStringLiteral("商品报表"));
+    add(mx, "N25", QStringLiteral("商品报表"), tonJi(TTonJiKind::MxAnSangPin));
     QMenu *zt = dz->addMenu(QStringLiteral("销售整体情况报表"));
     zt->setObjectName(QStringLiteral("N26"));
-    add(zt, "N27", QStringLiteral("日报表"));
-    add(zt, "N28", QStringLiteral("月报表"));
-    add(zt, "N29", QStringLiteral("年报表"));
+    add(zt, "N27", QStringLiteral("日报表"), tonJi(TTonJiKind::ZtAnRi));
+    add(zt, "N28", QStringLiteral("月报表"), tonJi(TTonJiKind::ZtAnYue));
+    add(zt, "N29", QStringLiteral("年报表"), tonJi(TTonJiKind::ZtAnNian));
     zt->addSeparator();
-    add(zt, "N30", QStringLiteral("客户报表"));
-    add(zt, "N31", QStringLiteral("经手人报表"));
+    add(zt, "N30", QStringLiteral("客户报表"), tonJi(TTonJiKind::ZtAnKeHu));
+    add(zt, "N31", QStringLiteral("经手人报表"), tonJi(TTonJiKind::ZtAnJinSouRen));
 
     QMenu *lx = menuBar()->addMenu(QStringLiteral("联系与购买"));
     lx->setObjectName(QStringLiteral("mnuLianXi"));

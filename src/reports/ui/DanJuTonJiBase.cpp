@@ -1,0 +1,244 @@
+#include "reports/ui/DanJuTonJiBase.h"
+
+#include "columns/DefaultColInfos.h"
+#include "columns/ui/ColInfoSet.h"
+#include "columns/ui/PaiXuSeZhi.h"
+#include "common/Common.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "masterdata/ZiLiaoGuanLi.h"
+#include "platform/ButtonSplitter.h"
+#include "platform/ColsGrid.h"
+#include "platform/DbGridEh.h"
+#include "platform/FormParts.h"
+#include "platform/TitleBand.h"
+#include "reports/TonJi.h"
+#include "reports/ui/TonJiParts.h"
+#include "reports/ui/TonJiTiaoJianPanel.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 ErrSaveExcel = 201103051001;
+constexpr qint64 ErrSaveColFile = 201103051002;
+
+} // namespace
+
+TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
+{
+    setObjectName(QStringLiteral("FrmDanJuTonJiBase"));
+    setWindowTitle(QStringLiteral("单据统计基础窗口"));
+    setMinimumSize(800, 600);
+    fCdsZb = new TClientDataSet(this);
+    fCdsZb->setObjectName(QStringLiteral("ClientDataSetZb"));
+    fCdsTiaoJian = new TClientDataSet(this);
+    fCdsTiaoJian->setObjectName(QStringLiteral("CdsTonJiTiaoJian"));
+
+    auto *tlb1 = new QToolBar(this);
+    tlb1->setObjectName(QStringLiteral("tlb1"));
+    const auto button = [tlb1](const char *name, const QString &text) {
+        auto *b = new QToolButton(tlb1);
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setAutoRaise(true);
+        tlb1->addWidget(b);
+        return b;
+    };
+    btn1 = button("btn1", QStringLiteral("查看单据"));
+    btn2 = button("btn2", QStringLiteral("置列显示"));
+    btn3 = button("btn3", QStringLiteral("打印报表"));
+    btn4 = button("btn4", QStringLiteral("保存Excel"));
+    // Viewing a note and printing come with the note editor and the report print windows.
+    btn1->setEnabled(false);
+    btn3->setEnabled(false);
+    btn22 = new QPushButton(QStringLiteral("单列排序"), this);
+    btn22->setObjectName(QStringLiteral("btn22"));
+    btn22->setToolTip(QStringLiteral("排序方式设置"));
+    fBand = new TTitleBand(tlb1, btn22, this);
+    fBand->setObjectName(QStringLiteral("pnlTop"));
+    fBand->Title()->setObjectName(QStringLiteral("pnl5"));
+
+    fPanel = new TTonJiTiaoJianPanel(this);
+    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, false);
+    QTabWidget *pgc1 = MakeConditionPages(this, fPanel);
+
+    DbGrdEh1 = new TDbGridEh(this);
+    DbGrdEh1->setObjectName(QStringLiteral("DbGrdEh1"));
+    DbGrdEh1->SetFooterRowCount(1);
+    DbGrdEh1->SetDataSet(fCdsZb);
+    fSplitter = MakeConditionSplitter(this, pgc1, DbGrdEh1);
+    pnl4 = new TNoticePanel(this, DbGrdEh1);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(fBand);
+    layout->addWidget(fSplitter, 1);
+    fBand->CentreOver(DbGrdEh1);
+
+    connect(fPanel->GenerateButton(), &QPushButton::clicked, this, &TFrmDanJuTonJiBase::produce);
+    connect(btn2, &QToolButton::clicked, this, &TFrmDanJuTonJiBase::columnSettings);
+    connect(btn4, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
+    connect(btn22, &QPushButton::clicked, this, &TFrmDanJuTonJiBase::sortSettings);
+    connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmDanJuTonJiBase::titleClicked);
+}
+
+void TFrmDanJuTonJiBase::ChuShiZhi()
+{
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+    fBand->SetTitle(windowTitle());
+    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, fLines);
+}
+
+QString TFrmDanJuTonJiBase::ColFile() const
+{
+    return fConfigPath + sName + QStringLiteral("_db1.db");
+}
+
+void TFrmDanJuTonJiBase::showEvent(QShowEvent *event)
+{
+    const bool first = !fLoaded;
+    TFrmBase::showEvent(event);
+    if (!first)
+        return;
+    fLoaded = true;
+    fPanel->ApplyPeriod();
+    fPanel->ApplyEnabling();
+    ZbzdSetPro(Zbzd);
+    Zbzd.SetFromFile(ColFile());
+    FillDbgrdCol(Zbzd, DbGrdEh1);
+    showSortMode();
+    fPanel->setFocus();
+}
+
+void TFrmDanJuTonJiBase::closeEvent(QCloseEvent *event)
+{
+    TFrmBase::closeEvent(event);
+    if (!event->isAccepted() || !fLoaded)
+        return;
+    SetColSortandWidthFromDbGrd(Zbzd, DbGrdEh1);
+    QString reason;
+    if (!Zbzd.SaveToFile(ColFile(), &reason))
+        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveColFile);
+}
+
+void TFrmDanJuTonJiBase::produce()
+{
+    DbGrdEh1->SetDataSet(nullptr);
+    if (TonJiMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("对账")) && SetSqlTiaoJian() &&
+        DbGrd1Fill())
+        SetJieGuoCap();
+    DbGrdEh1->SetDataSet(fCdsZb);
+}
+
+bool TFrmDanJuTonJiBase::SetSqlTiaoJian()
+{
+    const TTonJiTiaoJian t = fPanel->TiaoJian();
+    fSqlTiaoJian = TiaoJianWhere(t, fLines ? TTiaoJianStyle::Lines : TTiaoJianStyle::Notes);
+    fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, fLines));
+    return true;
+}
+
+bool TFrmDanJuTonJiBase::DbGrd1Fill()
+{
+    pnl4->ShowText(QStringLiteral("正在查询数据，请稍候。。。"));
+    QVector<TDataPacket> data;
+    const bool ok = Dm1->dmGetSj2({DuiZangSql(Zbzd, StName, fSqlTiaoJian)}, data);
+    if (ok) {
+        fCdsZb->LoadFromPacket(data[0]);
+        Zbzd.FormatCds(*fCdsZb);
+    }
+    pnl4->HideText();
+    if (ok)
+        SetSortMarks(DbGrdEh1, Zbzd);
+    return ok;
+}
+
+bool TFrmDanJuTonJiBase::SetJieGuoCap()
+{
+    SetSumFooter(DbGrdEh1, DuiZangSumFields(fLines));
+    return true;
+}
+
+void TFrmDanJuTonJiBase::titleClicked(int column)
+{
+    switch (ZiLiaoTitleClick(Zbzd, DbGrdEh1->Column(column).FieldName)) {
+    case tcIgnore:
+        return;
+    case tcSortTypeError:
+        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrPaiXuLeiXin));
+        return;
+    case tcReload:
+        break;
+    }
+    // Before the first list there is nothing to sort: the order is kept for it.
+    if (fSqlTiaoJian.isEmpty())
+        SetSortMarks(DbGrdEh1, Zbzd);
+    else
+        DbGrd1Fill();
+}
+
+void TFrmDanJuTonJiBase::sortSettings()
+{
+    if (PaiXuSeZhi(this, Zbzd)) {
+        if (fSqlTiaoJian.isEmpty())
+            SetSortMarks(DbGrdEh1, Zbzd);
+        else
+            DbGrd1Fill();
+    }
+    showSortMode();
+}
+
+void TFrmDanJuTonJiBase::columnSettings()
+{
+    SetColSortandWidthFromDbGrd(Zbzd, DbGrdEh1);
+    if (!ColInfoSet(this, Zbzd, Xs))
+        return;
+    FillDbgrdCol(Zbzd, DbGrdEh1);
+    SetSortMarks(DbGrdEh1, Zbzd);
+    if (!fSqlTiaoJian.isEmpty())
+        SetJieGuoCap();
+}
+
+void TFrmDanJuTonJiBase::showSortMode()
+{
+    btn22->setText(Zbzd.SortType == MuiltFieldSort ? QStringLiteral("多列排序") : QStringLiteral("单列排序"));
+}
+
+void TFrmSonHuoDanJuTonJi::ChuShiZhi()
+{
+    setWindowTitle(QStringLiteral("送货单据对账"));
+    sName = QStringLiteral("ShdjTjSname");
+    ZbzdSetPro = SonHuoDanZbzdSetPro;
+    StName = QStringLiteral("shdzbst");
+    QuanXianQianZui = QStringLiteral("送货单据");
+    TonJiQx = 37;
+    DanJuXinXiSname = QStringLiteral("ShdXxSname");
+    DanJuMuBanName = QStringLiteral("ShdjTjMb");
+    fLines = false;
+    TFrmDanJuTonJiBase::ChuShiZhi();
+}
+
+void TFrmSonHuoMinXiTonJi::ChuShiZhi()
+{
+    setWindowTitle(QStringLiteral("送货明细对账"));
+    sName = QStringLiteral("ShMxTjSname");
+    ZbzdSetPro = SonHuoMinXiZbzdSetPro;
+    StName = QStringLiteral("shdMxSt");
+    QuanXianQianZui = QStringLiteral("送货单据");
+    TonJiQx = 37;
+    DanJuXinXiSname = QStringLiteral("ShdXxSname");
+    DanJuMuBanName = QStringLiteral("ShMxTjMb");
+    fLines = true;
+    TFrmDanJuTonJiBase::ChuShiZhi();
+}

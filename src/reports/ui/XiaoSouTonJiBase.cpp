@@ -1,0 +1,276 @@
+#include "reports/ui/XiaoSouTonJiBase.h"
+
+#include "common/Common.h"
+#include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
+#include "platform/ButtonSplitter.h"
+#include "platform/ColorBox.h"
+#include "platform/ColsGrid.h"
+#include "platform/DbChart.h"
+#include "platform/DbGridEh.h"
+#include "platform/FormParts.h"
+#include "platform/TitleBand.h"
+#include "reports/ui/TonJiParts.h"
+#include "reports/ui/TonJiTiaoJianPanel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+constexpr qint64 ErrSaveExcel = 201103051003;
+constexpr qint64 ErrSaveColFile = 201103051004;
+
+} // namespace
+
+TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : TFrmBase(parent), fKind(kind)
+{
+    setObjectName(QStringLiteral("FrmXiaoSouTonJiBase"));
+    setWindowTitle(QStringLiteral("销售统计基础窗口"));
+    setMinimumSize(1024, 600);
+    fCdsZb = new TClientDataSet(this);
+    fCdsZb->setObjectName(QStringLiteral("ClientDataSetZb"));
+    fCdsTiaoJian = new TClientDataSet(this);
+    fCdsTiaoJian->setObjectName(QStringLiteral("CdsTonJiTiaoJian"));
+
+    auto *tlb1 = new QToolBar(this);
+    tlb1->setObjectName(QStringLiteral("tlb1"));
+    btn3 = new QToolButton(tlb1);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    btn3->setText(QStringLiteral("打印报表"));
+    btn3->setAutoRaise(true);
+    // Printing comes with the report print windows.
+    btn3->setEnabled(false);
+    btn4 = new QToolButton(tlb1);
+    btn4->setObjectName(QStringLiteral("btn4"));
+    btn4->setText(QStringLiteral("保存Excel"));
+    btn4->setAutoRaise(true);
+    tlb1->addWidget(btn3);
+    tlb1->addWidget(btn4);
+    fBand = new TTitleBand(tlb1, nullptr, this);
+    fBand->setObjectName(QStringLiteral("pnlTop"));
+    fBand->Title()->setObjectName(QStringLiteral("pnl4"));
+
+    fPanel = new TTonJiTiaoJianPanel(this);
+    QTabWidget *pgc1 = MakeConditionPages(this, fPanel);
+
+    pgc2 = new QTabWidget(this);
+    pgc2->setObjectName(QStringLiteral("pgc2"));
+    auto *chartPage = new QWidget(pgc2);
+    auto *chartLayout = new QVBoxLayout(chartPage);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    chartLayout->setSpacing(0);
+    auto *pnl3 = new QWidget(chartPage);
+    pnl3->setObjectName(QStringLiteral("pnl3"));
+    auto *strip = new QHBoxLayout(pnl3);
+    strip->setContentsMargins(6, 4, 6, 4);
+    DbChart1 = new TDbChart(chartPage);
+    DbChart1->setObjectName(QStringLiteral("DbChart1"));
+    DbChart1->SetTitle(QStringLiteral("折线图"));
+    const bool detail = TonJiKindInfo(kind).detail;
+    for (const TTonJiSeries &s : TonJiSeries(detail)) {
+        const int i = DbChart1->AddSeries(s.objectName, s.caption, TColorBox::ColorOfName(s.defaultColor));
+        auto *check = new QCheckBox(s.caption, pnl3);
+        check->setObjectName(s.checkBox);
+        check->setChecked(true);
+        auto *color = new TColorBox(pnl3);
+        color->setObjectName(s.colorBox);
+        color->SetColorName(s.defaultColor);
+        strip->addWidget(check);
+        strip->addWidget(color);
+        strip->addSpacing(10);
+        connect(check, &QCheckBox::toggled, this, [this, i, color](bool on) {
+            DbChart1->SetSeriesVisible(i, on);
+            color->setEnabled(on);
+        });
+        connect(color, &TColorBox::ColorChanged, this, [this, i](const QColor &c) { DbChart1->SetSeriesColor(i, c); });
+        fSeriesChecks.append(check);
+        fSeriesColors.append(color);
+    }
+    strip->addStretch(1);
+    Chk1 = new QCheckBox(QStringLiteral("3D"), DbChart1);
+    Chk1->setObjectName(QStringLiteral("Chk1"));
+    DbChart1->SetCornerWidget(Chk1);
+    connect(Chk1, &QCheckBox::toggled, DbChart1, &TDbChart::SetView3D);
+    chartLayout->addWidget(pnl3);
+    chartLayout->addWidget(DbChart1, 1);
+    pgc2->addTab(chartPage, QStringLiteral("折线图"));
+
+    DbGrdEh1 = new TDbGridEh(pgc2);
+    DbGrdEh1->setObjectName(QStringLiteral("DbGrdEh1"));
+    DbGrdEh1->SetFooterRowCount(1);
+    DbGrdEh1->SetDataSet(fCdsZb);
+    pgc2->addTab(DbGrdEh1, QStringLiteral("报表"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(fBand);
+    layout->addWidget(MakeConditionSplitter(this, pgc1, pgc2), 1);
+    fBand->CentreOver(pgc2);
+
+    Panel1 = new TNoticePanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    QFont f = Panel1->font();
+    f.setPixelSize(20);
+    Panel1->setFont(f);
+
+    connect(fPanel->GenerateButton(), &QPushButton::clicked, this, &TFrmXiaoSouTonJiBase::produce);
+    connect(btn4, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
+}
+
+void TFrmXiaoSouTonJiBase::ChuShiZhi()
+{
+    const TTonJiKindInfo &info = TonJiKindInfo(fKind);
+    setWindowTitle(info.caption);
+    sName = info.sName;
+    DanJuMuBanName = info.templateKind;
+    fIniFile = ZtInfo.IniFile;
+    fConfigPath = ZtInfo.Path;
+    fBand->SetTitle(info.caption);
+    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Customer, !info.hideCustomer);
+    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Handler, !info.hideHandler);
+    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, !info.hideProduct);
+    // The overall statistic by month also moves a date while it is being changed.
+    fPanel->SetPeriodList(info.periods, info.startPeriod, fKind == TTonJiKind::ZtAnYue);
+}
+
+QString TFrmXiaoSouTonJiBase::ColFile() const
+{
+    return fConfigPath + sName + QStringLiteral("_db1.db");
+}
+
+void TFrmXiaoSouTonJiBase::showEvent(QShowEvent *event)
+{
+    const bool first = !fLoaded;
+    TFrmBase::showEvent(event);
+    if (!first)
+        return;
+    fLoaded = true;
+    fPanel->ApplyPeriod();
+    fPanel->ApplyEnabling();
+    TonJiKindInfo(fKind).columns(Zbzd);
+    Zbzd.SetFromFile(ColFile());
+    FillDbgrdCol(Zbzd, DbGrdEh1);
+    fPanel->setFocus();
+    const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
+    for (int i = 0; i < series.size(); ++i) {
+        const QString name = ReadIniStr(series[i].colorBox, sName, fIniFile, series[i].defaultColor);
+        if (!fSeriesColors[i]->SetColorName(name))
+            fSeriesColors[i]->SetColorName(series[i].defaultColor);
+        DbChart1->SetSeriesColor(i, fSeriesColors[i]->Color());
+    }
+}
+
+void TFrmXiaoSouTonJiBase::closeEvent(QCloseEvent *event)
+{
+    TFrmBase::closeEvent(event);
+    if (!event->isAccepted() || !fLoaded)
+        return;
+    SetColSortandWidthFromDbGrd(Zbzd, DbGrdEh1);
+    QString reason;
+    if (!Zbzd.SaveToFile(ColFile(), &reason))
+        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveColFile);
+    const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
+    for (int i = 0; i < series.size(); ++i)
+        WriteIniStr(series[i].colorBox, sName, fSeriesColors[i]->ColorName(), fIniFile);
+}
+
+void TFrmXiaoSouTonJiBase::produce()
+{
+    Panel1->ShowText(QStringLiteral("正在生成统计数据，请稍候。。。"));
+    DbGrdEh1->SetDataSet(nullptr);
+    if (TonJiMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("统计")) && SetSqlTiaoJian() &&
+        OpenDb())
+        SetJieGuoCap();
+    DbGrdEh1->SetDataSet(fCdsZb);
+    Panel1->HideText();
+}
+
+bool TFrmXiaoSouTonJiBase::OpenDb()
+{
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({TonJiSql(fKind, fSqlTiaoJian)}, data))
+        return false;
+    fCdsZb->LoadFromPacket(data[0]);
+    Zbzd.FormatCds(*fCdsZb);
+    return true;
+}
+
+bool TFrmXiaoSouTonJiBase::SetJieGuoCap()
+{
+    SetSumFooter(DbGrdEh1, TonJiSumFields(TonJiKindInfo(fKind).detail));
+    bindChart();
+    pgc2->setFocus();
+    return true;
+}
+
+void TFrmXiaoSouTonJiBase::bindChart()
+{
+    const int rq = fCdsZb->FieldIndex(QStringLiteral("rq"));
+    QStringList labels;
+    for (int r = 0; r < fCdsZb->RecordCount(); ++r)
+        labels.append(fCdsZb->DisplayText(r, rq));
+    DbChart1->SetLabels(labels);
+    const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
+    for (int i = 0; i < series.size(); ++i) {
+        const int field = fCdsZb->FieldIndex(series[i].field);
+        QVector<std::optional<double>> values;
+        for (int r = 0; r < fCdsZb->RecordCount(); ++r) {
+            const QVariant v = fCdsZb->Value(r, field);
+            if (v.isValid() && !v.isNull())
+                values.append(v.value<Decimal>().toDouble());
+            else
+                values.append(std::nullopt);
+        }
+        DbChart1->SetValues(i, values);
+        DbChart1->SetSeriesColor(i, fSeriesColors[i]->Color());
+    }
+}
+
+bool TFrmXiaoSouMinXiTonJiBase::SetSqlTiaoJian()
+{
+    const TTonJiTiaoJian t = Panel()->TiaoJian();
+    fSqlTiaoJian = TiaoJianWhere(t, TTiaoJianStyle::Lines);
+    fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, true));
+    return true;
+}
+
+bool TFrmXiaoSouZenTiTonJiBase::SetSqlTiaoJian()
+{
+    // The edits show the names as they are compared.
+    Panel()->UpperCaseNames();
+    const TTonJiTiaoJian t = Panel()->TiaoJian();
+    fSqlTiaoJian = TiaoJianWhere(t, TTiaoJianStyle::Overall);
+    fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, false));
+    return true;
+}
+
+void ShowTonJiWindow(TTonJiKind kind)
+{
+    TFrmBase *form = nullptr;
+    switch (kind) {
+    case TTonJiKind::MxAnRi: form = new TFrmXiaoSouMinXiTonJiAnRi; break;
+    case TTonJiKind::MxAnYue: form = new TFrmXiaoSouMinXiTonJiAnYue; break;
+    case TTonJiKind::MxAnNian: form = new TFrmXiaoSouMinXiTonJiAnNian; break;
+    case TTonJiKind::MxAnKeHu: form = new TFrmXiaoSouMinxiTonJiAnKeHu; break;
+    case TTonJiKind::MxAnJinSouRen: form = new TFrmXiaoSouMinxiTonJiAnJinSouRen; break;
+    case TTonJiKind::MxAnSangPin: form = new TFrmXiaoSouMinxiTonJiAnSangPin; break;
+    case TTonJiKind::ZtAnRi: form = new TFrmXiaoSouZenTiTonJiAnRi; break;
+    case TTonJiKind::ZtAnYue: form = new TFrmXiaoSouZenTiTonJiAnYue; break;
+    case TTonJiKind::ZtAnNian: form = new TFrmXiaoSouZenTiTonJiAnNian; break;
+    case TTonJiKind::ZtAnKeHu: form = new TFrmXiaoSouZenTiTonJiAnKeHu; break;
+    case TTonJiKind::ZtAnJinSouRen: form = new TFrmXiaoSouZenTiTonJiAnJinSouRen; break;
+    }
+    ShowChildForm(form);
+}
