@@ -117,6 +117,22 @@ void SetSumFooter(TDbGridEh *grid, const QStringList &sumFields, const QString &
     grid->SetSumListActive(true);
 }
 
+void LoadDbGrdCols(TCols_yq &cols, TLbzdSetProcedure defaults, const QString &file, TDbGridEh *grid)
+{
+    if (defaults)
+        defaults(cols);
+    cols.SetFromFile(file);
+    FillDbgrdCol(cols, grid);
+}
+
+void SaveDbGrdCols(TCols_yq &cols, const TDbGridEh *grid, const QString &file, qint64 errorNumber)
+{
+    SetColSortandWidthFromDbGrd(cols, grid);
+    QString reason;
+    if (!cols.SaveToFile(file, &reason))
+        WriteErrLog(file + QStringLiteral("：") + reason, AppInfo.LogFile, errorNumber);
+}
+
 bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber)
 {
     return ExportToExcel(grid->DataSet(), grid->ShownColumns(), errorNumber);

@@ -35,6 +35,13 @@ void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols, bool upForAscending = f
 // visible column shows `text` centred.
 void SetSumFooter(TDbGridEh *grid, const QStringList &sumFields, const QString &text = QStringLiteral("合计"));
 
+// A list window's grid and its column file: the default set overlaid with the file, laid out in the
+// grid.
+void LoadDbGrdCols(TCols_yq &cols, TLbzdSetProcedure defaults, const QString &file, TDbGridEh *grid);
+// The order and widths the user gave the grid's columns, written back to the column file; a file
+// that cannot be written is logged under errorNumber.
+void SaveDbGrdCols(TCols_yq &cols, const TDbGridEh *grid, const QString &file, qint64 errorNumber);
+
 // "保存Excel": the export command (ExportToExcel of columns/) on the grid's rows and its visible
 // columns in display order.
 bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber);

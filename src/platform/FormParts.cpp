@@ -1,5 +1,8 @@
 #include "platform/FormParts.h"
 
+#include <QToolBar>
+#include <QToolButton>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -60,4 +63,14 @@ bool TNoticePanel::eventFilter(QObject *watched, QEvent *event)
     if (watched == fCover && event->type() == QEvent::Resize && isVisible())
         place();
     return QLabel::eventFilter(watched, event);
+}
+
+QToolButton *AddToolButton(QToolBar *bar, const char *name, const QString &text)
+{
+    auto *b = new QToolButton(bar);
+    b->setObjectName(QLatin1String(name));
+    b->setText(text);
+    b->setAutoRaise(true);
+    bar->addWidget(b);
+    return b;
 }

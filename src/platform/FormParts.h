@@ -3,6 +3,12 @@
 
 #include <QLabel>
 
+class QToolBar;
+class QToolButton;
+
+// A flat text button added to a tool bar, named for tests and settings.
+QToolButton *AddToolButton(QToolBar *bar, const char *name, const QString &text);
+
 // Moves a window to the middle of the screen.
 void CenterOnScreen(QWidget *window);
 // Moves a window to the middle of `over` while that is visible, else of the screen.

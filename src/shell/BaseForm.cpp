@@ -48,6 +48,11 @@ bool TFrmBase::IsMdiChild() const
     return qobject_cast<QMdiSubWindow *>(parentWidget()) != nullptr;
 }
 
+QString TFrmBase::ColumnFile() const
+{
+    return fConfigPath + sName + QStringLiteral("_db1.db");
+}
+
 void TFrmBase::SetModalResult(int result)
 {
     setProperty("modalResult", result);

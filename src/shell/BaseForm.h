@@ -27,6 +27,8 @@ public:
     // in CtrlFormHandle so a receiver recognises its own changes.
     quintptr Handle() const { return fHandle; }
     bool IsMdiChild() const;
+    // The column file of the window's grid: fConfigPath + sName + "_db1.db".
+    QString ColumnFile() const;
 
     QString sName;
     QString TabSheetName;

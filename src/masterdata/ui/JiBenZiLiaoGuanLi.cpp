@@ -9,6 +9,7 @@
 #include "masterdata/ui/JiBenZiLiaoGuanLiQiTaSeZhi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
+#include "platform/FormParts.h"
 #include "platform/ListBars.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
@@ -193,14 +194,7 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     tlb1 = new QToolBar(this);
     tlb1->setObjectName(QStringLiteral("tlb1"));
     tlb1->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto button = [this](const char *name, const QString &text) {
-        auto *b = new QToolButton(tlb1);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setAutoRaise(true);
-        tlb1->addWidget(b);
-        return b;
-    };
+    const auto button = [this](const char *name, const QString &text) { return AddToolButton(tlb1, name, text); };
     btn1 = button("btn1", QStringLiteral("分类操作"));
     btn1->setPopupMode(QToolButton::InstantPopup);
     fBtn1Sep = tlb1->addSeparator();
@@ -266,11 +260,6 @@ void TFrmJiBenZiLiaoGuanLiBase::ShowPickButton()
             a->setVisible(true);
 }
 
-QString TFrmJiBenZiLiaoGuanLiBase::ColFile() const
-{
-    return fConfigPath + sName + QStringLiteral("_db1.db");
-}
-
 void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
 {
     const bool first = !fLoaded;
@@ -286,10 +275,7 @@ void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
 
 void TFrmJiBenZiLiaoGuanLiBase::DuRuIniZhi()
 {
-    if (LbzdSetPro)
-        LbzdSetPro(Lbzd);
-    Lbzd.SetFromFile(ColFile());
-    FillDbgrdCol(Lbzd, DbGrdEh1);
+    LoadDbGrdCols(Lbzd, LbzdSetPro, ColumnFile(), DbGrdEh1);
     showSortMode();
     fIsLoadFenLeiSu = ReadIniBool(QStringLiteral("IsLoadFenLeiSu"), sName, fIniFile, true);
     fList->SetRecordInAPage(ReadIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, kDefaultPageSize));
@@ -595,10 +581,7 @@ void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
     TFrmBase::closeEvent(event);
     if (!event->isAccepted() || !fLoaded)
         return;
-    SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
-    QString reason;
-    if (!Lbzd.SaveToFile(ColFile(), &reason))
-        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveColFile);
+    SaveDbGrdCols(Lbzd, DbGrdEh1, ColumnFile(), ErrSaveColFile);
     if (fIsLoadFenLeiSu && tv1->IsLoaded() && pnlLeft->isVisible())
         WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
     WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);

@@ -67,7 +67,6 @@ protected:
 private:
     void BuildTools();
     void BuildPageBar(QWidget *right);
-    QString ColFile() const;
     void DuRuIniZhi();
     void Timer1Timer();
     void SetSql();

@@ -44,18 +44,10 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
 
     auto *tlb1 = new QToolBar(this);
     tlb1->setObjectName(QStringLiteral("tlb1"));
-    const auto button = [tlb1](const char *name, const QString &text) {
-        auto *b = new QToolButton(tlb1);
-        b->setObjectName(QLatin1String(name));
-        b->setText(text);
-        b->setAutoRaise(true);
-        tlb1->addWidget(b);
-        return b;
-    };
-    btn1 = button("btn1", QStringLiteral("查看单据"));
-    btn2 = button("btn2", QStringLiteral("置列显示"));
-    btn3 = button("btn3", QStringLiteral("打印报表"));
-    btn4 = button("btn4", QStringLiteral("保存Excel"));
+    btn1 = AddToolButton(tlb1, "btn1", QStringLiteral("查看单据"));
+    btn2 = AddToolButton(tlb1, "btn2", QStringLiteral("置列显示"));
+    btn3 = AddToolButton(tlb1, "btn3", QStringLiteral("打印报表"));
+    btn4 = AddToolButton(tlb1, "btn4", QStringLiteral("保存Excel"));
     // Viewing a note and printing come with the note editor and the report print windows.
     btn1->setEnabled(false);
     btn3->setEnabled(false);
@@ -100,11 +92,6 @@ void TFrmDanJuTonJiBase::ChuShiZhi()
     fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, fLines);
 }
 
-QString TFrmDanJuTonJiBase::ColFile() const
-{
-    return fConfigPath + sName + QStringLiteral("_db1.db");
-}
-
 void TFrmDanJuTonJiBase::showEvent(QShowEvent *event)
 {
     const bool first = !fLoaded;
@@ -112,13 +99,9 @@ void TFrmDanJuTonJiBase::showEvent(QShowEvent *event)
     if (!first)
         return;
     fLoaded = true;
-    fPanel->ApplyPeriod();
-    fPanel->ApplyEnabling();
-    ZbzdSetPro(Zbzd);
-    Zbzd.SetFromFile(ColFile());
-    FillDbgrdCol(Zbzd, DbGrdEh1);
+    fPanel->Refresh();
+    LoadDbGrdCols(Zbzd, ZbzdSetPro, ColumnFile(), DbGrdEh1);
     showSortMode();
-    fPanel->setFocus();
 }
 
 void TFrmDanJuTonJiBase::closeEvent(QCloseEvent *event)
@@ -126,10 +109,7 @@ void TFrmDanJuTonJiBase::closeEvent(QCloseEvent *event)
     TFrmBase::closeEvent(event);
     if (!event->isAccepted() || !fLoaded)
         return;
-    SetColSortandWidthFromDbGrd(Zbzd, DbGrdEh1);
-    QString reason;
-    if (!Zbzd.SaveToFile(ColFile(), &reason))
-        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveColFile);
+    SaveDbGrdCols(Zbzd, DbGrdEh1, ColumnFile(), ErrSaveColFile);
 }
 
 void TFrmDanJuTonJiBase::produce()

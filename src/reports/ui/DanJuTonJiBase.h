@@ -49,7 +49,6 @@ protected:
     bool fLines = false; // one row per note line (products in the conditions)
 
 private:
-    QString ColFile() const;
     void produce();
     bool DbGrd1Fill();
     void titleClicked(int column);

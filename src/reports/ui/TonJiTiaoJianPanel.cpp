@@ -247,6 +247,13 @@ void TTonJiTiaoJianPanel::ApplyPeriod()
     dtpZ->setDate(last);
 }
 
+void TTonJiTiaoJianPanel::Refresh()
+{
+    ApplyPeriod();
+    ApplyEnabling();
+    setFocus();
+}
+
 void TTonJiTiaoJianPanel::SnapDate(QDateEdit *edit, bool start)
 {
     if (fSnapping || fPeriods == TPeriodList::Presets)

@@ -37,6 +37,8 @@ public:
     void ApplyPeriod();
     // Enables each section's controls by its box and radio buttons.
     void ApplyEnabling();
+    // As the window is shown: the period of the chosen item, the enabling, the focus.
+    void Refresh();
 
     TTonJiTiaoJian TiaoJian() const;
     // The customer and handler names as the overall statistics compare them: upper-cased.

@@ -45,18 +45,10 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
 
     auto *tlb1 = new QToolBar(this);
     tlb1->setObjectName(QStringLiteral("tlb1"));
-    btn3 = new QToolButton(tlb1);
-    btn3->setObjectName(QStringLiteral("btn3"));
-    btn3->setText(QStringLiteral("打印报表"));
-    btn3->setAutoRaise(true);
+    btn3 = AddToolButton(tlb1, "btn3", QStringLiteral("打印报表"));
+    btn4 = AddToolButton(tlb1, "btn4", QStringLiteral("保存Excel"));
     // Printing comes with the report print windows.
     btn3->setEnabled(false);
-    btn4 = new QToolButton(tlb1);
-    btn4->setObjectName(QStringLiteral("btn4"));
-    btn4->setText(QStringLiteral("保存Excel"));
-    btn4->setAutoRaise(true);
-    tlb1->addWidget(btn3);
-    tlb1->addWidget(btn4);
     fBand = new TTitleBand(tlb1, nullptr, this);
     fBand->setObjectName(QStringLiteral("pnlTop"));
     fBand->Title()->setObjectName(QStringLiteral("pnl4"));
@@ -145,11 +137,6 @@ void TFrmXiaoSouTonJiBase::ChuShiZhi()
     fPanel->SetPeriodList(info.periods, info.startPeriod, fKind == TTonJiKind::ZtAnYue);
 }
 
-QString TFrmXiaoSouTonJiBase::ColFile() const
-{
-    return fConfigPath + sName + QStringLiteral("_db1.db");
-}
-
 void TFrmXiaoSouTonJiBase::showEvent(QShowEvent *event)
 {
     const bool first = !fLoaded;
@@ -157,12 +144,8 @@ void TFrmXiaoSouTonJiBase::showEvent(QShowEvent *event)
     if (!first)
         return;
     fLoaded = true;
-    fPanel->ApplyPeriod();
-    fPanel->ApplyEnabling();
-    TonJiKindInfo(fKind).columns(Zbzd);
-    Zbzd.SetFromFile(ColFile());
-    FillDbgrdCol(Zbzd, DbGrdEh1);
-    fPanel->setFocus();
+    fPanel->Refresh();
+    LoadDbGrdCols(Zbzd, TonJiKindInfo(fKind).columns, ColumnFile(), DbGrdEh1);
     const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
     for (int i = 0; i < series.size(); ++i) {
         const QString name = ReadIniStr(series[i].colorBox, sName, fIniFile, series[i].defaultColor);
@@ -177,10 +160,7 @@ void TFrmXiaoSouTonJiBase::closeEvent(QCloseEvent *event)
     TFrmBase::closeEvent(event);
     if (!event->isAccepted() || !fLoaded)
         return;
-    SetColSortandWidthFromDbGrd(Zbzd, DbGrdEh1);
-    QString reason;
-    if (!Zbzd.SaveToFile(ColFile(), &reason))
-        WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveColFile);
+    SaveDbGrdCols(Zbzd, DbGrdEh1, ColumnFile(), ErrSaveColFile);
     const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
     for (int i = 0; i < series.size(); ++i)
         WriteIniStr(series[i].colorBox, sName, fSeriesColors[i]->ColorName(), fIniFile);

@@ -51,7 +51,6 @@ protected:
     TClientDataSet *fCdsTiaoJian;
 
 private:
-    QString ColFile() const;
     void produce();
     void bindChart();
 
