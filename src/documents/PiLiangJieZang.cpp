@@ -3,39 +3,6 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 
-bool RiQiFanWei(const QString &item, const QDate &today, QDate &first, QDate &last)
-{
-    // Qt counts Monday 1 to Sunday 7; the week here begins on the Sunday before (or on) today.
-    const QDate sunday = today.addDays(-(today.dayOfWeek() % 7));
-    const QDate monthStart(today.year(), today.month(), 1);
-    if (item == QStringLiteral("今天")) {
-        first = last = today;
-    } else if (item == QStringLiteral("昨天")) {
-        first = last = today.addDays(-1);
-    } else if (item == QStringLiteral("本周")) {
-        first = sunday;
-        last = today;
-    } else if (item == QStringLiteral("上周")) {
-        first = sunday.addDays(-7);
-        last = first.addDays(6);
-    } else if (item == QStringLiteral("本月")) {
-        first = monthStart;
-        last = today;
-    } else if (item == QStringLiteral("上月")) {
-        first = monthStart.addMonths(-1);
-        last = monthStart.addDays(-1);
-    } else if (item == QStringLiteral("今年")) {
-        first = QDate(today.year(), 1, 1);
-        last = today;
-    } else if (item == QStringLiteral("去年")) {
-        first = QDate(today.year() - 1, 1, 1);
-        last = QDate(today.year() - 1, 12, 31);
-    } else {
-        return false;
-    }
-    return true;
-}
-
 QString PiLiangJieZangSqlByNumbers(const QString &table, const QString &numbers)
 {
     QStringList quoted;

@@ -4,17 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-// Batch settlement without widgets: the date presets of its period list and the statement the
-// note list runs.
+// Batch settlement without widgets: its period list and the statement the note list runs.
 
-// The period presets, in the order the dialog lists them.
+// The period presets, in the order the dialog lists them (dates from PeriodRange, common/Periods.h).
 inline const QStringList kRiQiFanWeiItems{QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本月"),
                                           QStringLiteral("上月"), QStringLiteral("本周"), QStringLiteral("上周"),
                                           QStringLiteral("今年"), QStringLiteral("去年")};
-
-// The first and last date of a preset seen from `today`; weeks start on Sunday. False for a text
-// that is no preset.
-bool RiQiFanWei(const QString &item, const QDate &today, QDate &first, QDate &last);
 
 // Mode 1: the notes whose numbers are listed, separated by single blanks. Every part is quoted as
 // it stands, so two blanks in a row give an empty number that matches nothing.

@@ -1,6 +1,7 @@
 #include "AccountSetFixture.h"
 
 #include "common/Common.h"
+#include "common/Periods.h"
 #include "documents/DanJuGuanLi.h"
 #include "documents/PiLiangJieZang.h"
 
@@ -143,13 +144,15 @@ TEST(PiLiangJieZang, DatePresets)
     };
     for (const auto &c : cases) {
         QDate first, last;
-        ASSERT_TRUE(RiQiFanWei(QString::fromUtf8(c.item), c.today, first, last)) << c.item;
+        ASSERT_TRUE(PeriodRange(TPeriodList::Presets, QString::fromUtf8(c.item), c.today, first, last)) << c.item;
         EXPECT_EQ(first, c.first) << c.item << " " << c.today.toString().toStdString();
         EXPECT_EQ(last, c.last) << c.item << " " << c.today.toString().toStdString();
     }
     QDate first, last;
-    EXPECT_FALSE(RiQiFanWei(QStringLiteral("明年"), QDate(2012, 1, 1), first, last));
-    RiQiFanWei(QStringLiteral("去年"), QDate(2013, 6, 1), first, last);
+    EXPECT_FALSE(PeriodRange(TPeriodList::Presets, QStringLiteral("明年"), QDate(2012, 1, 1), first, last));
+    for (const QString &item : kRiQiFanWeiItems)
+        EXPECT_TRUE(PeriodRange(TPeriodList::Presets, item, QDate(2012, 1, 1), first, last)) << item.toStdString();
+    PeriodRange(TPeriodList::Presets, QStringLiteral("去年"), QDate(2013, 6, 1), first, last);
     EXPECT_EQ(first.daysTo(last) + 1, 366);
 }
 

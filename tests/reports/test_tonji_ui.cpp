@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
+#include "documents/ui/DanJuXinXiBase.h"
 #include "masterdata/ui/FenLeiShu.h"
 #include "platform/ColorBox.h"
 #include "platform/DbChart.h"
@@ -322,6 +323,30 @@ TEST_F(TonJiUi, ProductPickFillsNameAndModel)
     EXPECT_EQ(ctl<QLineEdit>(w, "productModel")->text(), "M6");
     EXPECT_EQ(ctl<QComboBox>(w, "productModelRelation")->currentText(), "等于");
     EXPECT_TRUE(ctl<QWidget>(w, "productModel")->isEnabled());
+}
+
+TEST_F(TonJiUi, ViewNoteOpensTheEditorAsItsSettingsSay)
+{
+    auto *w = open<TFrmSonHuoMinXiTonJi>("N17");
+    ASSERT_TRUE(w);
+    click(w, "btn1");
+    EXPECT_EQ(ui->tiShi.value(0), "当前没有可供操作的记录！");
+    march(w);
+    click(w, "btn5");
+    ASSERT_TRUE(w->ClientDataSetZb()->Locate(QStringLiteral("LSH"), QStringLiteral("n2")));
+    ui->onModal([](QWidget *editor) {
+        auto *e = dynamic_cast<TFrmDanJuXinXiBase *>(editor);
+        EXPECT_TRUE(e && e->fLSH == "n2" && e->DanJuXianShiFangShi == djmView);
+        return 0;
+    });
+    click(w, "btn1");
+
+    WriteIniBool(QStringLiteral("IsShowModal"), QStringLiteral("ShdXxSname"), false, ZtInfo.IniFile);
+    click(w, "btn1");
+    auto *e = dynamic_cast<TFrmDanJuXinXiBase *>(main->ChildForms().constLast());
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->fLSH, "n2");
+    EXPECT_EQ(e->DanJuXianShiFangShi, djmView);
 }
 
 TEST_F(TonJiUi, DetailByDayShowsGridAndChart)

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "common/Periods.h"
 #include "documents/PiLiangJieZang.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/FormParts.h"
@@ -159,7 +160,7 @@ void TFrmPiLiangJieZang::focusModeField()
 void TFrmPiLiangJieZang::applyPreset()
 {
     QDate first, last;
-    if (!RiQiFanWei(cbb3->currentText(), Clock::Today(), first, last))
+    if (!PeriodRange(TPeriodList::Presets, cbb3->currentText(), Clock::Today(), first, last))
         return;
     dtpQ->setDate(first);
     dtpZ->setDate(last);

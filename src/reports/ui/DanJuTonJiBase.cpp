@@ -13,6 +13,7 @@
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "platform/TitleBand.h"
+#include "documents/ui/SonHuoDanXinXi.h"
 #include "reports/TonJi.h"
 #include "reports/ui/TonJiParts.h"
 #include "reports/ui/TonJiTiaoJianPanel.h"
@@ -48,8 +49,7 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
     btn2 = AddToolButton(tlb1, "btn2", QStringLiteral("置列显示"));
     btn3 = AddToolButton(tlb1, "btn3", QStringLiteral("打印报表"));
     btn4 = AddToolButton(tlb1, "btn4", QStringLiteral("保存Excel"));
-    // Viewing a note and printing come with the note editor and the report print windows.
-    btn1->setEnabled(false);
+    // Printing comes with the report print windows.
     btn3->setEnabled(false);
     btn22 = new QPushButton(QStringLiteral("单列排序"), this);
     btn22->setObjectName(QStringLiteral("btn22"));
@@ -78,6 +78,8 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
     fBand->CentreOver(DbGrdEh1);
 
     connect(fPanel->GenerateButton(), &QPushButton::clicked, this, &TFrmDanJuTonJiBase::produce);
+    connect(btn1, &QToolButton::clicked, this, &TFrmDanJuTonJiBase::viewNote);
+    connect(DbGrdEh1, &TDbGridEh::RowActivated, this, &TFrmDanJuTonJiBase::viewNote);
     connect(btn2, &QToolButton::clicked, this, &TFrmDanJuTonJiBase::columnSettings);
     connect(btn4, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
     connect(btn22, &QPushButton::clicked, this, &TFrmDanJuTonJiBase::sortSettings);
@@ -150,6 +152,16 @@ bool TFrmDanJuTonJiBase::SetJieGuoCap()
     return true;
 }
 
+void TFrmDanJuTonJiBase::viewNote()
+{
+    if (fCdsZb->IsEmpty()) {
+        NoRecordsMessage();
+        return;
+    }
+    const int row = std::max(fCdsZb->RecNo(), 0);
+    OpenDanJuXinXi(DanJuXinXiClass, DanJuXinXiSname, this, djmView, fCdsZb->Value(row, QStringLiteral("lsh")).toString());
+}
+
 void TFrmDanJuTonJiBase::titleClicked(int column)
 {
     switch (ZiLiaoTitleClick(Zbzd, DbGrdEh1->Column(column).FieldName)) {
@@ -203,6 +215,7 @@ void TFrmSonHuoDanJuTonJi::ChuShiZhi()
     StName = QStringLiteral("shdzbst");
     QuanXianQianZui = QStringLiteral("送货单据");
     TonJiQx = 37;
+    DanJuXinXiClass = NewSonHuoDanXinXi;
     DanJuXinXiSname = QStringLiteral("ShdXxSname");
     DanJuMuBanName = QStringLiteral("ShdjTjMb");
     fLines = false;
@@ -217,6 +230,7 @@ void TFrmSonHuoMinXiTonJi::ChuShiZhi()
     StName = QStringLiteral("shdMxSt");
     QuanXianQianZui = QStringLiteral("送货单据");
     TonJiQx = 37;
+    DanJuXinXiClass = NewSonHuoDanXinXi;
     DanJuXinXiSname = QStringLiteral("ShdXxSname");
     DanJuMuBanName = QStringLiteral("ShMxTjMb");
     fLines = true;

@@ -2,6 +2,7 @@
 #include "shell/UiLayer.h"
 
 #include "columns/ColInfo.h"
+#include "documents/ui/DanJuXinXiBase.h"
 #include "reports/TonJiTiaoJian.h"
 #include "shell/BaseForm.h"
 
@@ -44,12 +45,14 @@ protected:
     QString StName;
     QString QuanXianQianZui;
     int TonJiQx = 37;
+    TDanJuXinClass DanJuXinXiClass = nullptr;
     QString DanJuXinXiSname;
     QString DanJuMuBanName;
     bool fLines = false; // one row per note line (products in the conditions)
 
 private:
     void produce();
+    void viewNote();
     bool DbGrd1Fill();
     void titleClicked(int column);
     void sortSettings();
