@@ -24,6 +24,8 @@
 #include "platform/MyStringGrid.h"
 #include "users/User.h"
 
+#include "BenchTiming.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,64 +38,6 @@
 #include <functional>
 
 namespace {
-
-double median(QVector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double timeIt(int runs, const std::function<void()> &f)
-{
-    QVector<double> t;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer clock;
-        clock.start();
-        f();
-        t << clock.nsecsElapsed() / 1e6;
-    }
-    return median(t);
-}
-
-// Two ways to the same result, run in turn so that a busy machine weighs on both alike.
-struct Pair
-{
-    double a = 0, b = 0;
-    double ratio() const { return a / b; }
-};
-Pair compare(int runs, const std::function<void()> &a, const std::function<void()> &b)
-{
-    QVector<double> ta, tb;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer clock;
-        clock.start();
-        a();
-        ta << clock.nsecsElapsed() / 1e6;
-        clock.restart();
-        b();
-        tb << clock.nsecsElapsed() / 1e6;
-    }
-    return {median(ta), median(tb)};
-}
-
-// Runs the statements on the connection and reads every value of their `columns` columns: what
-// the engine and driver cost, without asking the driver for the fields.
-void raw(QSqlDatabase db, const QStringList &sqls, const QVector<int> &columns)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    for (int i = 0; i < sqls.size(); ++i) {
-        if (!q.exec(sqls[i])) {
-            std::fprintf(stderr, "failed: %s\n", qPrintable(q.lastError().text()));
-            return;
-        }
-        while (q.next())
-            for (int c = 0; c < columns.value(i); ++c)
-                (void)q.value(c);
-        q.finish();
-    }
-}
 
 // One list scenario: the first and the last page through the paged list (count and page in one
 // read, the page loaded and formatted) next to the same two statements run raw, and the last

@@ -7,11 +7,11 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "masterdata/ZiLiaoGuanLi.h"
 #include "platform/ButtonSplitter.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
+#include "platform/ListBars.h"
 #include "platform/TitleBand.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "reports/TonJi.h"
@@ -164,15 +164,8 @@ void TFrmDanJuTonJiBase::viewNote()
 
 void TFrmDanJuTonJiBase::titleClicked(int column)
 {
-    switch (ZiLiaoTitleClick(Zbzd, DbGrdEh1->Column(column).FieldName)) {
-    case tcIgnore:
+    if (!SortByTitle(DbGrdEh1, Zbzd, column))
         return;
-    case tcSortTypeError:
-        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrPaiXuLeiXin));
-        return;
-    case tcReload:
-        break;
-    }
     // Before the first list there is nothing to sort: the order is kept for it.
     if (fSqlTiaoJian.isEmpty())
         SetSortMarks(DbGrdEh1, Zbzd);
