@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -159,6 +160,52 @@ TEST_F(TonJiUi, NoteReconciliationListsValidNotesWithTotals)
     EXPECT_EQ(column(cds, "KHMC"), (QStringList{"乙公司", "乙公司"}));
     EXPECT_EQ(w->CdsTonJiTiaoJian()->Value(0, QStringLiteral("WangLaiDanWeiMin")).toString(), "乙公司");
     EXPECT_TRUE(ui->shown.isEmpty()) << ui->shown.join(u'\n').toStdString();
+}
+
+TEST_F(TonJiUi, ColumnAndSortDialogsChangeTheList)
+{
+    auto *w = open<TFrmSonHuoDanJuTonJi>("N18");
+    ASSERT_TRUE(w);
+    auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
+    march(w);
+    click(w, "btn5");
+
+    // The column dialog hides 订单号; the rows stay, the totals follow the new columns.
+    ui->onModal([](QWidget *dlg) {
+        auto *rows = ctl<QTableWidget>(dlg, "StrGrd1");
+        for (int r = 0; r < rows->rowCount(); ++r)
+            if (rows->item(r, 1) && rows->item(r, 1)->text() == QStringLiteral("订单号"))
+                rows->selectRow(r);
+        click(dlg, "btn5");
+        click(dlg, "btn2");
+        return 0;
+    });
+    click(w, "btn2");
+    EXPECT_FALSE(grid->Column(grid->ColumnOfField(QStringLiteral("DDH"))).Visible);
+    EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 4);
+    EXPECT_EQ(footer(w, "DJJE"), "70.00");
+
+    // Multi-column sorting: the list is read again in that order; titles outside it do nothing.
+    ui->onModal([](QWidget *dlg) {
+        ctl<QRadioButton>(dlg, "RBtn2")->click();
+        click(dlg, "btn1");
+        return 0;
+    });
+    click(w, "btn22");
+    EXPECT_EQ(ctl<QPushButton>(w, "btn22")->text(), "多列排序");
+    EXPECT_TRUE(grid->ColumnTitle(grid->ColumnOfField(QStringLiteral("LSH"))).endsWith(u'↑'));
+    emit grid->TitleClick(grid->ColumnOfField(QStringLiteral("KHMC")));
+    EXPECT_EQ(column(w->ClientDataSetZb(), "LSH"), (QStringList{"n4", "n3", "n2", "n1"}));
+    emit grid->TitleClick(grid->ColumnOfField(QStringLiteral("LSH")));
+    EXPECT_EQ(column(w->ClientDataSetZb(), "LSH"), (QStringList{"n1", "n2", "n3", "n4"}));
+
+    // Kept in the column file for the next opening.
+    w->close();
+    QCoreApplication::processEvents();
+    w = open<TFrmSonHuoDanJuTonJi>("N18");
+    grid = ctl<TDbGridEh>(w, "DbGrdEh1");
+    EXPECT_FALSE(grid->Column(grid->ColumnOfField(QStringLiteral("DDH"))).Visible);
+    EXPECT_EQ(w->Zbzd.SortType, MuiltFieldSort);
 }
 
 TEST_F(TonJiUi, LineReconciliationWithProductsAndSumsOfLines)
