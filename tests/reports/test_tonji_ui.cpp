@@ -10,6 +10,7 @@
 #include "platform/ColorBox.h"
 #include "platform/DbChart.h"
 #include "platform/DbGridEh.h"
+#include "reports/ui/BaoBiaoDaYinBase.h"
 #include "reports/ui/DanJuTonJiBase.h"
 #include "reports/ui/TonJiTiaoJianPanel.h"
 #include "reports/ui/XiaoSouTonJiBase.h"
@@ -23,10 +24,13 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -112,6 +116,20 @@ protected:
     {
         auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
         return grid->FooterText(grid->ColumnOfField(QLatin1String(field)));
+    }
+
+    // Answers the template dialog: picks a template and presses a button (btn1 print, btn3 preview).
+    void chooseTemplate(const QString &name, const char *button)
+    {
+        ui->onModal([name, button](QWidget *w) {
+            auto *list = ctl<QListWidget>(w, "lst1");
+            const auto items = list->findItems(name, Qt::MatchExactly);
+            EXPECT_EQ(items.size(), 1) << name.toStdString();
+            if (!items.isEmpty())
+                list->setCurrentItem(items.first());
+            click(w, button);
+            return 0;
+        });
     }
 
     std::unique_ptr<TFrmZuCuangKou> main;
@@ -394,6 +412,72 @@ TEST_F(TonJiUi, ViewNoteOpensTheEditorAsItsSettingsSay)
     ASSERT_TRUE(e);
     EXPECT_EQ(e->fLSH, "n2");
     EXPECT_EQ(e->DanJuXianShiFangShi, djmView);
+}
+
+TEST_F(TonJiUi, PrintsTheListWithItsConditions)
+{
+    auto *w = open<TFrmSonHuoMinXiTonJi>("N17");
+    ASSERT_TRUE(w);
+    click(w, "btn3");
+    EXPECT_EQ(ui->tiShi.value(0), "当前没有可供操作的记录！");
+    march(w);
+    click(w, "productCheck");
+    ctl<QComboBox>(w, "productRelation")->setCurrentText(QStringLiteral("包含"));
+    ctl<QLineEdit>(w, "productName")->setText(QStringLiteral("螺"));
+    click(w, "btn5");
+
+    // The preview: the rows as "明细表", the conditions with the window's groups.
+    chooseTemplate(QStringLiteral("送货明细对账表"), "btn3");
+    ui->onModal([](QWidget *window) {
+        auto *p = dynamic_cast<TFrmBaoBiaoDaYinBase *>(window);
+        EXPECT_TRUE(p);
+        if (!p)
+            return 0;
+        EXPECT_EQ(p->windowTitle(), "送货明细打印");
+        const rpt::ReportData data = p->ReportData();
+        EXPECT_TRUE(data.find(QStringLiteral("明细表")));
+        EXPECT_FALSE(data.find(QStringLiteral("主表")));
+        EXPECT_EQ(data.find(QStringLiteral("明细表"))->rowCount(), 4);
+        EXPECT_EQ(data.find(QStringLiteral("统计条件"))->fieldCount(), 18);
+        EXPECT_TRUE(p->Document() && p->Document()->problems.isEmpty());
+        return 0;
+    });
+    click(w, "btn3");
+
+    // Printed straight to the PDF printer: the totals and the conditions are in the file.
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("明细.pdf"));
+    chooseTemplate(QStringLiteral("送货明细对账表"), "btn1");
+    ui->answerSaveFile(pdf);
+    click(w, "btn3");
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished());
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(printed.contains(QStringLiteral("65.00"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("品名包含“螺”"))) << printed.toStdString();
+
+    // The detail statistic by handler prints without handler conditions, whatever was filtered.
+    auto *s = open<TFrmXiaoSouTonJiBase>("N24");
+    march(s);
+    click(s, "handlerCheck");
+    ctl<QLineEdit>(s, "handlerName")->setText(QStringLiteral("张三"));
+    click(s, "btn5");
+    chooseTemplate(QStringLiteral("销售明细情况经手人报表"), "btn3");
+    ui->onModal([](QWidget *window) {
+        auto *p = dynamic_cast<TFrmBaoBiaoDaYinBase *>(window);
+        EXPECT_TRUE(p);
+        if (!p)
+            return 0;
+        EXPECT_EQ(p->windowTitle(), "销售明细情况报表打印");
+        const rpt::DataSet *c = p->ReportData().find(QStringLiteral("统计条件"));
+        EXPECT_EQ(c->fieldIndex(QStringLiteral("经手人名")), -1);
+        EXPECT_GE(c->fieldIndex(QStringLiteral("商品名称")), 0);
+        EXPECT_EQ(p->ReportData().find(QStringLiteral("主表"))->rowCount(), 1);
+        return 0;
+    });
+    click(s, "btn3");
+    EXPECT_EQ(ui->tiShi.size(), 1) << ui->tiShi.join(u'\n').toStdString();
 }
 
 TEST_F(TonJiUi, DetailByDayShowsGridAndChart)

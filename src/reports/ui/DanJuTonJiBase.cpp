@@ -15,6 +15,7 @@
 #include "platform/TitleBand.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "reports/TonJi.h"
+#include "reports/ui/BaoBiaoDaYinBase.h"
 #include "reports/ui/TonJiParts.h"
 #include "reports/ui/TonJiTiaoJianPanel.h"
 
@@ -49,8 +50,6 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
     btn2 = AddToolButton(tlb1, "btn2", QStringLiteral("置列显示"));
     btn3 = AddToolButton(tlb1, "btn3", QStringLiteral("打印报表"));
     btn4 = AddToolButton(tlb1, "btn4", QStringLiteral("保存Excel"));
-    // Printing comes with the report print windows.
-    btn3->setEnabled(false);
     btn22 = new QPushButton(QStringLiteral("单列排序"), this);
     btn22->setObjectName(QStringLiteral("btn22"));
     btn22->setToolTip(QStringLiteral("排序方式设置"));
@@ -81,6 +80,8 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
     connect(btn1, &QToolButton::clicked, this, &TFrmDanJuTonJiBase::viewNote);
     connect(DbGrdEh1, &TDbGridEh::RowActivated, this, &TFrmDanJuTonJiBase::viewNote);
     connect(btn2, &QToolButton::clicked, this, &TFrmDanJuTonJiBase::columnSettings);
+    connect(btn3, &QToolButton::clicked, this,
+            [this] { RequestReportPrint(this, DanJuMuBanName, *fCdsZb, *fCdsTiaoJian); });
     connect(btn4, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
     connect(btn22, &QPushButton::clicked, this, &TFrmDanJuTonJiBase::sortSettings);
     connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmDanJuTonJiBase::titleClicked);

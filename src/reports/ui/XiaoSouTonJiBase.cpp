@@ -11,6 +11,7 @@
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "platform/TitleBand.h"
+#include "reports/ui/BaoBiaoDaYinBase.h"
 #include "reports/ui/TonJiParts.h"
 #include "reports/ui/TonJiTiaoJianPanel.h"
 
@@ -47,8 +48,6 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
     tlb1->setObjectName(QStringLiteral("tlb1"));
     btn3 = AddToolButton(tlb1, "btn3", QStringLiteral("打印报表"));
     btn4 = AddToolButton(tlb1, "btn4", QStringLiteral("保存Excel"));
-    // Printing comes with the report print windows.
-    btn3->setEnabled(false);
     fBand = new TTitleBand(tlb1, nullptr, this);
     fBand->setObjectName(QStringLiteral("pnlTop"));
     fBand->Title()->setObjectName(QStringLiteral("pnl4"));
@@ -118,6 +117,8 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
     Panel1->setFont(f);
 
     connect(fPanel->GenerateButton(), &QPushButton::clicked, this, &TFrmXiaoSouTonJiBase::produce);
+    connect(btn3, &QToolButton::clicked, this,
+            [this] { RequestReportPrint(this, DanJuMuBanName, *fCdsZb, *fCdsTiaoJian); });
     connect(btn4, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
 }
 
