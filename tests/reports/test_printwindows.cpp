@@ -93,19 +93,6 @@ protected:
         f.write(ProbeTemplate);
     }
 
-    // Answers the template dialog: picks a template and presses a button.
-    void chooseTemplate(const QString &name, const char *button)
-    {
-        ui->onModal([name, button](QWidget *w) {
-            auto *list = ctl<QListWidget>(w, "lst1");
-            const auto items = list->findItems(name, Qt::MatchExactly);
-            EXPECT_EQ(items.size(), 1) << name.toStdString();
-            if (!items.isEmpty())
-                list->setCurrentItem(items.first());
-            click(w, button);
-            return 0;
-        });
-    }
 
     // The print request as the delivery-note editor and list make it.
     void print(const QString &lsh, bool fromList)
@@ -221,7 +208,7 @@ TEST_F(PrintWindows, ThePrintRequestRefusesInItsOrder)
         ui->tiShi.clear();
         User.QuanXian = c.permissions;
         if (c.dialog)
-            chooseTemplate(QStringLiteral("标准送货单"), "btn3");
+            chooseTemplate(*ui, QStringLiteral("标准送货单"), "btn3");
         print(c.lsh, c.fromList);
         EXPECT_EQ(ui->tiShi, QStringList{QString::fromUtf8(c.message)}) << c.what;
         EXPECT_TRUE(ui->allAnswersUsed()) << c.what;
@@ -232,7 +219,7 @@ TEST_F(PrintWindows, PreviewAnswersTheFunctionsAndRemembersTheMinimumRows)
 {
     writeProbeTemplate();
     WriteIniInt(Kind + QStringLiteral("探针MinNum"), QStringLiteral("FrmSonHuoDanDaYin"), 15, ZtInfo.IniFile);
-    chooseTemplate(QStringLiteral("探针"), "btn3");
+    chooseTemplate(*ui, QStringLiteral("探针"), "btn3");
     ui->onModal([&](QWidget *w) {
         auto *window = qobject_cast<TFrmSonHuoDanDaYin *>(w);
         EXPECT_TRUE(window);
@@ -269,7 +256,7 @@ TEST_F(PrintWindows, PreviewAnswersTheFunctionsAndRemembersTheMinimumRows)
     // A direct print pads to the stored count and stores nothing.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("直接打印.pdf"));
-    chooseTemplate(QStringLiteral("探针"), "btn1");
+    chooseTemplate(*ui, QStringLiteral("探针"), "btn1");
     ui->answerSaveFile(pdf);
     WriteIniInt(Kind + QStringLiteral("探针MinNum"), QStringLiteral("FrmSonHuoDanDaYin"), 77, ZtInfo.IniFile);
     print(QStringLiteral("n1"), false);
@@ -286,7 +273,7 @@ TEST_F(PrintWindows, PrintFromThePreviewStaysOpenWhenCancelled)
 {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("送货单.pdf"));
-    chooseTemplate(QStringLiteral("标准送货单"), "btn3");
+    chooseTemplate(*ui, QStringLiteral("标准送货单"), "btn3");
     ui->answerSaveFile(QString()); // the file name is asked for, and cancelled
     ui->answerSaveFile(pdf);
     ui->onModal([&](QWidget *w) {
@@ -311,7 +298,7 @@ TEST_F(PrintWindows, PrintFromThePreviewStaysOpenWhenCancelled)
 TEST_F(PrintWindows, ExportsReportAFolderThatCannotBeWritten)
 {
     QTemporaryDir dir;
-    chooseTemplate(QStringLiteral("标准送货单"), "btn3");
+    chooseTemplate(*ui, QStringLiteral("标准送货单"), "btn3");
     ui->answerSaveFile(dir.filePath(QStringLiteral("没有/送货单.xlsx")));
     ui->answerSaveFile(dir.filePath(QStringLiteral("送货单")));
     ui->onModal([&](QWidget *w) {
@@ -341,7 +328,7 @@ TEST_F(PrintWindows, ABrokenTemplateIsReportedAndNeverOpenedInTheDesigner)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("<report version=\"1\"><band kind=\"data\">");
     f.close();
-    chooseTemplate(QStringLiteral("坏的"), "btn3");
+    chooseTemplate(*ui, QStringLiteral("坏的"), "btn3");
     ui->onModal([&](QWidget *w) {
         click(w, "btn3"); // no designer opens (no modal is queued for one)
         click(w, "btn2");
@@ -362,7 +349,7 @@ TEST_F(PrintWindows, ABrokenTemplateIsReportedAndNeverOpenedInTheDesigner)
 TEST_F(PrintWindows, TheDesignerSavesToTheLoadedFileAndThePreviewShowsIt)
 {
     writeProbeTemplate();
-    chooseTemplate(QStringLiteral("探针"), "btn3");
+    chooseTemplate(*ui, QStringLiteral("探针"), "btn3");
     ui->onModal([&](QWidget *w) {
         click(w, "btn3");
         auto *window = qobject_cast<TFrmSonHuoDanDaYin *>(w);

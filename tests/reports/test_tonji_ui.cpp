@@ -118,19 +118,6 @@ protected:
         return grid->FooterText(grid->ColumnOfField(QLatin1String(field)));
     }
 
-    // Answers the template dialog: picks a template and presses a button (btn1 print, btn3 preview).
-    void chooseTemplate(const QString &name, const char *button)
-    {
-        ui->onModal([name, button](QWidget *w) {
-            auto *list = ctl<QListWidget>(w, "lst1");
-            const auto items = list->findItems(name, Qt::MatchExactly);
-            EXPECT_EQ(items.size(), 1) << name.toStdString();
-            if (!items.isEmpty())
-                list->setCurrentItem(items.first());
-            click(w, button);
-            return 0;
-        });
-    }
 
     std::unique_ptr<TFrmZuCuangKou> main;
     QHash<QString, QAction *> menu;
@@ -427,7 +414,7 @@ TEST_F(TonJiUi, PrintsTheListWithItsConditions)
     click(w, "btn5");
 
     // The preview: the rows as "明细表", the conditions with the window's groups.
-    chooseTemplate(QStringLiteral("送货明细对账表"), "btn3");
+    chooseTemplate(*ui, QStringLiteral("送货明细对账表"), "btn3");
     ui->onModal([](QWidget *window) {
         auto *p = dynamic_cast<TFrmBaoBiaoDaYinBase *>(window);
         EXPECT_TRUE(p);
@@ -447,7 +434,7 @@ TEST_F(TonJiUi, PrintsTheListWithItsConditions)
     // Printed straight to the PDF printer: the totals and the conditions are in the file.
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("明细.pdf"));
-    chooseTemplate(QStringLiteral("送货明细对账表"), "btn1");
+    chooseTemplate(*ui, QStringLiteral("送货明细对账表"), "btn1");
     ui->answerSaveFile(pdf);
     click(w, "btn3");
     QProcess text;
@@ -463,7 +450,7 @@ TEST_F(TonJiUi, PrintsTheListWithItsConditions)
     click(s, "handlerCheck");
     ctl<QLineEdit>(s, "handlerName")->setText(QStringLiteral("张三"));
     click(s, "btn5");
-    chooseTemplate(QStringLiteral("销售明细情况经手人报表"), "btn3");
+    chooseTemplate(*ui, QStringLiteral("销售明细情况经手人报表"), "btn3");
     ui->onModal([](QWidget *window) {
         auto *p = dynamic_cast<TFrmBaoBiaoDaYinBase *>(window);
         EXPECT_TRUE(p);
