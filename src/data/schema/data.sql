@@ -206,6 +206,10 @@ create descending index ix_shdzb_lsh_desc on shdzb (lsh);
 create descending index ix_shdzb_djbh_desc on shdzb (djbh);
 create index ix_shdzb_ywrq on shdzb (ywrq);
 create descending index ix_shdzb_ywrq_desc on shdzb (ywrq);
+-- The note list's year and month nodes compare extract(year / month from ywrq): these two
+-- let the count use the indexes together instead of reading every note.
+create index ix_shdzb_ywrq_year on shdzb computed by (extract(year from ywrq));
+create index ix_shdzb_ywrq_month on shdzb computed by (extract(month from ywrq));
 create index ix_shdzb_jsr on shdzb (jsr);
 create index ix_shdzb_cydw on shdzb (cydw);
 create descending index ix_shdcb_lsh_desc on shdcb (lsh);
