@@ -39,8 +39,8 @@ struct TDanJuGuoLv
 // The condition of the filters: empty, or " where " and the parts joined by " and ".
 QString DanJuTiaoJian(const TDanJuGuoLv &f);
 
-// The date tree's years from "select max(ywrq) as maxVar, min(ywrq) as MinVar": both the current
-// year without notes; never ending before the current year.
+// The date tree's years from the latest and earliest business date (DanJuNianFanWeiSql): both the
+// current year without notes; never ending before the current year.
 void DanJuNianFanWei(const QVariant &maxVar, const QVariant &minVar, int currentYear, int &firstYear,
                      int &lastYear);
 QString DanJuNianFanWeiSql(const QString &view);
