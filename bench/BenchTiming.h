@@ -33,7 +33,8 @@ inline double timeIt(int runs, const std::function<void()> &f)
     return median(t);
 }
 
-// Two ways to the same result, run in turn so that a busy machine weighs on both alike.
+// Two ways to the same result, run in turn so that a busy machine weighs on both alike; which one
+// goes first alternates, since the first of a pair meets the colder caches.
 struct Pair
 {
     double a = 0, b = 0;
@@ -42,14 +43,20 @@ struct Pair
 inline Pair compare(int runs, const std::function<void()> &a, const std::function<void()> &b)
 {
     QVector<double> ta, tb;
-    for (int r = 0; r < runs; ++r) {
+    const auto time = [](const std::function<void()> &f, QVector<double> &into) {
         QElapsedTimer clock;
         clock.start();
-        a();
-        ta << clock.nsecsElapsed() / 1e6;
-        clock.restart();
-        b();
-        tb << clock.nsecsElapsed() / 1e6;
+        f();
+        into << clock.nsecsElapsed() / 1e6;
+    };
+    for (int r = 0; r < runs; ++r) {
+        if (r % 2 == 0) {
+            time(a, ta);
+            time(b, tb);
+        } else {
+            time(b, tb);
+            time(a, ta);
+        }
     }
     return {median(ta), median(tb)};
 }

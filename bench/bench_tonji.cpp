@@ -156,5 +156,14 @@ int main(int argc, char **argv)
     timeStatement(dm, "note reconciliation, 1 customer",
                   DuiZangSql(cols, QStringLiteral("shdzbst"), TiaoJianWhere(customer, TTiaoJianStyle::Notes)), cols,
                   cols.ColCount(), DuiZangSumFields(false));
+
+    // A long list: the lines of three weeks (about 100,000 at this volume).
+    TTonJiTiaoJian weeks;
+    weeks.qiRi = QDate(2025, 1, 1);
+    weeks.zhiRi = QDate(2025, 1, 21);
+    SonHuoMinXiZbzdSetPro(cols);
+    timeStatement(dm, "line reconciliation, 3 weeks",
+                  DuiZangSql(cols, QStringLiteral("shdMxSt"), TiaoJianWhere(weeks, TTiaoJianStyle::Lines)), cols,
+                  cols.ColCount(), DuiZangSumFields(true));
     return 0;
 }

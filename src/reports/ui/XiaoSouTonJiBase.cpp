@@ -17,7 +17,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -62,8 +62,10 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
     chartLayout->setSpacing(0);
     auto *pnl3 = new QWidget(chartPage);
     pnl3->setObjectName(QStringLiteral("pnl3"));
-    auto *strip = new QHBoxLayout(pnl3);
+    // Three series to a row, so six fit the narrowest window.
+    auto *strip = new QGridLayout(pnl3);
     strip->setContentsMargins(6, 4, 6, 4);
+    strip->setHorizontalSpacing(6);
     DbChart1 = new TDbChart(chartPage);
     DbChart1->setObjectName(QStringLiteral("DbChart1"));
     DbChart1->SetTitle(QStringLiteral("折线图"));
@@ -76,9 +78,9 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
         auto *color = new TColorBox(pnl3);
         color->setObjectName(s.colorBox);
         color->SetColorName(s.defaultColor);
-        strip->addWidget(check);
-        strip->addWidget(color);
-        strip->addSpacing(10);
+        strip->addWidget(check, i / 3, (i % 3) * 3);
+        strip->addWidget(color, i / 3, (i % 3) * 3 + 1);
+        strip->setColumnMinimumWidth((i % 3) * 3 + 2, 12);
         connect(check, &QCheckBox::toggled, this, [this, i, color](bool on) {
             DbChart1->SetSeriesVisible(i, on);
             color->setEnabled(on);
@@ -87,7 +89,7 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
         fSeriesChecks.append(check);
         fSeriesColors.append(color);
     }
-    strip->addStretch(1);
+    strip->setColumnStretch(9, 1);
     Chk1 = new QCheckBox(QStringLiteral("3D"), DbChart1);
     Chk1->setObjectName(QStringLiteral("Chk1"));
     DbChart1->SetCornerWidget(Chk1);
