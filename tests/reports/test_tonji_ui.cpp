@@ -160,7 +160,7 @@ TEST_F(TonJiUi, NoteReconciliationListsValidNotesWithTotals)
     // The customer filter.
     click(w, "customerCheck");
     ctl<QLineEdit>(w, "customerName")->setText(QStringLiteral("  乙公司 "));
-    click(w, "btn5");
+    QTest::keyClick(ctl<QLineEdit>(w, "customerName"), Qt::Key_Return); // Enter produces the list
     EXPECT_EQ(ctl<QLineEdit>(w, "customerName")->text(), "乙公司");
     EXPECT_EQ(column(cds, "KHMC"), (QStringList{"乙公司", "乙公司"}));
     EXPECT_EQ(w->CdsTonJiTiaoJian()->Value(0, QStringLiteral("WangLaiDanWeiMin")).toString(), "乙公司");

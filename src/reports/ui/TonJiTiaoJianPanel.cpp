@@ -127,6 +127,11 @@ TTonJiTiaoJianPanel::TTonJiTiaoJianPanel(QWidget *parent) : QWidget(parent)
     btn5->setMinimumHeight(30);
     layout->addWidget(btn5);
     layout->addStretch(1);
+    // Enter in a name field produces the list, as the button does.
+    for (Section &s : fSections)
+        for (QLineEdit *e : {s.name, s.model})
+            if (e)
+                connect(e, &QLineEdit::returnPressed, btn5, &QPushButton::click);
 
     SetPeriodList(TPeriodList::Presets, QStringLiteral("前1月"));
     ApplyEnabling();
