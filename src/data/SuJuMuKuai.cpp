@@ -245,9 +245,9 @@ void ApplyXtszRow(const TDataPacket &p, int row)
         const int v = p.Value(row, QString::fromLatin1(field)).toString().toInt(&ok);
         return ok ? v : def;
     };
-    XtszInfo.DanJiaXiaoSu = integer("djxsw", 2);
-    XtszInfo.JinEXiaoSu = integer("jexsw", 2);
-    XtszInfo.SuLiangXiaoSu = integer("slxsw", 2);
+    XtszInfo.DanJiaXiaoSu = ClampXiaoSu(integer("djxsw", 2));
+    XtszInfo.JinEXiaoSu = ClampXiaoSu(integer("jexsw", 2));
+    XtszInfo.SuLiangXiaoSu = ClampXiaoSu(integer("slxsw", 2));
     XtszInfo.GonSiMin = text("gsm");
     XtszInfo.GonSiDiZhi = text("gsdz");
     XtszInfo.LianXiRen = text("lxr");

@@ -45,6 +45,15 @@ struct TXtszInfo
     bool ZiDonJiSangPin = true;  // remember new products
 };
 
+// Decimal places run from 0 to 4; a value outside, read from a damaged settings row, is brought
+// into range.
+constexpr int MinXiaoSu = 0;
+constexpr int MaxXiaoSu = 4;
+inline int ClampXiaoSu(int decimals)
+{
+    return decimals < MinXiaoSu ? MinXiaoSu : decimals > MaxXiaoSu ? MaxXiaoSu : decimals;
+}
+
 extern TAppInfo_yq AppInfo;
 extern TZtInfo ZtInfo;
 extern TXtszInfo XtszInfo;

@@ -1,0 +1,99 @@
+#include "users/CaoZuoYuanDm.h"
+
+#include "common/Common.h"
+#include "data/CommandList.h"
+#include "data/SuJuMuKuai.h"
+
+const QVector<TQuanXianXiang> &QuanXianXiangList()
+{
+    static const QVector<TQuanXianXiang> list = [] {
+        QVector<TQuanXianXiang> out;
+        auto group = [&out](const QString &name, std::initializer_list<std::pair<int, const char16_t *>> boxes,
+                            int secondRowFrom = -1) {
+            int i = 0;
+            for (const auto &[position, caption] : boxes) {
+                out.append({position, name, QString::fromUtf16(caption), secondRowFrom >= 0 && i >= secondRowFrom ? 1 : 0});
+                ++i;
+            }
+        };
+        group(QStringLiteral("送货单管理"),
+              {{8, u"添加"}, {9, u"修改"}, {10, u"删除"}, {11, u"审核"}, {12, u"反审"}, {14, u"作废"},
+               {15, u"恢复"}, {13, u"打印"}, {17, u"优惠"}, {16, u"收款"}, {18, u"批量结账"}, {37, u"对账"},
+               {38, u"销售统计"}},
+              7);
+        group(QStringLiteral("其它项目"),
+              {{3, u"系统设置"}, {4, u"操作员管理"}, {5, u"单据编号规则设置"}, {6, u"数据备份"}, {7, u"数据恢复"}});
+        const std::pair<const char16_t *, int> masterData[] = {
+            {u"往来单位管理", 25}, {u"员工资料管理", 31}, {u"商品资料管理", 19}};
+        for (const auto &[name, first] : masterData)
+            group(QString::fromUtf16(name), {{first, u"分类添加"}, {first + 1, u"分类修改"}, {first + 2, u"资料添加"},
+                                             {first + 3, u"资料修改"}, {first + 4, u"分类/资料删除"}});
+        return out;
+    }();
+    return list;
+}
+
+bool QuanXianTicked(const QString &qx, int position)
+{
+    return position >= 1 && position <= qx.size() && qx[position - 1] == u'1';
+}
+
+QString QuanXianString(const QSet<int> &ticked)
+{
+    QString qx(QuanXianLength, u'0');
+    for (const TQuanXianXiang &x : QuanXianXiangList())
+        if (ticked.contains(x.Position))
+            qx[x.Position - 1] = u'1';
+    return qx;
+}
+
+QString CaoZuoYuanListSql()
+{
+    return QStringLiteral("select ygxm from ygzl where kdl = 1 order by ygxm asc");
+}
+
+QString CaoZuoYuanSql(const QString &name)
+{
+    return QStringLiteral("select * from ygzl where kdl = 1 and ygxm = ") + QuotedStr(name);
+}
+
+namespace {
+
+TCommandInfo command(int id, const QVariant &par1, const QVariant &par2 = {}, quintptr sender = 0)
+{
+    TCommandInfo cmd;
+    cmd.MessageID = id;
+    cmd.Par1 = par1;
+    cmd.Par2 = par2;
+    cmd.CtrlFormHandle = sender;
+    return cmd;
+}
+
+} // namespace
+
+bool AddOperator(TDm1 &dm, const QString &id, const QString &name, quintptr sender, QString &ReStr)
+{
+    return dm.dmExcSql({QStringLiteral("Update ygzl set kdl = 1 where id = ") + QuotedStr(id)},
+                       QStringList{QStringLiteral("select ygxm, mm, qx from ygzl where id = ") + QuotedStr(id)}, ReStr,
+                       command(Msg::OperatorAdded, name, {}, sender));
+}
+
+bool RemoveOperator(TDm1 &dm, const QString &name, quintptr sender, QString &ReStr)
+{
+    return dm.dmExcSql({QStringLiteral("Update ygzl set kdl = 0 where ygxm = ") + QuotedStr(name)}, std::nullopt, ReStr,
+                       command(Msg::OperatorRemoved, name, {}, sender));
+}
+
+bool SetOperatorPassword(TDm1 &dm, const QString &name, const QString &password, QString &ReStr)
+{
+    return dm.dmExcSql({QStringLiteral("update ygzl set mm = ") + QuotedStr(Md5Text(password))
+                        + QStringLiteral(" where ygxm = ") + QuotedStr(name)},
+                       std::nullopt, ReStr, command(Msg::PasswordChanged, {}));
+}
+
+bool SaveOperatorPermissions(TDm1 &dm, const QString &name, const QString &qx, QString &ReStr)
+{
+    return dm.dmExcSql({QStringLiteral("update ygzl set qx = ") + QuotedStr(qx) + QStringLiteral(" where ygxm = ")
+                        + QuotedStr(name)},
+                       std::nullopt, ReStr, command(Msg::QuanXianChanged, name, qx));
+}
