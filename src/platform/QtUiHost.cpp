@@ -148,7 +148,9 @@ void InstallQtUiHost()
         return true;
     };
     host.saveFileName = [](const QString &title, const QString &filter, const QString &fileName) {
-        return QFileDialog::getSaveFileName(dialogParent(), title, fileName, qtFilter(filter));
+        // Callers ask their own question before replacing a file (after fixing its extension).
+        return QFileDialog::getSaveFileName(dialogParent(), title, fileName, qtFilter(filter), nullptr,
+                                            QFileDialog::DontConfirmOverwrite);
     };
     host.openFileName = [](const QString &title, const QString &filter) {
         return QFileDialog::getOpenFileName(dialogParent(), title, QString(), qtFilter(filter));

@@ -1,5 +1,6 @@
 #include "shell/ZuCuangKou.h"
 
+#include "data/BeiFen.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "shell/ZangTaoXuanZe.h"
@@ -15,7 +16,9 @@
 #include "shell/BaseForm.h"
 #include "common/Common.h"
 #include "users/DenLuDm.h"
+#include "users/ui/CaoZuoYuanGuanLi.h"
 #include "users/ui/DenLu.h"
+#include "users/ui/XiTonSeZhi.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -119,14 +122,14 @@ void TFrmZuCuangKou::buildMenus()
 
     QMenu *xt = menuBar()->addMenu(QStringLiteral("系统维护"));
     xt->setObjectName(QStringLiteral("mnuXiTonWeiHu"));
-    add(xt, "N2", QStringLiteral("系统设置"));
-    add(xt, "N3", QStringLiteral("操作员管理"));
+    add(xt, "N2", QStringLiteral("系统设置"), [this] { OpenXiTonSeZhi(this); });
+    add(xt, "N3", QStringLiteral("操作员管理"), [this] { OpenCaoZuoYuanGuanLi(this); });
     add(xt, "N4", QStringLiteral("修改当前用户密码"), [] { ChangeCurrentUserPassword(*Dm1); });
     add(xt, "N5", QStringLiteral("单据编号规则设置"), [this] { OpenBianHaoGuiZe(this); });
     QAction *sepBackup = xt->addSeparator();
     sepBackup->setObjectName(QStringLiteral("N6"));
-    add(xt, "N7", QStringLiteral("账套数据备份"));
-    add(xt, "N8", QStringLiteral("账套数据恢复"));
+    add(xt, "N7", QStringLiteral("账套数据备份"), [this] { backUp(); });
+    add(xt, "N8", QStringLiteral("账套数据恢复"), [this] { restore(); });
     QAction *sepExit = xt->addSeparator();
     sepExit->setObjectName(QStringLiteral("N9"));
     add(xt, "N10", QStringLiteral("退出系统"), [this] { close(); });
@@ -335,6 +338,20 @@ void TFrmZuCuangKou::closeEvent(QCloseEvent *event)
     }
     HideNotice();
     event->accept();
+}
+
+void TFrmZuCuangKou::backUp()
+{
+    dmBakDb(*Dm1, [this](const QString &text) { text.isEmpty() ? HideNotice() : ShowNotice(text); });
+}
+
+void TFrmZuCuangKou::restore()
+{
+    if (!dmRestoreDb(*Dm1, [this](const QString &text) { text.isEmpty() ? HideNotice() : ShowNotice(text); }))
+        return;
+    ShowTiShi(QStringLiteral("数据恢复成功，软件需要重新启动！"));
+    AskOnClose = false;
+    close();
 }
 
 void TFrmZuCuangKou::showContactDialog()

@@ -58,6 +58,9 @@ private:
     void buildMenus();
     void showContactDialog();
     void giveUp();
+    // Backup and restore, with their progress in the notice line.
+    void backUp();
+    void restore();
 
     QMdiArea *fMdiArea;
     TMyPageControl *fPgc1;

@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "data/CommandList.h"
 #include "data/SuJuMuKuai.h"
+#include "users/DenLuDm.h"
 
 const QVector<TQuanXianXiang> &QuanXianXiangList()
 {
@@ -86,9 +87,8 @@ bool RemoveOperator(TDm1 &dm, const QString &name, quintptr sender, QString &ReS
 
 bool SetOperatorPassword(TDm1 &dm, const QString &name, const QString &password, QString &ReStr)
 {
-    return dm.dmExcSql({QStringLiteral("update ygzl set mm = ") + QuotedStr(Md5Text(password))
-                        + QStringLiteral(" where ygxm = ") + QuotedStr(name)},
-                       std::nullopt, ReStr, command(Msg::PasswordChanged, {}));
+    return dm.dmExcSql({PasswordUpdateSql(name, Md5Text(password))}, std::nullopt, ReStr,
+                       command(Msg::PasswordChanged, {}));
 }
 
 bool SaveOperatorPermissions(TDm1 &dm, const QString &name, const QString &qx, QString &ReStr)

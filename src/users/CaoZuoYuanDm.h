@@ -14,7 +14,6 @@ class TDm1;
 constexpr int QuanXianLength = 42;
 
 constexpr qint64 ErrTianJiaCaoZuoYuan = 201102181442;
-constexpr qint64 ErrCaoZuoYuanMiMa = 201005120737;
 
 // One check box of the permission window.
 struct TQuanXianXiang

@@ -68,10 +68,11 @@ QString PasswordUpdateSql(const QString &name, const QString &md5)
     return QStringLiteral("update ygzl set mm = ") + QuotedStr(md5) + QStringLiteral(" where ygxm = ") + QuotedStr(name);
 }
 
-bool ChangeCurrentUserPassword(TDm1 &dm)
+bool ChangeCurrentUserPassword(TDm1 &dm, TOwnPasswordPlace place)
 {
+    const bool menu = place == TOwnPasswordPlace::MainMenu;
     QString oldPass;
-    if (!InputDlg(QStringLiteral("先输入旧密码!"), oldPass))
+    if (!InputDlg(menu ? QStringLiteral("先输入旧密码!") : QStringLiteral("此为当前登录用户需要先输入旧密码!"), oldPass))
         return false;
     if (Md5Text(oldPass) != User.Pass) {
         ShowTiShi(QStringLiteral("旧密码输入错误!"));
@@ -91,10 +92,12 @@ bool ChangeCurrentUserPassword(TDm1 &dm)
     TCommandInfo cmd;
     cmd.MessageID = Msg::PasswordChanged;
     if (!dm.dmExcSql({PasswordUpdateSql(User.Name, md5)}, std::nullopt, reason, cmd)) {
-        ShowError(QStringLiteral("修改用户密码错误!错误：") + reason, reason, AppInfo.LogFile, ErrChangePassword);
+        ShowError((menu ? QStringLiteral("修改用户密码错误!错误：") : QStringLiteral("修改用户密码失败!错误：")) + reason,
+                  reason, AppInfo.LogFile, ErrChangePassword);
         return false;
     }
     User.Pass = md5;
-    ShowTiShi(QStringLiteral("密码修改成功！"));
+    if (menu)
+        ShowTiShi(QStringLiteral("密码修改成功！"));
     return true;
 }

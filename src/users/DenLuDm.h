@@ -20,7 +20,10 @@ bool dmDenLuYanZen(TDm1 &dm, const QString &UserName, const QString &UserPass, Q
 // The current operator's own password change: asks for the old password, then the new one twice,
 // and stores its MD5 text (message 0: no window reacts). True when it was changed; User.Pass
 // follows. A failed write is shown and logged under ErrChangePassword.
+// Operator management offers the same for the logged-in operator's own row, asking for the old
+// password in its own words, with its own failure text, and saying nothing on success.
 constexpr qint64 ErrChangePassword = 201005120737;
-bool ChangeCurrentUserPassword(TDm1 &dm);
+enum class TOwnPasswordPlace { MainMenu, OperatorList };
+bool ChangeCurrentUserPassword(TDm1 &dm, TOwnPasswordPlace place = TOwnPasswordPlace::MainMenu);
 // The statement that gives operator `name` the password whose MD5 text is md5.
 QString PasswordUpdateSql(const QString &name, const QString &md5);

@@ -84,7 +84,10 @@ TEST_F(StartUp, ANewAccountSetsOperatorGetsIn)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("沐禾送货单管理助手_单机版 V2011.02.27"));
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("当前账套：门店一"));
     EXPECT_EQ(main->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(), QStringLiteral("登录操作员：默认员工"));
-    EXPECT_TRUE(main->Action(QStringLiteral("N7"))->isVisible());
+    for (const char *n : {"N7", "N8"}) {
+        EXPECT_TRUE(main->Action(QLatin1String(n))->isVisible()) << n;
+        EXPECT_TRUE(main->Action(QLatin1String(n))->isEnabled()) << n;
+    }
     EXPECT_TRUE(ui->errors.isEmpty());
 }
 
