@@ -14,6 +14,8 @@
 #include "reports/ui/DanJuTonJiBase.h"
 #include "reports/ui/XiaoSouTonJiBase.h"
 #include "shell/BaseForm.h"
+#include "shell/TuXinCanDan.h"
+#include "shell/Vendor.h"
 #include "common/Common.h"
 #include "users/DenLuDm.h"
 #include "users/ui/CaoZuoYuanGuanLi.h"
@@ -44,9 +46,6 @@ namespace {
 
 // A tab's close button that closes nothing.
 constexpr qint64 ErrCloseChild = 201010141743;
-
-const char *const BlogUrl = "https://www.example.com/muhe/blog";
-const char *const SiteUrl = "https://www.example.com/muhe/";
 
 } // namespace
 
@@ -174,8 +173,8 @@ void TFrmZuCuangKou::buildMenus()
     lx->setObjectName(QStringLiteral("mnuLianXi"));
     QMenu *wz = lx->addMenu(QStringLiteral("沐禾网址"));
     wz->setObjectName(QStringLiteral("N33"));
-    add(wz, "N34", QStringLiteral("沐禾博客"), [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(BlogUrl))); });
-    add(wz, "N35", QStringLiteral("沐禾网站"), [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(SiteUrl))); });
+    add(wz, "N34", QStringLiteral("沐禾博客"), [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(Vendor::BlogUrl))); });
+    add(wz, "N35", QStringLiteral("沐禾网站"), [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(Vendor::SiteUrl))); });
     add(lx, "N36", QStringLiteral("联系我们"), [this] { showContactDialog(); });
 }
 
@@ -318,6 +317,7 @@ bool TFrmZuCuangKou::RunStartUp()
     setWindowTitle(AppInfo.Name + QStringLiteral(" V") + AppInfo.Version);
     for (const char *n : {"N6", "N7", "N8", "N9"})
         Action(QString::fromLatin1(n))->setVisible(true);
+    ShowChildForm(new TFrmTuXinCanDan);
     SetState();
     return true;
 }
@@ -329,25 +329,39 @@ void TFrmZuCuangKou::closeEvent(QCloseEvent *event)
         return;
     }
     ShowNotice(QStringLiteral("正在退出系统。。。"));
+    // The picture menu refuses to close on its own; it goes last, once every other window has
+    // agreed to close.
+    QList<TFrmTuXinCanDan *> menus;
     for (QMdiSubWindow *sub : fMdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        if (!sub->close()) {
+        if (auto *menu = qobject_cast<TFrmTuXinCanDan *>(sub->widget())) {
+            menus.append(menu);
+        } else if (!sub->close()) {
             HideNotice();
             event->ignore();
             return;
         }
     }
+    for (TFrmTuXinCanDan *menu : menus) {
+        menu->AllowClose();
+        menu->parentWidget()->close();
+    }
     HideNotice();
     event->accept();
 }
 
+TBusyNotice TFrmZuCuangKou::busyNotice()
+{
+    return [this](const QString &text) { text.isEmpty() ? HideNotice() : ShowNotice(text); };
+}
+
 void TFrmZuCuangKou::backUp()
 {
-    dmBakDb(*Dm1, [this](const QString &text) { text.isEmpty() ? HideNotice() : ShowNotice(text); });
+    dmBakDb(*Dm1, busyNotice());
 }
 
 void TFrmZuCuangKou::restore()
 {
-    if (!dmRestoreDb(*Dm1, [this](const QString &text) { text.isEmpty() ? HideNotice() : ShowNotice(text); }))
+    if (!dmRestoreDb(*Dm1, busyNotice()))
         return;
     ShowTiShi(QStringLiteral("数据恢复成功，软件需要重新启动！"));
     AskOnClose = false;
@@ -368,13 +382,13 @@ void TFrmZuCuangKou::showContactDialog()
     layout->addWidget(name);
     layout->addWidget(new QLabel(QStringLiteral("V ") + kAppVersion, &dlg));
     auto *form = new QFormLayout;
-    const QString site = QString::fromLatin1(SiteUrl);
+    const QString site = QString::fromLatin1(Vendor::SiteUrl);
     auto *link = new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(site), &dlg);
     link->setObjectName(QStringLiteral("lblWangZhi"));
     link->setOpenExternalLinks(true);
     form->addRow(QStringLiteral("网址"), link);
     const std::pair<const char16_t *, const char16_t *> fields[] = {
-        {u"手机", u"138-0000-0000"}, {u"QQ", u"10000"}, {u"MSN", u"muhe@example.com"}, {u"邮件", u"muhe@example.com"}};
+        {u"手机", Vendor::Phone}, {u"QQ", Vendor::QQ}, {u"MSN", Vendor::Msn}, {u"邮件", Vendor::Email}};
     for (const auto &[label, value] : fields) {
         auto *e = new QLineEdit(QString::fromUtf16(value), &dlg);
         e->setReadOnly(true);

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/UiLayer.h"
 
+#include "data/BeiFen.h"
 #include "shell/BaseForm.h"
 
 #include <QMainWindow>
@@ -61,6 +62,7 @@ private:
     // Backup and restore, with their progress in the notice line.
     void backUp();
     void restore();
+    TBusyNotice busyNotice();
 
     QMdiArea *fMdiArea;
     TMyPageControl *fPgc1;

@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
+#include "shell/TuXinCanDan.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
 #include "users/ui/DenLu.h"
@@ -88,6 +89,9 @@ TEST_F(StartUp, ANewAccountSetsOperatorGetsIn)
         EXPECT_TRUE(main->Action(QLatin1String(n))->isVisible()) << n;
         EXPECT_TRUE(main->Action(QLatin1String(n))->isEnabled()) << n;
     }
+    // The picture menu is the first child window.
+    ASSERT_EQ(main->ChildForms().size(), 1);
+    EXPECT_TRUE(qobject_cast<TFrmTuXinCanDan *>(main->ChildForms()[0]));
     EXPECT_TRUE(ui->errors.isEmpty());
 }
 

@@ -13,6 +13,7 @@
 #include "users/ui/CaoZuoYuanQuanXianGuanLi.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,8 +46,9 @@ TFrmCaoZuoYuanGuanLi::TFrmCaoZuoYuanGuanLi(QWidget *parent) : TFrmBase(parent)
     column.Title = QStringLiteral("操作员名");
     column.Width = 150;
     dbgrd1->AddColumn(column);
-    // Room for the one column and a scroll bar.
+    // The one column fills the grid, with room for a scroll bar.
     dbgrd1->setFixedWidth(172);
+    dbgrd1->horizontalHeader()->setStretchLastSection(true);
     body->addWidget(dbgrd1);
 
     auto *buttons = new QVBoxLayout;
