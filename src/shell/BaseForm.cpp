@@ -1,6 +1,7 @@
 #include "shell/BaseForm.h"
 
 #include "data/SuJuMuKuai.h"
+#include "platform/FormParts.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
 
@@ -72,6 +73,12 @@ void TFrmBase::showEvent(QShowEvent *event)
         resize(ReadIniInt(QStringLiteral("FormWidth"), sName, fIniFile, width()),
                ReadIniInt(QStringLiteral("FormHeight"), sName, fIniFile, height()));
     }
+    FirstShow();
+}
+
+void TFrmBase::CenterOnHost()
+{
+    CenterOver(this, childHost ? childHost->HostWindow() : nullptr);
 }
 
 void TFrmBase::closeEvent(QCloseEvent *event)

@@ -45,6 +45,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     // The button Esc clicks (a dialog's "取消" or "关闭"); none for windows without one.
     void SetCancelButton(QAbstractButton *button) { fCancelButton = button; }
+    // Called once, the first time the window is shown, after its tab or remembered size: where a
+    // window places itself and starts its deferred load.
+    virtual void FirstShow() {}
+    // Puts a stand-alone window in the middle of the main window (of the screen without one).
+    void CenterOnHost();
     // A stand-alone window whose user may resize it reads its remembered size when shown.
     bool fSizeable = false;
     QString fIniFile;

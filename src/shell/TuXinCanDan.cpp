@@ -454,12 +454,8 @@ void TFrmTuXinCanDan::ActivePage(QWidget *Page)
         s->SetColour(s->text().contains(caption) ? kActive : kInactive);
 }
 
-void TFrmTuXinCanDan::showEvent(QShowEvent *event)
+void TFrmTuXinCanDan::FirstShow()
 {
-    TFrmBase::showEvent(event);
-    if (fShown)
-        return;
-    fShown = true;
     ActivePage(tsYeWuGuanLi);
     Label1->setText(QStringLiteral("V") + AppInfo.Version);
 }

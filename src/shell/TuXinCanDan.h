@@ -85,7 +85,7 @@ public:
 
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -105,5 +105,4 @@ private:
     QVector<TXuanZeMianBan *> fSelectors;
     QLabel *Label1;
     bool fMayClose = false;
-    bool fShown = false;
 };

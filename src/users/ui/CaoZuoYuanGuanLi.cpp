@@ -83,13 +83,9 @@ TFrmCaoZuoYuanGuanLi::TFrmCaoZuoYuanGuanLi(QWidget *parent) : TFrmBase(parent)
     connect(&Timer1, &QTimer::timeout, this, &TFrmCaoZuoYuanGuanLi::Timer1Timer);
 }
 
-void TFrmCaoZuoYuanGuanLi::showEvent(QShowEvent *event)
+void TFrmCaoZuoYuanGuanLi::FirstShow()
 {
-    TFrmBase::showEvent(event);
-    if (fShown)
-        return;
-    fShown = true;
-    CenterOver(this, ChildHost() ? ChildHost()->HostWindow() : nullptr);
+    CenterOnHost();
     Timer1.start();
 }
 

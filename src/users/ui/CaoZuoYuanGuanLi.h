@@ -24,7 +24,7 @@ public:
     TClientDataSet *Cds() const { return fCds; }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
 
 private:
     void Timer1Timer();
@@ -42,7 +42,6 @@ private:
     QPushButton *btn1, *btn2, *btn3, *btn4, *Btn5;
     TNoticePanel *Panel1;
     QTimer Timer1;
-    bool fShown = false;
 };
 
 // Opens operator management modally (menu "操作员管理" and the picture menu).

@@ -85,13 +85,9 @@ TFrmCaoZuoYuanQuanXianGuanLi::TFrmCaoZuoYuanQuanXianGuanLi(QWidget *parent) : TF
     connect(&Timer1, &QTimer::timeout, this, &TFrmCaoZuoYuanQuanXianGuanLi::Timer1Timer);
 }
 
-void TFrmCaoZuoYuanQuanXianGuanLi::showEvent(QShowEvent *event)
+void TFrmCaoZuoYuanQuanXianGuanLi::FirstShow()
 {
-    TFrmBase::showEvent(event);
-    if (fShown)
-        return;
-    fShown = true;
-    CenterOver(this, ChildHost() ? ChildHost()->HostWindow() : nullptr);
+    CenterOnHost();
     Timer1.start();
 }
 

@@ -26,7 +26,7 @@ public:
     QCheckBox *Box(int position) const { return fBoxes.value(position); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
 
 private:
     void Timer1Timer();
@@ -37,5 +37,4 @@ private:
     QPushButton *btnSave, *btnCancel;
     TNoticePanel *Panel1;
     QTimer Timer1;
-    bool fShown = false;
 };

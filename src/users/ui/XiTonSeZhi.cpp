@@ -158,13 +158,9 @@ TFrmXiTonSeZhi::TFrmXiTonSeZhi(QWidget *parent) : TFrmBase(parent)
     setFixedSize(560, 400);
 }
 
-void TFrmXiTonSeZhi::showEvent(QShowEvent *event)
+void TFrmXiTonSeZhi::FirstShow()
 {
-    TFrmBase::showEvent(event);
-    if (fShown)
-        return;
-    fShown = true;
-    CenterOver(this, ChildHost() ? ChildHost()->HostWindow() : nullptr);
+    CenterOnHost();
     FormShow();
 }
 

@@ -29,7 +29,7 @@ public:
     void SetXtsz();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    void FirstShow() override;
 
 private:
     void FormShow();
@@ -41,7 +41,6 @@ private:
     QSpinBox *seSlxs, *seDjxsw, *seJexs;
     QCheckBox *ChkSangPinMin, *ChkWangLaiDanWei, *ChkYuanGon;
     TNoticePanel *Panel1;
-    bool fShown = false;
 };
 
 // Opens the settings modally (menu "系统设置" and the picture menu).
