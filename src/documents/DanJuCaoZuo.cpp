@@ -157,10 +157,13 @@ bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
             return false;
         }
         Lsh = Clock::NewKey();
+        // The placeholders stand inside quoted texts, and a number made from a prefix with a
+        // quote in it must not end its text early.
+        const QString djbhInText = QuotedStr(djbh).mid(1).chopped(1);
         QStringList sqls;
         sqls.reserve(Sqls.size());
         for (const QString &sql : Sqls)
-            sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbh).replace(LshPlaceholder, Lsh));
+            sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbhInText).replace(LshPlaceholder, Lsh));
         if (openSql)
             for (QString &sql : *openSql)
                 sql.replace(LshPlaceholder, Lsh);

@@ -172,6 +172,20 @@ TEST_F(DocOps, AFailingSaveLeavesNothing)
     EXPECT_EQ(dm->CmdList().CommandCount(), 0);
 }
 
+TEST_F(DocOps, APrefixWithAQuoteNumbersNotesLikeAnyOther)
+{
+    // The number goes into the quoted placeholder; its quote must stay inside the text.
+    exec({QStringLiteral("update bhgz set qz = 'O''K', bhw = '4223' where stm = 'shdzbst'")});
+    QString lsh, reason;
+    for (const char *expected : {"O'K20110310001", "O'K20110310002"}) {
+        ASSERT_TRUE(dmDjbcA(*dm, newNote({QStringLiteral("螺丝")}), refresh(), St, cmd(Msg::RecordAdded), lsh, reason))
+            << reason.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select djbh from shdzb where lsh = ") + QuotedStr(lsh)), QString::fromUtf8(expected));
+        EXPECT_EQ(queued().NeiRon[0].Value(0, QStringLiteral("djbh")).toString(), QString::fromUtf8(expected));
+        dm->CmdList().Clear();
+    }
+}
+
 TEST_F(DocOps, NoRuleOrNoNumberRefusesTheSave)
 {
     QString lsh, reason;
