@@ -24,6 +24,7 @@
 #include "platform/MyStringGrid.h"
 #include "users/User.h"
 
+#include "BenchData.h"
 #include "BenchTiming.h"
 
 #include <QApplication>
@@ -83,22 +84,27 @@ void listScenario(TDm1 &dm, const char *label, const QString &where)
                 firstPage.b, firstPage.ratio(), lastPage.a, lastPage.b, lastPage.ratio());
 }
 
-QVector<TMingXiHang> lines(int n)
+// The first n products of the books, one line each.
+QVector<TMingXiHang> lines(const QSqlDatabase &db, int n)
 {
     QVector<TMingXiHang> rows;
-    for (int i = 1; i <= n; ++i)
-        rows << TMingXiHang{QStringLiteral("商品%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("型号1"),
-                            QStringLiteral("个"), QStringLiteral("2.50"), QString::number(i), FormatXiaoSu(2, Decimal(i) * *Decimal::parse(QStringLiteral("2.5"))),
-                            QString()};
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    q.exec(QStringLiteral("select spmc, xhgg, dw, dj from spzl order by id rows 1 to %1").arg(n));
+    for (int i = 1; q.next(); ++i) {
+        const Decimal price = Decimal::fromVariant(q.value(3)).value_or(Decimal());
+        rows << TMingXiHang{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            FormatXiaoSu(2, price), QString::number(i), FormatXiaoSu(2, Decimal(i) * price), QString()};
+    }
     return rows;
 }
 
-TSonHuoDanZb header()
+TSonHuoDanZb header(const QSqlDatabase &db)
 {
     TSonHuoDanZb zb;
     zb.Djbh = QStringLiteral("x");
-    zb.Khmc = QStringLiteral("客户000007");
-    zb.Jsr = QStringLiteral("员工007");
+    zb.Khmc = nthName(db, "wldwzl", "dwmc", 8);
+    zb.Jsr = nthName(db, "ygzl", "ygxm", 8);
     zb.Djje = zb.Yinsje = QStringLiteral("525.00");
     zb.Ywrq = QDate(2025, 6, 1);
     return zb;
@@ -111,7 +117,8 @@ void saveScenario(TDm1 &dm)
     SonHuoDanCbzdSetPro(cbzd);
     const TColinfos_yq cols = StrGrdColumns(cbzd);
     const TMingXiLie lie = FindMingXiLie(cols);
-    const QVector<TMingXiHang> rows = lines(20);
+    const QVector<TMingXiHang> rows = lines(dm.SqlConZt(), 20);
+    const TSonHuoDanZb zb = header(dm.SqlConZt());
     // A list window hears the broadcast, as when the editor was opened from it.
     TFrmSonHuoDanGuanLi listWindow;
     listWindow.ChuShiZhi();
@@ -127,7 +134,7 @@ void saveScenario(TDm1 &dm)
             QElapsedTimer part;
             part.start();
             const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"),
-                                                      QString(), header(), User.Name, cols, rows, lie, 2);
+                                                      QString(), zb, User.Name, cols, rows, lie, 2);
             TCommandInfo cmd;
             cmd.MessageID = Msg::RecordAdded;
             cmd.Par1 = QStringLiteral("shdzbst");
@@ -146,7 +153,7 @@ void saveScenario(TDm1 &dm)
                                     .arg(QCoreApplication::applicationPid() % 100000, 5, 10, QLatin1Char('0'))
                                     .arg(++serial, 11, 10, QLatin1Char('0'));
             QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                                header(), User.Name, cols, rows, lie, 2);
+                                                zb, User.Name, cols, rows, lie, 2);
             for (QString &s : sqls)
                 s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("RAW") + lsh);
             QSqlDatabase db = dm.SqlConZt();
@@ -183,8 +190,8 @@ void editorScenario(TDm1 &dm)
     const TMingXiLie lie = FindMingXiLie(cols);
     const QString lsh = QStringLiteral("80000000000000200");
     dm.SqlConZt().exec(QStringLiteral("delete from shdzb where lsh = ") + QuotedStr(lsh));
-    QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(), header(),
-                                        User.Name, cols, lines(200), lie, 2);
+    QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
+                                        header(dm.SqlConZt()), User.Name, cols, lines(dm.SqlConZt(), 200), lie, 2);
     for (QString &s : sqls)
         s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("B200"));
     QString reason;
@@ -249,8 +256,8 @@ int main(int argc, char **argv)
     listScenario(dm, "month node 2024-06", DanJuTiaoJian(month));
     TDanJuGuoLv customer;
     customer.KeHu.On = true;
-    customer.KeHu.Name = QStringLiteral("客户000007");
-    listScenario(dm, "customer 客户000007", DanJuTiaoJian(customer));
+    customer.KeHu.Name = nthName(dm.SqlConZt(), "wldwzl", "dwmc", 8);
+    listScenario(dm, "one customer", DanJuTiaoJian(customer));
 
     {
         TFrmSonHuoDanGuanLi w;

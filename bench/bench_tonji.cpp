@@ -17,6 +17,7 @@
 #include "reports/TonJi.h"
 #include "reports/TonJiTiaoJian.h"
 
+#include "BenchData.h"
 #include "BenchTiming.h"
 
 #include <QCoreApplication>
@@ -150,7 +151,7 @@ int main(int argc, char **argv)
 
     TTonJiTiaoJian customer = year;
     customer.customer.checked = true;
-    customer.customer.name.text = QStringLiteral("客户000007");
+    customer.customer.name.text = nthName(dm.SqlConZt(), "wldwzl", "dwmc", 8);
     TCols_yq cols;
     SonHuoDanZbzdSetPro(cols);
     timeStatement(dm, "note reconciliation, 1 customer",

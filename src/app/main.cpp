@@ -10,6 +10,8 @@ int main(int argc, char *argv[])
     SetUpApplication(app);
     TDm1 dm1;
     TFrmZuCuangKou mainWindow;
+    // Makes (once) and preselects an account set full of sample data.
+    mainWindow.fMakeDemo = app.arguments().contains(QStringLiteral("--demo"));
     mainWindow.showMaximized();
     return app.exec();
 }

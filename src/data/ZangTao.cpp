@@ -1,5 +1,6 @@
 #include "data/ZangTao.h"
 
+#include "data/DemoData.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
@@ -139,7 +140,7 @@ bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm)
     return true;
 }
 
-bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const QString &Bz)
+bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const QString &Bz, bool announce)
 {
     QString ztm = Ztm, dir = ZtDir, bz = Bz, message;
     // The folder name becomes a path: never trust the caller to have checked it.
@@ -213,7 +214,8 @@ bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const 
         undo();
         return false;
     }
-    ShowTiShi(QStringLiteral("账套创建成功！"));
+    if (announce)
+        ShowTiShi(QStringLiteral("账套创建成功！"));
     return true;
 }
 
@@ -256,5 +258,43 @@ bool dmXiuGaiGuanLiMiMa(TDm1 &dm)
         return false;
     }
     ShowTiShi(QStringLiteral("密码修改成功！"));
+    return true;
+}
+
+bool EnsureDemoZangTao(TDm1 &dm, QString *reason, const std::function<void(int done, int total)> &progress)
+{
+    QString why;
+    if (!dm.OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"), &why)) {
+        if (reason)
+            *reason = why;
+        return false;
+    }
+    QSqlQuery q(dm.SqlConZtLb());
+    if (!q.exec(QStringLiteral("select count(*) from ztlb where ztm = ") + QuotedStr(kDemoZtm)) || !q.next()) {
+        if (reason)
+            *reason = SqlErrorText(q.lastError());
+        return false;
+    }
+    const bool exists = q.value(0).toInt() > 0;
+    q.finish();
+    if (!exists) {
+        if (!dmXinJianZangTao(dm, kDemoZtm, kDemoZtDir, QStringLiteral("演示数据：商品、往来单位、员工和两年的送货单"),
+                              false)) {
+            if (reason)
+                *reason = QStringLiteral("账套创建失败");
+            return false;
+        }
+        if (!FillDemoData(dm.SqlConZt(), TDemoVolume(), &why, progress)) {
+            QString ignored;
+            execOne(dm.SqlConZtLb(), QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(kDemoZtm), &ignored);
+            dm.CloseSqlConZt();
+            DeleteDir(AppInfo.DataPath + kDemoZtDir);
+            if (reason)
+                *reason = why;
+            return false;
+        }
+        dm.CloseSqlConZt();
+    }
+    WriteIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), kDemoZtm, AppInfo.IniFile);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class TDataPacket;
 class TDm1;
@@ -39,9 +40,19 @@ bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData);
 // Asks for the management password; true when it matches exactly.
 bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm);
 // Creates a set from the template folder with its first operator and registers it; the caller
-// has checked the management password. Leaves SqlConZt open on the new database.
-bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const QString &Bz);
+// has checked the management password. Leaves SqlConZt open on the new database. Failures are
+// always told; success only when announce is set.
+bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const QString &Bz, bool announce = true);
 // Asks for the management password and a confirmation, then removes the set's row.
 bool dmSanCuZangTao(TDm1 &dm, const QString &Ztm);
 // Asks for the management password and the new one twice; true when it was changed.
 bool dmXiuGaiGuanLiMiMa(TDm1 &dm);
+
+// The demo account set: its name and folder.
+inline const QString kDemoZtm = QStringLiteral("演示账套");
+inline const QString kDemoZtDir = QStringLiteral("yanshi");
+
+// Makes sure the demo account set exists: creates and fills it (data/DemoData.h) when main.mdb has
+// no set of that name, and makes it the one the selection preselects. False with the reason when
+// it could not be made; a half-filled set is taken away again. Leaves SqlConZt closed.
+bool EnsureDemoZangTao(TDm1 &dm, QString *reason, const std::function<void(int done, int total)> &progress = {});

@@ -3,6 +3,7 @@
 #include "data/BeiFen.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
+#include "data/ZangTao.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "documents/ui/BianHaoGuiZe.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
@@ -299,9 +300,25 @@ void TFrmZuCuangKou::giveUp()
     QTimer::singleShot(0, this, &QWidget::close);
 }
 
+void TFrmZuCuangKou::makeDemo()
+{
+    fMakeDemo = false;
+    ShowNotice(QStringLiteral("正在建立演示账套。。。"));
+    QString reason;
+    const bool ok = EnsureDemoZangTao(*Dm1, &reason, [this](int done, int total) {
+        ShowNotice(QStringLiteral("正在建立演示账套：已生成 %1 / %2 张送货单。。。").arg(done).arg(total));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    HideNotice();
+    if (!ok)
+        ShowTiShi(QStringLiteral("演示账套建立失败：") + reason);
+}
+
 bool TFrmZuCuangKou::RunStartUp()
 {
     SetAppInfo(fProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : fProgramFolder);
+    if (fMakeDemo)
+        makeDemo();
     // Each refusal ends the program without the closing question.
     if (ShowModalForm(new TFrmZangTaoXuanZe) != 1 || ShowModalForm(new TFrmDenLu) != 1) {
         giveUp();

@@ -44,6 +44,8 @@ public:
     bool fStartUpOnShow = true;
     // The program folder; empty means the executable's folder.
     QString fProgramFolder;
+    // The start-up first makes sure the demo account set exists and preselects it.
+    bool fMakeDemo = false;
 
     // Shows or hides the red notice line over the window.
     void ShowNotice(const QString &text);
@@ -63,6 +65,7 @@ private:
     void backUp();
     void restore();
     TBusyNotice busyNotice();
+    void makeDemo();
 
     QMdiArea *fMdiArea;
     TMyPageControl *fPgc1;
