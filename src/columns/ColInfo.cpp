@@ -136,6 +136,13 @@ void RefreshDecimalPlaces(TCols_yq &cols, TLbzdSetProcedure setPro)
     }
 }
 
+void RefreshDecimalPlaces(TCols_yq &cols, TLbzdSetProcedure setPro, TClientDataSet &shown)
+{
+    RefreshDecimalPlaces(cols, setPro);
+    if (shown.Active())
+        cols.FormatCds(shown);
+}
+
 TColinfos_yq StrGrdColumns(const TCols_yq &cols)
 {
     TColinfos_yq shown;

@@ -104,3 +104,5 @@ using TLbzdSetProcedure = void (*)(TCols_yq &LbzdVar);
 // After the system settings changed: the decimal places the default set gives now, copied into
 // the user's set; its order, modes and sorting stay.
 void RefreshDecimalPlaces(TCols_yq &cols, TLbzdSetProcedure setPro);
+// The same, and the rows already loaded shown with the new places (when the data set is open).
+void RefreshDecimalPlaces(TCols_yq &cols, TLbzdSetProcedure setPro, TClientDataSet &shown);

@@ -5,6 +5,7 @@
 #include "data/YqClasses.h"
 #include "platform/MyStringGrid.h"
 #include "users/User.h"
+#include "users/XiTonSeZhiDm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -246,6 +247,40 @@ TEST_F(Editor, ViewingShowsTheNoteReadOnly)
         return 0;
     });
     click(list, "btn4");
+}
+
+TEST_F(Editor, NewDecimalsReachOpenEditors)
+{
+    putNote(QStringLiteral("N1"), QStringLiteral("甲公司"), QStringLiteral("2011-3-1"), {QStringLiteral("螺丝:1.255:3")});
+    TFrmSonHuoDanGuanLi *list = openList();
+    TFrmSonHuoDanXinXi *viewer = openEditor(list, "btn4");
+    TFrmSonHuoDanXinXi *typing = openEditor(list, "btn5");
+    ASSERT_TRUE(viewer && typing);
+    EXPECT_EQ(row(grid(viewer), 0).mid(3, 3), QStringList({"1.26", "3.00", "3.77"}));
+    TMyStringGrid *g = grid(typing);
+    g->SetCells(1, 0, QStringLiteral("扳手"));
+    g->SetCells(4, 0, QStringLiteral("2.125"));
+    g->SetCells(5, 0, QStringLiteral("2"));
+    g->SetCells(4, 1, QStringLiteral("7")); // a line without its product yet
+
+    TXtszInfo x = XtszInfo;
+    x.DanJiaXiaoSu = 3;
+    x.SuLiangXiaoSu = 1;
+    x.JinEXiaoSu = 3;
+    QString reason;
+    ASSERT_TRUE(SaveXtsz(*dm, x, reason)) << reason.toStdString();
+    while (dm->CmdList().CommandCount() > 0)
+        dm->Tick();
+
+    // The note looked at is read again: the stored values, not the rounded texts, in the new places.
+    EXPECT_EQ(row(grid(viewer), 0).mid(3, 3), QStringList({"1.255", "3.0", "3.765"}));
+    EXPECT_EQ(text(viewer, "EdtDanJuJinE"), "3.765");
+    // The note being typed shows what a save would store.
+    EXPECT_EQ(row(g, 0).mid(3, 3), QStringList({"2.125", "2.0", "4.250"}));
+    EXPECT_EQ(row(g, 1).mid(3, 3), QStringList({"7", "", ""}));
+    EXPECT_EQ(text(typing, "EdtDanJuJinE"), "4.250");
+    EXPECT_EQ(text(typing, "EdtYouHuiJinE"), "0.000");
+    EXPECT_EQ(text(typing, "EdtYinSouJinE"), "4.250");
 }
 
 TEST_F(Editor, ChangingANoteRewritesItsLines)

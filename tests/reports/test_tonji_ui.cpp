@@ -16,6 +16,7 @@
 #include "reports/ui/XiaoSouTonJiBase.h"
 #include "shell/ZuCuangKou.h"
 #include "users/User.h"
+#include "users/XiTonSeZhiDm.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -518,6 +519,39 @@ TEST_F(TonJiUi, DetailByDayShowsGridAndChart)
     w = open<TFrmXiaoSouMinXiTonJiAnRi>("N20");
     EXPECT_EQ(ctl<TColorBox>(w, "ColorBoxZonJinE")->ColorName(), "clNavy");
     EXPECT_EQ(w->Chart()->SeriesColor(2), QColor(0, 0, 128));
+}
+
+TEST_F(TonJiUi, NewDecimalsShowInTheRowsAlreadyProduced)
+{
+    auto *notes = open<TFrmSonHuoDanJuTonJi>("N18");
+    auto *byDay = open<TFrmXiaoSouMinXiTonJiAnRi>("N20");
+    ASSERT_TRUE(notes && byDay);
+    for (QWidget *w : {static_cast<QWidget *>(notes), static_cast<QWidget *>(byDay)}) {
+        march(w);
+        click(w, "btn5");
+    }
+    auto *grid = ctl<TDbGridEh>(notes, "DbGrdEh1");
+    const int khmc = grid->ColumnOfField(QStringLiteral("KHMC"));
+    emit grid->TitleClick(khmc);
+    const QStringList order = column(notes->ClientDataSetZb(), "LSH");
+    QStringList amounts = column(notes->ClientDataSetZb(), "DJJE");
+    for (QString &a : amounts)
+        a += u'0'; // two places become three
+
+    TXtszInfo x = XtszInfo;
+    x.SuLiangXiaoSu = 0;
+    x.JinEXiaoSu = 3;
+    QString reason;
+    ASSERT_TRUE(SaveXtsz(*dm, x, reason)) << reason.toStdString();
+    dm->Tick();
+
+    EXPECT_EQ(column(notes->ClientDataSetZb(), "DJJE"), amounts);
+    EXPECT_EQ(footer(notes, "DJJE"), "70.000");
+    EXPECT_EQ(column(notes->ClientDataSetZb(), "LSH"), order);
+    EXPECT_TRUE(grid->ColumnTitle(khmc).endsWith(u'↓'));
+    EXPECT_EQ(column(byDay->ClientDataSetZb(), "ZSL"), (QStringList{"5", "0", "10"}));
+    EXPECT_EQ(footer(byDay, "ZSL"), "15");
+    EXPECT_EQ(footer(byDay, "ZJE"), "70.000");
 }
 
 TEST_F(TonJiUi, EachStatisticWindowHasItsSectionsAndPeriods)

@@ -985,15 +985,11 @@ void TFrmDanJuGuanLiBase::SettlementDone()
 void TFrmDanJuGuanLiBase::SettingsChanged()
 {
     SetColSortandWidthFromDbGrd(Zbzd, DbGrdEhZb);
-    RefreshDecimalPlaces(Zbzd, ZbzdSetPro);
-    if (fCdsZb->Active())
-        Zbzd.FormatCds(*fCdsZb);
+    RefreshDecimalPlaces(Zbzd, ZbzdSetPro, *fCdsZb);
     if (CSt.isEmpty())
         return;
     SetColSortandWidthFromDbGrd(Cbzd, DbGrdEhCb);
-    RefreshDecimalPlaces(Cbzd, CbzdSetPro);
-    if (fCdsCb->Active())
-        Cbzd.FormatCds(*fCdsCb);
+    RefreshDecimalPlaces(Cbzd, CbzdSetPro, *fCdsCb);
 }
 
 void TFrmDanJuGuanLiBase::ExtendDateTree(int year)

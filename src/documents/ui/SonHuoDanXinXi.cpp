@@ -417,11 +417,35 @@ void TFrmSonHuoDanXinXi::CellLeave(int row, int col)
         return;
     if (col > 0)
         StrGrd1->SetCells(col, row, StrGrd1->Cells(col, row).trimmed());
+    RecalcGridRow(row);
+    UpdateTotals();
+}
+
+void TFrmSonHuoDanXinXi::RecalcGridRow(int row)
+{
     TMingXiHang cells = RowCells(row);
     RecalcRow(cells, fLie, CurrentXiaoSu());
     for (int i : {fLie.DanJia, fLie.SuLiang, fLie.JinE})
         if (i >= 0)
             StrGrd1->SetCells(i + 1, row, Cell(cells, i));
+}
+
+void TFrmSonHuoDanXinXi::ExecuteCmd(const TCommandInfo &cmd)
+{
+    if (cmd.MessageID != Msg::XtszSaved || !fReady)
+        return;
+    RefreshDecimalPlaces(Cbzd, CbzdSetPro);
+    fGridCols = StrGrdColumns(Cbzd);
+    if (Mode() == djmView) {
+        FillCtrls();
+        return;
+    }
+    // Rows without a product are left as they are: the user may be half way through one.
+    for (int r = 0; r < StrGrd1->rowCount(); ++r)
+        if (!Cell(RowCells(r), fLie.SpMc).trimmed().isEmpty())
+            RecalcGridRow(r);
+    for (QLineEdit *e : {EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
+        e->setText(FormatXiaoSu(XtszInfo.JinEXiaoSu, NumberOrZero(e->text())));
     UpdateTotals();
 }
 

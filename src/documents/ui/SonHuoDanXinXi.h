@@ -19,6 +19,9 @@ public:
     explicit TFrmSonHuoDanXinXi(QWidget *parent = nullptr);
     ~TFrmSonHuoDanXinXi() override;
     void ChuShiZhi() override;
+    // New decimal places from the system settings: a note being typed is shown (and will be saved)
+    // with them, a note being looked at is read again to show them.
+    void ExecuteCmd(const TCommandInfo &cmd) override;
 
 protected:
     bool ChuShiUi() override;
@@ -40,6 +43,8 @@ private:
     TSonHuoDanZb Header() const;
     // What leaving a cell of a row does: trim the cell, recalculate the row and the totals.
     void CellLeave(int row, int col);
+    // Rounds a row's price and quantity to their places and works out its amount.
+    void RecalcGridRow(int row);
     void UpdateTotals();
     void ApplyWldw();
     void ApplyWuLiu();

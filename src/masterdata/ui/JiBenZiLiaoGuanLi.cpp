@@ -564,16 +564,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
 void TFrmJiBenZiLiaoGuanLiBase::settingsChanged()
 {
     // New decimal places; the user's own order, modes and sorting stay as they are.
-    TCols_yq fresh;
-    if (LbzdSetPro)
-        LbzdSetPro(fresh);
-    for (TColInfo_yq &c : Lbzd.ColInfos) {
-        const int at = fresh.IndexOfDbZdm(c.DbZdm);
-        if (at >= 0)
-            c.XSWS = fresh.ColInfos[at].XSWS;
-    }
-    if (fCdsZb->Active())
-        Lbzd.FormatCds(*fCdsZb);
+    RefreshDecimalPlaces(Lbzd, LbzdSetPro, *fCdsZb);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)

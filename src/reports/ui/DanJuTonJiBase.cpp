@@ -95,6 +95,12 @@ void TFrmDanJuTonJiBase::ChuShiZhi()
     fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, fLines);
 }
 
+void TFrmDanJuTonJiBase::ExecuteCmd(const TCommandInfo &cmd)
+{
+    if (cmd.MessageID == Msg::XtszSaved && fLoaded)
+        RefreshDecimalPlaces(Zbzd, ZbzdSetPro, *fCdsZb);
+}
+
 void TFrmDanJuTonJiBase::showEvent(QShowEvent *event)
 {
     const bool first = !fLoaded;

@@ -25,6 +25,8 @@ public:
     explicit TFrmDanJuTonJiBase(QWidget *parent = nullptr);
 
     void ChuShiZhi() override;
+    // New decimal places from the system settings show at once in the rows already listed.
+    void ExecuteCmd(const TCommandInfo &cmd) override;
     // Builds fSqlTiaoJian and the conditions record from the panel.
     bool SetSqlTiaoJian();
     // The totals row.

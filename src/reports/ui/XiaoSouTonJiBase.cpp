@@ -139,6 +139,12 @@ void TFrmXiaoSouTonJiBase::ChuShiZhi()
     fPanel->SetPeriodList(info.periods, info.startPeriod, fKind == TTonJiKind::ZtAnYue);
 }
 
+void TFrmXiaoSouTonJiBase::ExecuteCmd(const TCommandInfo &cmd)
+{
+    if (cmd.MessageID == Msg::XtszSaved && fLoaded)
+        RefreshDecimalPlaces(Zbzd, TonJiKindInfo(fKind).columns, *fCdsZb);
+}
+
 void TFrmXiaoSouTonJiBase::showEvent(QShowEvent *event)
 {
     const bool first = !fLoaded;

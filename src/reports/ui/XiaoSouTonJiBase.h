@@ -28,6 +28,8 @@ public:
     TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent = nullptr);
 
     void ChuShiZhi() override;
+    // New decimal places from the system settings show at once in the rows already produced.
+    void ExecuteCmd(const TCommandInfo &cmd) override;
     // Builds fSqlTiaoJian and the conditions record from the panel.
     virtual bool SetSqlTiaoJian() = 0;
     // Runs the statistic; false (rows kept) when the read failed.
