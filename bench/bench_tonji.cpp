@@ -6,12 +6,13 @@
 //   build/bench/bench_datacore --notes 1000000 --keep DIR      (once; 5 lines per note)
 //   build/bench/bench_tonji DIR [--runs N] [--statistics]
 //
-// --statistics first recomputes the selectivity of every index (SET STATISTICS INDEX), which the
-// engine otherwise never refreshes after the empty template database was made.
+// --statistics first recomputes the selectivity of every index (SET STATISTICS INDEX), as the
+// program does in the background when a set opens and its notes have grown by half since.
 
 #include "columns/DefaultColInfos.h"
 #include "common/UiHost.h"
 #include "data/ClientDataSet.h"
+#include "data/IndexStatistics.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "reports/TonJi.h"
@@ -62,22 +63,16 @@ void timeStatement(TDm1 &dm, const char *label, const QString &sql, const TCols_
     std::fflush(stdout);
 }
 
+// What an account set's opening does in the background once the notes have grown by half.
 void refreshStatistics(QSqlDatabase db)
 {
-    QSqlQuery q(db);
-    q.exec(QStringLiteral("select trim(rdb$index_name) from rdb$indices where coalesce(rdb$system_flag, 0) = 0"));
-    QStringList names;
-    while (q.next())
-        names << q.value(0).toString();
     QElapsedTimer t;
     t.start();
-    for (const QString &n : names) {
-        QSqlQuery s(db);
-        if (!s.exec(QStringLiteral("set statistics index ") + n))
-            std::fprintf(stderr, "%s: %s\n", qPrintable(n), qPrintable(s.lastError().text()));
-    }
-    db.commit();
-    std::printf("index statistics of %d indexes recomputed in %.2f s\n", int(names.size()), t.elapsed() / 1000.0);
+    QString reason;
+    if (!RefreshIndexStatistics(db, &reason))
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    std::printf("index statistics recomputed in %.2f s (%lld notes)\n", t.elapsed() / 1000.0,
+                NotesAtLastStatistics(db));
 }
 
 } // namespace

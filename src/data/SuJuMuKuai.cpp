@@ -1,10 +1,13 @@
 #include "data/SuJuMuKuai.h"
 
+#include "data/IndexStatistics.h"
 #include "data/SqlTransaction.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
 #include "users/User.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -14,6 +17,7 @@ TDm1 *Dm1 = nullptr;
 namespace {
 
 std::atomic<int> connectionSerial{0};
+std::atomic<int> backgroundSerial{0};
 
 } // namespace
 
@@ -26,6 +30,8 @@ TDm1::TDm1(QObject *parent) : QObject(parent)
     for (const QString &name : {fZtLbName, fZtName, fTempName})
         QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
     AskOnClose = true;
+    // One job after another: they share the engine with the windows' own reads.
+    fBackground.setMaxThreadCount(1);
     fTimer1.setInterval(TickInterval);
     connect(&fTimer1, &QTimer::timeout, this, &TDm1::Tick);
     fTimer1.start();
@@ -37,6 +43,7 @@ TDm1::~TDm1()
 {
     fTimer1.stop();
     fCmdList.Clear();
+    WaitForBackground();
     for (const QString &name : {fZtName, fZtLbName, fTempName}) {
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
@@ -73,6 +80,7 @@ bool TDm1::openConnection(const QString &name, const QString &file, QString *rea
 bool TDm1::OpenSqlConZtLb(const QString &file, QString *reason) { return openConnection(fZtLbName, file, reason); }
 bool TDm1::OpenSqlConZt(const QString &file, QString *reason)
 {
+    WaitForBackground();
     fFieldCache.Clear();
     return openConnection(fZtName, file, reason);
 }
@@ -80,6 +88,7 @@ bool TDm1::OpenSqlConTemp(const QString &file, QString *reason) { return openCon
 
 void TDm1::CloseSqlConZt()
 {
+    WaitForBackground();
     QSqlDatabase db = SqlConZt();
     if (db.isOpen())
         db.close();
@@ -103,6 +112,86 @@ bool TDm1::EnsureZtOpen(QString *reason)
     return false;
 }
 
+void TDm1::RunInBackground(std::function<void(QSqlDatabase)> job, QObject *context, std::function<void()> done)
+{
+    const QSqlDatabase zt = SqlConZt();
+    const QString file = zt.databaseName();
+    const QString options = zt.connectOptions();
+    // Delivered through the module, which outlives every job (it waits for them), and dropped
+    // on this thread when the context has gone meanwhile.
+    const bool hasContext = context != nullptr;
+    QPointer<QObject> receiver = context;
+    fBackground.start([this, job = std::move(job), done = std::move(done), file, options, hasContext, receiver] {
+        const QString name = QStringLiteral("SqlConBackground#%1").arg(++backgroundSerial);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setDatabaseName(file);
+            db.setUserName(QStringLiteral("sysdba"));
+            db.setPassword(QStringLiteral("pinecrest"));
+            db.setConnectOptions(options);
+            // A job finds the connection closed when it could not be opened, and says so itself.
+            db.open();
+            job(db);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (done)
+            QMetaObject::invokeMethod(
+                this,
+                [done, hasContext, receiver] {
+                    if (!hasContext || receiver)
+                        done();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void TDm1::WaitForBackground()
+{
+    fBackground.waitForDone();
+}
+
+void TDm1::RefreshStatisticsInBackground()
+{
+    auto failure = std::make_shared<QString>();
+    RunInBackground(
+        [failure](QSqlDatabase db) {
+            bool refreshed = false;
+            QString reason;
+            if (!db.isOpen())
+                *failure = SqlErrorText(db.lastError());
+            else if (!RefreshStatisticsIfGrown(db, refreshed, &reason))
+                *failure = reason;
+        },
+        this,
+        [failure] {
+            if (!failure->isEmpty())
+                WriteErrLog(QStringLiteral("刷新索引统计失败：") + *failure, AppInfo.LogFile, ErrStatistics);
+        });
+}
+
+namespace {
+
+// Runs each query into Data[i]; on the first failure returns false with what the user is told
+// (the reason and the statement).
+bool readAll(QSqlDatabase db, const QStringList &Sqls, QVector<TDataPacket> &Data, TFieldCache *cache,
+             QString &failure)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    for (int i = 0; i < Sqls.size(); ++i) {
+        if (!RunQuery(q, Sqls[i], Data[i], cache)) {
+            failure = SqlErrorText(q.lastError()) + QStringLiteral("sql: ") + Sqls[i];
+            return false;
+        }
+        q.finish();
+    }
+    return true;
+}
+
+} // namespace
+
 bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
 {
     Data = QVector<TDataPacket>(Sqls.size());
@@ -112,18 +201,51 @@ bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
                   ErrGetSj);
         return false;
     }
-    QSqlQuery q(SqlConZt());
-    q.setForwardOnly(true);
-    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    for (int i = 0; i < Sqls.size(); ++i) {
-        if (!RunQuery(q, Sqls[i], Data[i], &fFieldCache)) {
-            ShowError(QStringLiteral("数据查询失败！"), SqlErrorText(q.lastError()) + QStringLiteral("sql: ") + Sqls[i],
-                      AppInfo.LogFile, ErrGetSj);
-            return false;
-        }
-        q.finish();
+    if (!readAll(SqlConZt(), Sqls, Data, &fFieldCache, reason)) {
+        ShowError(QStringLiteral("数据查询失败！"), reason, AppInfo.LogFile, ErrGetSj);
+        return false;
     }
     return true;
+}
+
+void TDm1::dmGetSj2InBackground(const QStringList &Sqls, QObject *context, std::function<void(bool, const QVector<TDataPacket> &)> done,
+                                std::shared_ptr<const std::atomic<bool>> cancelled)
+{
+    struct Result
+    {
+        bool skipped = false;
+        bool ok = false;
+        QVector<TDataPacket> data;
+        QString failure;
+    };
+    auto result = std::make_shared<Result>();
+    RunInBackground(
+        [Sqls, result, cancelled](QSqlDatabase db) {
+            if (cancelled && *cancelled) {
+                result->skipped = true;
+                return;
+            }
+            result->data = QVector<TDataPacket>(Sqls.size());
+            if (!db.isOpen())
+                result->failure = SqlErrorText(db.lastError()) + QStringLiteral("sql: ") + Sqls.value(0);
+            else
+                // The field cache belongs to the windows' thread.
+                result->ok = readAll(db, Sqls, result->data, nullptr, result->failure);
+        },
+        context,
+        [result, done = std::move(done)] {
+            if (result->skipped)
+                return;
+            if (!result->ok)
+                ShowError(QStringLiteral("数据查询失败！"), result->failure, AppInfo.LogFile, ErrGetSj);
+            done(result->ok, result->data);
+        });
+}
+
+void TDm1::DeliverBackgroundResults()
+{
+    WaitForBackground();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, QString &ReStr,

@@ -6,7 +6,11 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <optional>
 
 // The data module: owns every database connection, runs every query and every write, and
@@ -25,6 +29,7 @@ public:
     static constexpr qint64 ErrGetSj = 201102241426;
     static constexpr qint64 ErrExcSql = 201101261431;
     static constexpr qint64 ErrCuLiCmd = 201101272257;
+    static constexpr qint64 ErrStatistics = 202612130630;
 
     // The account-set list database, the current account set's database, and the scratch
     // connection used to try a file before it replaces the current database.
@@ -44,6 +49,15 @@ public:
     // Runs each query on SqlConZt; Data[i] answers Sqls[i]. On the first failure shows
     // "数据查询失败！", logs the SQL, and returns false with the later elements left null.
     bool dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data);
+    // dmGetSj2 on the background connection (RunInBackground): `done` gets the packets on this
+    // thread, after a failure has been shown as dmGetSj2 shows it. Not run at all once
+    // `cancelled` is set before its turn came.
+    void dmGetSj2InBackground(const QStringList &Sqls, QObject *context,
+                              std::function<void(bool ok, const QVector<TDataPacket> &Data)> done,
+                              std::shared_ptr<const std::atomic<bool>> cancelled = nullptr);
+    // Waits for the background jobs and hands their answers over now, instead of at the next
+    // turn of the event loop.
+    void DeliverBackgroundResults();
     // Runs the statements in one transaction, then the refresh queries into Cmd.NeiRon, and
     // queues Cmd. False with ReStr exactly when nothing was committed. Once committed the result
     // is true and Cmd is queued in any case: a refresh query that fails is logged and sends Cmd
@@ -54,6 +68,18 @@ public:
     // Fills Cmd.NeiRon from the refresh queries; a failure logs, sets MessageID -1 and stops.
     // False (with the database's text in reason) when a refresh query failed.
     bool fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString *reason = nullptr);
+
+    // Work that must not hold up the windows (a count over many notes, refreshing the index
+    // statistics): runs on a thread of its own with a connection of its own to the account set's
+    // database, one job after another. `done` then runs on this thread, unless `context` is gone
+    // by then. Closing or reopening the account set's connection, and the module's end, wait for
+    // the jobs first, so none outlives the database it reads.
+    void RunInBackground(std::function<void(QSqlDatabase)> job, QObject *context = nullptr,
+                         std::function<void()> done = {});
+    void WaitForBackground();
+    // Refreshes the index statistics in the background when the notes have grown by half since
+    // the last refresh (data/IndexStatistics.h); a failure goes to the error log.
+    void RefreshStatisticsInBackground();
 
     // Only meaningful with a database server; this edition always works locally.
     bool dmConToServer() { return true; }
@@ -73,6 +99,7 @@ private:
     bool openConnection(const QString &name, const QString &file, QString *reason);
 
     QString fZtLbName, fZtName, fTempName;
+    QThreadPool fBackground;
     QTimer fTimer1;
     TCommandList fCmdList;
     TFieldCache fFieldCache;

@@ -331,6 +331,9 @@ bool TFrmZuCuangKou::RunStartUp()
         giveUp();
         return false;
     }
+    // Plans follow the set's size: a set that has grown a lot since its statistics were made
+    // gets them made again, without holding up the user.
+    Dm1->RefreshStatisticsInBackground();
     setWindowTitle(AppInfo.Name + QStringLiteral(" V") + AppInfo.Version);
     for (const char *n : {"N6", "N7", "N8", "N9"})
         Action(QString::fromLatin1(n))->setVisible(true);

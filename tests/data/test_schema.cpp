@@ -205,4 +205,10 @@ TEST_F(Schema, DetailProceduresGiveTheCategoryPath)
     EXPECT_EQ(query(QStringLiteral("select * from fun_spxq('none', '(所有)')")).RecordCount(), 0);
 }
 
+TEST_F(Schema, AnAccountSetCachesEnoughPagesForADesktop)
+{
+    // The engine's default of 2,048 pages is overrun many times by a year's statistic.
+    EXPECT_EQ(scalar(QStringLiteral("select mon$page_buffers from mon$database")), QStringLiteral("65536"));
+}
+
 } // namespace

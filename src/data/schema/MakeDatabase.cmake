@@ -1,5 +1,8 @@
 # Creates a Firebird database file from a schema script:
-#   cmake -DISQL=<isql-fb> -DSCRIPT=<schema.sql> -DOUT=<file.mdb> -P MakeDatabase.cmake
+#   cmake -DISQL=<isql-fb> -DSCRIPT=<schema.sql> -DOUT=<file.mdb> [-DGFIX=<gfix> -DBUFFERS=<pages>]
+#         -P MakeDatabase.cmake
+# BUFFERS (not 0) is stored in the database header as its page cache size, which every connection
+# then uses.
 # The database is built under a temporary name and renamed at the end, so a failed script never
 # leaves a half-made database where the program looks for one.
 set(tmp "${OUT}.building")
@@ -15,5 +18,13 @@ file(REMOVE "${gen}")
 if(NOT rc EQUAL 0 OR err MATCHES "Statement failed|error")
   file(REMOVE "${tmp}")
   message(FATAL_ERROR "Building ${OUT} from ${SCRIPT} failed:\n${out}\n${err}")
+endif()
+if(BUFFERS)
+  execute_process(COMMAND "${GFIX}" -user sysdba -password pinecrest -buffers "${BUFFERS}" "${tmp}"
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${tmp}")
+    message(FATAL_ERROR "Setting the page cache of ${OUT} failed:\n${out}\n${err}")
+  endif()
 endif()
 file(RENAME "${tmp}" "${OUT}")
