@@ -6,6 +6,7 @@
 #include "data/YqClasses.h"
 
 #include <algorithm>
+#include <atomic>
 
 int PagesCount(int recordCount, int perPage)
 {
@@ -91,12 +92,24 @@ TPageQuery PageSql(const QString &rowSql, const TCols_yq &cols, const QString &k
     return q;
 }
 
+namespace {
+
+// The five figures as they are written, in the order they appear.
+QStringList figureTexts(const TPageFigures &f)
+{
+    const QString unknown = QStringLiteral("…");
+    return {f.CountKnown ? QString::number(f.RecordCount) : unknown, QString::number(f.RecordInAPage),
+            f.CountKnown ? QString::number(f.PagesCount) : unknown, QString::number(f.CurrentPage),
+            QString::number(f.RowsOnPage)};
+}
+
+} // namespace
+
 QString PageStatusText(const TPageFigures &f)
 {
-    return QStringLiteral("共") + QString::number(f.RecordCount) + QStringLiteral("条. ")
-           + QString::number(f.RecordInAPage) + QStringLiteral("条/页.共") + QString::number(f.PagesCount)
-           + QStringLiteral("页第") + QString::number(f.CurrentPage) + QStringLiteral("页.当前页：")
-           + QString::number(f.RowsOnPage) + QStringLiteral("条");
+    const QStringList n = figureTexts(f);
+    return QStringLiteral("共") + n[0] + QStringLiteral("条. ") + n[1] + QStringLiteral("条/页.共") + n[2]
+           + QStringLiteral("页第") + n[3] + QStringLiteral("页.当前页：") + n[4] + QStringLiteral("条");
 }
 
 QVector<QPair<int, int>> PageStatusNumbers(const TPageFigures &f)
@@ -104,8 +117,7 @@ QVector<QPair<int, int>> PageStatusNumbers(const TPageFigures &f)
     const QString text = PageStatusText(f);
     QVector<QPair<int, int>> spans;
     int from = 0;
-    for (int n : {f.RecordCount, f.RecordInAPage, f.PagesCount, f.CurrentPage, f.RowsOnPage}) {
-        const QString s = QString::number(n);
+    for (const QString &s : figureTexts(f)) {
         const int at = int(text.indexOf(s, from));
         if (at < 0)
             break;
@@ -149,7 +161,83 @@ void TPagedList::SetQuery(const QString &rowSql, const QString &countSql)
 
 TPageFigures TPagedList::Figures() const
 {
-    return {fRecordCount, fRecordInAPage, fPagesCount, fCurrentPage, fDataSet->RecordCount()};
+    return {fRecordCount, fRecordInAPage, fPagesCount, fCurrentPage, fDataSet->RecordCount(), !fCountPending};
+}
+
+struct TPagedList::CountJob
+{
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+class TPagedList::BusyScope
+{
+public:
+    explicit BusyScope(const TPagedList &list) : fBusy(list.fBackground ? list.fBusy : nullptr)
+    {
+        if (fBusy)
+            fBusy(true);
+    }
+    ~BusyScope()
+    {
+        if (fBusy)
+            fBusy(false);
+    }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    std::function<void(bool)> fBusy;
+};
+
+void TPagedList::SetCountInBackground(bool on, QObject *context, std::function<void()> counted,
+                                      std::function<void(bool)> busy)
+{
+    fBackground = on && context;
+    fContext = context;
+    fCounted = std::move(counted);
+    fBusy = std::move(busy);
+}
+
+void TPagedList::startCount()
+{
+    if (fCountJob)
+        *fCountJob->cancelled = true;
+    auto job = std::make_shared<CountJob>();
+    fCountJob = job;
+    fCountPending = true;
+    Dm1->dmGetSj2InBackground(
+        {fCountSql}, fContext,
+        [this, job](bool ok, const QVector<TDataPacket> &data) {
+            if (job != fCountJob)
+                return; // a later load or row asked again
+            fCountJob.reset();
+            fCountPending = false;
+            // Without a count the list still pages through what it shows.
+            setRecordCount(ok ? data[0].Value(0, QStringLiteral("jls")).toInt() : fDataSet->RecordCount());
+            if (fCounted)
+                fCounted();
+        },
+        job->cancelled);
+}
+
+bool TPagedList::SettleCount()
+{
+    if (!fCountPending)
+        return true;
+    {
+        BusyScope busy(*this);
+        Dm1->DeliverBackgroundResults();
+    }
+    return !fCountPending;
+}
+
+void TPagedList::recordsChanged(int by)
+{
+    // A count under way may or may not have seen the change: it is made again.
+    if (fCountPending)
+        startCount();
+    else
+        setRecordCount(fRecordCount + by);
 }
 
 void TPagedList::setRecordCount(int count)
@@ -160,6 +248,22 @@ void TPagedList::setRecordCount(int count)
 
 bool TPagedList::Load()
 {
+    BusyScope busy(*this);
+    if (fCountJob) {
+        *fCountJob->cancelled = true;
+        fCountJob.reset();
+    }
+    fCountPending = false;
+    if (fBackground && fCurrentPage == 1) {
+        // The first page needs no count: shown now, counted meanwhile.
+        QVector<TDataPacket> data;
+        if (!Dm1->dmGetSj2({PageSql(fRowSql, *fCols, fKey, 1, fRecordInAPage, 0).Sql}, data))
+            return false;
+        fDataSet->LoadFromPacket(data[0]);
+        fCols->FormatCds(*fDataSet);
+        startCount();
+        return true;
+    }
     // A page far down is read from the end, which needs the count; the count of the last load
     // serves, and the page is read once more in the rare case that it changed meanwhile.
     const int knownCount = fCurrentPage > 1 ? fRecordCount : 0;
@@ -191,6 +295,8 @@ bool TPagedList::GoToPage(int page)
 
 bool TPagedList::PreviousPage()
 {
+    if (!SettleCount())
+        return false;
     if (fCurrentPage <= 1) {
         ShowTiShi(QStringLiteral("当前已是第一页!"));
         return false;
@@ -200,6 +306,8 @@ bool TPagedList::PreviousPage()
 
 bool TPagedList::NextPage()
 {
+    if (!SettleCount())
+        return false;
     if (fCurrentPage >= qMax(fPagesCount, 1)) {
         ShowTiShi(QStringLiteral("当前已是最后一页!"));
         return false;
@@ -209,6 +317,8 @@ bool TPagedList::NextPage()
 
 bool TPagedList::FirstPage()
 {
+    if (!SettleCount())
+        return false;
     if (fCurrentPage <= 1) {
         ShowTiShi(QStringLiteral("当前已是第一页!"));
         return false;
@@ -218,6 +328,8 @@ bool TPagedList::FirstPage()
 
 bool TPagedList::LastPage()
 {
+    if (!SettleCount())
+        return false;
     const int last = qMax(fPagesCount, 1);
     if (fCurrentPage >= last) {
         ShowTiShi(QStringLiteral("当前已是最后一页!"));
@@ -228,6 +340,8 @@ bool TPagedList::LastPage()
 
 bool TPagedList::AskPage()
 {
+    if (!SettleCount())
+        return false;
     if (fPagesCount == 1) {
         ShowTiShi(QStringLiteral("共计仅有一页!"));
         return false;
@@ -304,7 +418,7 @@ bool TPagedList::AddRow(const TCommandInfo &cmd, quintptr self, const std::funct
     }
     if (cmd.CtrlFormHandle != self && !current.isEmpty())
         fDataSet->Locate(fKey, current);
-    setRecordCount(fRecordCount + 1);
+    recordsChanged(+1);
     return true;
 }
 
@@ -340,6 +454,6 @@ bool TPagedList::DropRow(const TCommandInfo &cmd, quintptr self)
     fDataSet->RemoveRow(at);
     if (cmd.CtrlFormHandle != self && current != cmd.Par2.toString())
         fDataSet->Locate(fKey, current);
-    setRecordCount(fRecordCount - 1);
+    recordsChanged(-1);
     return true;
 }

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <memory>
 
+class QObject;
 class TClientDataSet;
 
 // Paged lists: the text of their queries and status line, and TPagedList, which holds one list's
@@ -58,9 +60,11 @@ struct TPageFigures
     int PagesCount = 0;
     int CurrentPage = 1;
     int RowsOnPage = 0;
+    // False while the count is still being made: the count and the pages then read "…".
+    bool CountKnown = true;
 };
 
-// "共120条. 50条/页.共3页第1页.当前页：50条"
+// "共120条. 50条/页.共3页第1页.当前页：50条"; "共…条. 50条/页.共…页第1页.当前页：50条" while counting.
 QString PageStatusText(const TPageFigures &f);
 // Where each of the five figures stands in that text (start, length), each searched from the end
 // of the one before, so equal figures are still found in their own places.
@@ -101,7 +105,20 @@ public:
     // Reads the count and the current page in one call, the back half of the list from its end,
     // loads the page into the data set and formats it by the column set. False when the read
     // failed (the data module has told the user); the data set is left as it was.
+    // With the count in the background, the first page is read alone and shown at once.
     bool Load();
+
+    // A large list counts in the background: counting reads every row (a second for a million
+    // notes), its first page only a few. While the count is being made CountPending() is true and
+    // the figures show it unknown; `counted` is called once it has come. What needs the count
+    // (another page, the page commands) waits for it. `busy` is told before and after every read
+    // that blocks, so that the window can show that it is busy.
+    void SetCountInBackground(bool on, QObject *context = nullptr, std::function<void()> counted = {},
+                              std::function<void(bool)> busy = {});
+    bool CountInBackground() const { return fBackground; }
+    bool CountPending() const { return fCountPending; }
+    // Waits for a count still being made. False when it failed (the user has been told).
+    bool SettleCount();
     bool GoToPage(int page);
 
     // The paging commands: each either loads a page or tells the user why not. True when a page
@@ -133,6 +150,10 @@ public:
 
 private:
     void setRecordCount(int count);
+    void recordsChanged(int by);
+    void startCount();
+    // Tells `busy` around a read that blocks (large lists only).
+    class BusyScope;
 
     TClientDataSet *fDataSet;
     const TCols_yq *fCols;
@@ -143,4 +164,13 @@ private:
     int fPagesCount = 0;
     int fRecordCount = 0;
     int fRecordInAPage = kDefaultPageSize;
+
+    bool fBackground = false;
+    QObject *fContext = nullptr;
+    std::function<void()> fCounted;
+    std::function<void(bool)> fBusy;
+    bool fCountPending = false;
+    // The background count under way; a reload or a broadcast row starts another.
+    struct CountJob;
+    std::shared_ptr<CountJob> fCountJob;
 };

@@ -419,4 +419,56 @@ TEST_F(NoteList, NewDecimalPlacesReachBothGrids)
     EXPECT_GE(dj, 0);
 }
 
+// Counts how often a widget is shown.
+struct ShowCounter : QObject
+{
+    int shown = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            ++shown;
+        return false;
+    }
+};
+
+TEST_F(NoteList, ALargeListShowsItsFirstPageBeforeItsCountAndSaysWhenItIsBusy)
+{
+    for (const char *n : {"A", "B", "C"})
+        putNote(QLatin1String(n), QStringLiteral("甲公司"), QStringLiteral("2011-3-5"), {QStringLiteral("x:1:1")});
+    WriteIniInt(QStringLiteral("fRecordInAPage"), QStringLiteral("ShdGlSname"), 2, ZtInfo.IniFile);
+
+    const auto open = [](qint64 largeFrom, ShowCounter &busy) {
+        auto w = std::make_unique<TFrmSonHuoDanGuanLi>();
+        w->ChuShiZhi();
+        w->SetLargeListFrom(largeFrom);
+        w->findChild<QWidget *>(QStringLiteral("Panel1"))->installEventFilter(&busy);
+        w->show();
+        EXPECT_TRUE(QTest::qWaitFor([&w] { return !w->IsSouCixianShi; }, 5000));
+        return w;
+    };
+
+    ShowCounter smallBusy;
+    auto small = open(TFrmDanJuGuanLiBase::kLargeList, smallBusy);
+    EXPECT_EQ(status(small.get()), QStringLiteral("共3条. 2条/页.共2页第1页.当前页：2条"));
+    EXPECT_EQ(smallBusy.shown, 0) << "a small list reads too fast to need the notice";
+    small.reset();
+
+    ShowCounter busy;
+    auto w = open(0, busy);
+    EXPECT_EQ(status(w.get()), QStringLiteral("共…条. 2条/页.共…页第1页.当前页：2条")) << "the page before the count";
+    EXPECT_EQ(numbers(w.get()), (QStringList{"C", "B"}));
+    EXPECT_GE(busy.shown, 1);
+    EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("Panel1"))->isVisible());
+    dm->DeliverBackgroundResults();
+    EXPECT_EQ(status(w.get()), QStringLiteral("共3条. 2条/页.共2页第1页.当前页：2条"));
+
+    // A page command while the count is still coming waits for it.
+    ctl<QCheckBox>(w.get(), "ChkDanJuZuangTai")->click();
+    EXPECT_EQ(status(w.get()), QStringLiteral("共…条. 2条/页.共…页第1页.当前页：2条"));
+    click(w.get(), "btn25");
+    EXPECT_EQ(status(w.get()), QStringLiteral("共3条. 2条/页.共2页第2页.当前页：1条"));
+    EXPECT_EQ(numbers(w.get()), QStringList{"A"});
+    EXPECT_TRUE(ui->shown.isEmpty()) << ui->shown.join(u'|').toStdString();
+}
+
 } // namespace

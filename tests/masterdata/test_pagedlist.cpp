@@ -28,6 +28,11 @@ TEST(PagedListText, PagesAndTheStatusLine)
     for (const auto &[at, len] : PageStatusNumbers(f))
         bold << QString::number(at) + u':' + text.mid(at, len);
     EXPECT_EQ(bold, QStringList({"1:120", "7:50", "14:3", "17:1", "24:50"}));
+
+    // While the count is still being made.
+    f.CountKnown = false;
+    EXPECT_EQ(PageStatusText(f), "共…条. 50条/页.共…页第1页.当前页：50条");
+    EXPECT_EQ(PageStatusNumbers(f).size(), 5);
 }
 
 TEST(PagedListText, PageQueryCutsTheRowsOfThePage)

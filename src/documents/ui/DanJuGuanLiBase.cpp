@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
+#include "data/IndexStatistics.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
@@ -16,6 +17,7 @@
 #include "platform/ButtonSplitter.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
+#include "platform/FormParts.h"
 #include "platform/ListBars.h"
 #include "users/User.h"
 
@@ -126,6 +128,7 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
     spl4->setStretchFactor(1, 1);
     spl4->SetFoldable(0, QStringLiteral("<"), QStringLiteral(">"), "btn19");
     main->addWidget(spl4, 1);
+    Panel1 = new TNoticePanel(this, DbGrdEhZb);
     connect(spl5, &TButtonSplitter::PaneToggled, this, &TFrmDanJuGuanLiBase::LinePaneToggled);
 
     connect(pnl6->Previous, &QPushButton::clicked, this, [this] { ShowPage(fList->PreviousPage()); });
@@ -455,6 +458,15 @@ void TFrmDanJuGuanLiBase::Timer1Timer()
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
+    // A large set shows its first page before its notes are counted, and says when it is busy.
+    fList->SetCountInBackground(
+        NotesAtLastStatistics(Dm1->SqlConZt()) >= fLargeListFrom, this, [this] { SetREdt1Text(); },
+        [this](bool busy) {
+            if (busy)
+                Panel1->ShowText(QStringLiteral("正在读取数据，请稍候……"));
+            else
+                Panel1->HideText();
+        });
     SetSqlTiaoJian();
     if (!DbGrd1Fill()) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);

@@ -24,6 +24,7 @@ class TButtonSplitter;
 class TClientDataSet;
 class TDbGridEh;
 class TPageBar;
+class TNoticePanel;
 class TPagedList;
 class TSearchBar;
 
@@ -58,6 +59,11 @@ public:
     TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
     TClientDataSet *ClientDataSetCb() const { return fCdsCb; }
     const TPagedList &List() const { return *fList; }
+
+    // From this many notes (as the index statistics last counted them) the list counts its notes
+    // in the background and shows its notice while a read blocks.
+    static constexpr qint64 kLargeList = 100000;
+    void SetLargeListFrom(qint64 notes) { fLargeListFrom = notes; }
 
 protected:
     // The footer of the line grid.
@@ -130,6 +136,8 @@ private:
     QString ColFile(const char *suffix) const;
 
     std::unique_ptr<TPagedList> fList;
+    qint64 fLargeListFrom = kLargeList;
+    TNoticePanel *Panel1;
     TClientDataSet *fCdsZb, *fCdsCb;
     bool fLoaded = false;    // settings and columns read: closing writes them back
     bool fQuiet = false;     // the page is being changed: no line reads meanwhile
