@@ -3,7 +3,6 @@
 #include "data/ClientDataSet.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -210,19 +209,7 @@ QByteArray TCols_yq::FileText() const
 bool TCols_yq::SaveToFile(const QString &fileName, QString *reason)
 {
     SortValues.resize(SortFields.size());
-    QSaveFile out(fileName);
-    if (!out.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = out.errorString();
-        return false;
-    }
-    out.write(FileText());
-    if (!out.commit()) {
-        if (reason)
-            *reason = out.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(fileName, FileText(), reason);
 }
 
 void TCols_yq::SetFromFile(const QString &fileName)

@@ -68,16 +68,27 @@ bool WriteErrLog(const QString &detail, const QString &logFile, qint64 errorNumb
     lines.prepend(QStringLiteral("    错误内容：") + detail);
     lines.prepend(DisplayDateTimeText(Clock::Now()) + QStringLiteral(" 错误号：") + QString::number(errorNumber));
 
-    QSaveFile out(logFile);
-    if (!out.open(QIODevice::WriteOnly)) {
+    return WriteFileWhole(logFile, (lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8(), reason);
+}
+
+bool WriteFileWhole(const QString &fileName, const QByteArray &bytes, QString *reason)
+{
+    QSaveFile f(fileName);
+    const auto fail = [&](const QString &why) {
         if (reason)
-            *reason = out.errorString();
+            *reason = why;
+        f.cancelWriting();
         return false;
-    }
-    out.write((lines.join(QLatin1String("\r\n")) + QLatin1String("\r\n")).toUtf8());
-    if (!out.commit()) {
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return fail(f.errorString());
+    // A write cut short by a full disk shows only here: commit() alone would put the cut-off file
+    // in place of the old one and report success.
+    if (f.write(bytes) != bytes.size() || !f.flush() || f.size() != bytes.size())
+        return fail(f.error() == QFileDevice::NoError ? QStringLiteral("文件没有写完整，磁盘可能已满") : f.errorString());
+    if (!f.commit()) {
         if (reason)
-            *reason = out.errorString();
+            *reason = f.errorString();
         return false;
     }
     return true;
@@ -139,6 +150,9 @@ bool WriteIniBool(const QString &key, const QString &section, bool value, const 
 QString QuotedStr(const QString &text)
 {
     QString s = text;
+    // The database reads a statement up to its first NUL: one inside a value would cut the
+    // statement off there. No text column can hold one anyway.
+    s.remove(QChar(0));
     s.replace(u'\'', QLatin1String("''"));
     return u'\'' + s + u'\'';
 }

@@ -39,7 +39,8 @@ bool WriteIniInt(const QString &key, const QString &section, int value, const QS
 bool WriteIniBool(const QString &key, const QString &section, bool value, const QString &file);
 
 // Text routines.
-// A text value as an SQL literal: enclosed in single quotes, inner single quotes doubled.
+// A text value as an SQL literal: enclosed in single quotes, inner single quotes doubled, NUL
+// characters (which would end the statement) dropped.
 QString QuotedStr(const QString &text);
 // A LIKE pattern that finds `text` literally: before + text + after, quoted. "%" and "_" in the
 // text would act as wildcards, so only then are they escaped and the escape clause appended.
@@ -57,6 +58,11 @@ QString ShuZiDaXie(int n);
 
 // MD5 of the text's GBK bytes as 32 lowercase hex digits.
 QString Md5Text(const QString &text);
+
+// Files. Writes the whole file through a temporary file and a rename, so the file is always the
+// old or the new one: a write that stops short (a full disk) fails with the reason and leaves the
+// old file as it was.
+bool WriteFileWhole(const QString &fileName, const QByteArray &bytes, QString *reason = nullptr);
 
 // Folders. Failures return false with the reason text ("创建目录失败！", "复制文件失败！",
 // "文件夹删除失败！").

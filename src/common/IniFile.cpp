@@ -1,9 +1,88 @@
 #include "common/IniFile.h"
 
+#include "common/Common.h"
+
 #include <QFile>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
+
+// Bytes that are not UTF-8 (a file saved in another code page, a damaged one) each become a
+// character of their own, U+DC80 to U+DCFF, which writes back as the same byte: a line nobody
+// changes is written back exactly as it was read.
+constexpr char16_t kRawByteBase = 0xDC00;
+
+QString decodeUtf8KeepingBytes(const QByteArray &bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const uchar c = b[i];
+        int length = 0;
+        char32_t cp = 0, least = 0;
+        if (c < 0x80) {
+            out += QChar(c);
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            length = 2, cp = c & 0x1F, least = 0x80;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, cp = c & 0x0F, least = 0x800;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, cp = c & 0x07, least = 0x10000;
+        }
+        bool valid = length > 0 && i + length <= n;
+        for (int k = 1; valid && k < length; ++k) {
+            valid = (b[i + k] & 0xC0) == 0x80;
+            cp = (cp << 6) | (b[i + k] & 0x3F);
+        }
+        valid = valid && cp >= least && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (!valid) {
+            out += QChar(char16_t(kRawByteBase + c));
+            ++i;
+            continue;
+        }
+        out += QString::fromUcs4(&cp, 1);
+        i += length;
+    }
+    return out;
+}
+
+QByteArray encodeUtf8KeepingBytes(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    QString run; // ordinary text, converted in one go
+    const auto flush = [&] {
+        out += run.toUtf8();
+        run.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool afterHigh = i > 0 && QChar::isHighSurrogate(text[i - 1].unicode());
+        if (c >= kRawByteBase + 0x80 && c <= kRawByteBase + 0xFF && !afterHigh) {
+            flush();
+            out += char(c - kRawByteBase);
+        } else {
+            run += QChar(c);
+        }
+    }
+    flush();
+    return out;
+}
+
+// The file's text: UTF-16 when it starts with that byte order mark (a file saved as "Unicode"
+// by Notepad), otherwise UTF-8 with or without its mark.
+QString decodeFile(const QByteArray &bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        return utf16(bytes.mid(2));
+    }
+    return decodeUtf8KeepingBytes(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+}
 
 bool isSectionLine(const QString &trimmed)
 {
@@ -48,9 +127,7 @@ IniFile::IniFile(QString fileName) : fFileName(std::move(fileName))
     QFile f(fFileName);
     if (!f.open(QIODevice::ReadOnly))
         return;
-    QString text = QString::fromUtf8(f.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+    QString text = decodeFile(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     fLines = text.split(u'\n');
@@ -166,22 +243,10 @@ void IniFile::eraseSection(const QString &section)
 
 bool IniFile::save(QString *reason) const
 {
-    QSaveFile f(fFileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = f.errorString();
-        return false;
-    }
     QByteArray bytes;
     for (const QString &l : fLines) {
-        bytes += l.toUtf8();
+        bytes += encodeUtf8KeepingBytes(l);
         bytes += "\r\n";
     }
-    f.write(bytes);
-    if (!f.commit()) {
-        if (reason)
-            *reason = f.errorString();
-        return false;
-    }
-    return true;
+    return WriteFileWhole(fFileName, bytes, reason);
 }

@@ -6,8 +6,10 @@
 // An INI file read and written with the usual Windows rules: section and key names compare without
 // regard to case, the first matching section and key win, blanks around names and values are
 // dropped, lines that are neither a section, a key nor a comment are skipped. A missing file reads
-// as empty. Saving writes UTF-8 with CR LF line ends through a temporary file and a rename, so an
-// interrupted write leaves the old file as it was; the lines it does not change are kept as read.
+// as empty; a file in UTF-16 (with its byte order mark) reads too. Saving writes UTF-8 with CR LF
+// line ends through a temporary file and a rename, so an interrupted write or a full disk leaves
+// the old file as it was; the lines it does not change are kept as read, byte for byte, even
+// where they are not UTF-8.
 class IniFile
 {
 public:

@@ -1,7 +1,8 @@
 #include "reportengine/Template.h"
 
+#include "common/Common.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -635,19 +636,12 @@ QByteArray writeTemplate(const Template &t)
 
 bool saveTemplate(const Template &t, const QString &fileName, QString *reason)
 {
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = QStringLiteral("模板文件无法写入：%1（%2）").arg(fileName, f.errorString());
-        return false;
-    }
-    f.write(writeTemplate(t));
-    if (!f.commit()) {
-        if (reason)
-            *reason = QStringLiteral("模板文件保存失败：%1（%2）").arg(fileName, f.errorString());
-        return false;
-    }
-    return true;
+    QString why;
+    if (WriteFileWhole(fileName, writeTemplate(t), &why))
+        return true;
+    if (reason)
+        *reason = QStringLiteral("模板文件保存失败：%1（%2）").arg(fileName, why);
+    return false;
 }
 
 } // namespace rpt
