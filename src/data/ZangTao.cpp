@@ -93,10 +93,17 @@ QStringList DeleteStaleZtDirs(const QString &dataPath, const QStringList &ztDirs
 
 bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
 {
-    // The embedded engine holds main.mdb for the process that opened it, so failing to open it
-    // means another copy of the program is running.
-    if (!dm.OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"))) {
-        ShowTiShi(QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"));
+    // The embedded engine holds main.mdb for the process that opened it, so a file held open
+    // means another copy of the program is running. Anything else (a damaged, missing or
+    // read-only file) must not be passed off as that.
+    const QString file = AppInfo.DataPath + QStringLiteral("main.mdb");
+    QString reason;
+    if (!dm.OpenSqlConZtLb(file, &reason)) {
+        if (reason.contains(QLatin1String("already opened"), Qt::CaseInsensitive))
+            ShowTiShi(QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"));
+        else
+            ShowTiShi(QStringLiteral("无法打开账套列表数据库“%1”，文件可能已损坏、丢失或没有读写权限：%2")
+                          .arg(QDir::toNativeSeparators(file), reason));
         return false;
     }
     const QString sql = QStringLiteral("select * from ztlb order by jlrq asc");
@@ -188,6 +195,12 @@ bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const 
         DeleteDir(folder);
     };
     QString reason;
+    // Copying a template folder that is not there copies nothing and succeeds; say what is missing.
+    const QString templateBooks = AppInfo.AppPath + QStringLiteral("defzt/data.mdb");
+    if (!QFileInfo(templateBooks).isFile()) {
+        ShowTiShi(QStringLiteral("本地账套文件夹创建失败！找不到账套模板“%1”。").arg(QDir::toNativeSeparators(templateBooks)));
+        return false;
+    }
     if (!CopyDir(AppInfo.AppPath + QStringLiteral("defzt"), folder, &reason)) {
         ShowTiShi(QStringLiteral("本地账套文件夹创建失败！") + reason);
         undo();
@@ -198,8 +211,8 @@ bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const 
         undo();
         return false;
     }
-    const QString firstOperator = QStringLiteral("insert into ygzl(id, ygxm, kdl, qx) values (001, '默认员工', 1,'")
-                                  + QString(67, u'1') + QStringLiteral("')");
+    const QString firstOperator = QStringLiteral("insert into ygzl(id, ygxm, kdl, qx) values (001, '默认员工', 1,")
+                                  + QuotedStr(QString(67, u'1')) + QStringLiteral(")");
     if (!execOne(dm.SqlConZt(), firstOperator, &reason)) {
         const QString detail = reason + QStringLiteral(" sql:") + firstOperator;
         ShowError(QStringLiteral("初始数据库时失败002") + detail, detail, AppInfo.LogFile, ErrXjZtChuShi);

@@ -35,7 +35,8 @@ constexpr qint64 ErrXjZtLianJie = 201102231628;
 constexpr qint64 ErrXjZtChuShi = 201102231629;
 constexpr qint64 ErrXgGlmm = 201011120109;
 // Opens main.mdb and reads "select * from ztlb order by jlrq asc". False when main.mdb cannot
-// be opened (the user is told another copy is running) or the query failed (logged).
+// be opened (the user is told that another copy is running when one holds the file, otherwise why
+// the file cannot be opened) or the query failed (logged).
 bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData);
 // Asks for the management password; true when it matches exactly.
 bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm);

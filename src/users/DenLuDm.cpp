@@ -10,8 +10,11 @@
 
 bool dmLianJieZangTaoKu(TDm1 &dm)
 {
-    if (dm.OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb")))
+    QString reason;
+    if (dm.OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb"), &reason))
         return true;
+    // The box names no cause; the log keeps the database's own words (damaged, missing, read-only).
+    WriteErrLog(ZtInfo.Path + QStringLiteral("data.mdb: ") + reason, AppInfo.LogFile, ErrGetUserNameList);
     ShowTiShi(QStringLiteral("连接到账套数据库失败！"));
     return false;
 }

@@ -10,7 +10,7 @@ class TDm1;
 constexpr qint64 ErrGetUserNameList = 201102241415;
 constexpr qint64 ErrDenLuYanZen = 201102241418;
 
-// Opens SqlConZt on ZtInfo's data.mdb; tells the user when it cannot.
+// Opens SqlConZt on ZtInfo's data.mdb; tells the user when it cannot, and logs why.
 bool dmLianJieZangTaoKu(TDm1 &dm);
 // Connects as above, then reads the names of the operators who may log in.
 bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData);
