@@ -104,6 +104,16 @@ TEST(SplitStr, CutsElementsOffTheFront)
         EXPECT_EQ(SplitStr(QString::fromUtf8(c.text), QString::fromUtf8(c.delim)), c.expected) << c.text;
 }
 
+TEST(TextRoutines, QuotedStrKeepsEveryTextInsideItsQuotes)
+{
+    EXPECT_EQ(QuotedStr(QString()), QStringLiteral("''"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("A'B")), QStringLiteral("'A''B'"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("' or '1'='1")), QStringLiteral("''' or ''1''=''1'"));
+    EXPECT_EQ(QuotedStr(QStringLiteral("a\\b%_;--")), QStringLiteral("'a\\b%_;--'"));
+    // A NUL would end the statement where it stands.
+    EXPECT_EQ(QuotedStr(QStringLiteral("a") + QChar(0) + QStringLiteral("'b")), QStringLiteral("'a''b'"));
+}
+
 TEST(TextRoutines, RepeatAndChoose)
 {
     EXPECT_EQ(RepeatStr(QStringLiteral("ab"), 3), QStringLiteral("ababab"));

@@ -300,17 +300,17 @@ namespace {
 
 // Every generation writes the same keys, so the layout never changes, only the values (and
 // their lengths).
-bool writeIni(const QString &file, int g)
+bool writeIni(const QString &file, int g, QString *reason)
 {
     IniFile ini(file);
     for (int s = 0; s < 20; ++s)
         for (int k = 0; k < 20; ++k)
             ini.setValue(QStringLiteral("窗口%1").arg(s), QStringLiteral("Key%1").arg(k),
                          QStringLiteral("第%1代'%2;%3=").arg(g).arg(s).arg(k) + QString(g % 37, u'值'));
-    return ini.save();
+    return ini.save(reason);
 }
 
-bool writeColumns(const QString &file, int g)
+bool writeColumns(const QString &file, int g, QString *reason)
 {
     TCols_yq cols;
     for (int i = 0; i < 300; ++i) {
@@ -330,7 +330,7 @@ bool writeColumns(const QString &file, int g)
     cols.SortField = QStringLiteral("F%1").arg((g * 3) % 300);
     cols.SortValue = g % 2 ? QStringLiteral("asc") : QStringLiteral("desc");
     cols.SetSuoDinLieSu(g % 5);
-    return cols.SaveToFile(file);
+    return cols.SaveToFile(file, reason);
 }
 
 QString logDetail(int g)
@@ -338,9 +338,9 @@ QString logDetail(int g)
     return QStringLiteral("第%1条 sql: insert into t values ('x''y')").arg(g) + QString(300, u'错');
 }
 
-bool writeLogEntry(const QString &file, int g)
+bool writeLogEntry(const QString &file, int g, QString *reason = nullptr)
 {
-    return WriteErrLog(logDetail(g), file, 200000000000LL + g);
+    return WriteErrLog(logDetail(g), file, 200000000000LL + g, reason);
 }
 
 QByteArray readAll(const QString &file)
@@ -376,13 +376,13 @@ rpt::Template templateGeneration(int g)
     return t;
 }
 
-bool writeGeneration(FileKind kind, const QString &file, int g)
+bool writeGeneration(FileKind kind, const QString &file, int g, QString *reason)
 {
     switch (kind) {
-    case FileKind::Ini: return writeIni(file, g);
-    case FileKind::Columns: return writeColumns(file, g);
-    case FileKind::ErrorLog: return writeLogEntry(file, g);
-    case FileKind::Template: return rpt::saveTemplate(templateGeneration(g), file, nullptr);
+    case FileKind::Ini: return writeIni(file, g, reason);
+    case FileKind::Columns: return writeColumns(file, g, reason);
+    case FileKind::ErrorLog: return writeLogEntry(file, g, reason);
+    case FileKind::Template: return rpt::saveTemplate(templateGeneration(g), file, reason);
     }
     return false;
 }

@@ -68,8 +68,9 @@ enum class FileKind { Ini, Columns, ErrorLog, Template };
 FileKind fileKindFromName(const QString &name);
 QString fileKindName(FileKind kind);
 
-// Writes generation g over whatever the file holds (the error log: adds entry g).
-bool writeGeneration(FileKind kind, const QString &file, int g);
+// Writes generation g over whatever the file holds (the error log: adds entry g). False with the
+// writer's reason when it could not.
+bool writeGeneration(FileKind kind, const QString &file, int g, QString *reason = nullptr);
 // The exact bytes the file holds after generation g was written (the error log: after entries
 // 1..g, each written once in order).
 QByteArray generationBytes(FileKind kind, const QString &scratchFolder, int g);

@@ -43,7 +43,7 @@ class Child
 public:
     Child(const QStringList &args, const QString &outputFile)
     {
-        QList<QByteArray> bytes{QFile::encodeName(QStringLiteral(SHD_KILL_CHILD))};
+        QList<QByteArray> bytes{QFile::encodeName(QStringLiteral(SHD_RELIABILITY_CHILD))};
         for (const QString &a : args)
             bytes.append(a.toUtf8());
         std::vector<char *> argv;
