@@ -262,8 +262,8 @@ QString keyAt(const QDateTime &hour, int i) { return KeyText(hour.addMSecs(i)); 
 // The same key as an SQL expression of an integer variable.
 QString keySql(const QDateTime &hour, const QString &var)
 {
-    return QStringLiteral("'%1' || lpad(%2 / 60000, 2, '0') || lpad(mod(%2 / 1000, 60), 2, '0') || lpad(mod(%2, 1000), 3, '0')")
-        .arg(FormatDateTime(QStringLiteral("yyyymmddhh"), hour), var);
+    return QStringLiteral("%1 || lpad(%2 / 60000, 2, '0') || lpad(mod(%2 / 1000, 60), 2, '0') || lpad(mod(%2, 1000), 3, '0')")
+        .arg(QuotedStr(FormatDateTime(QStringLiteral("yyyymmddhh"), hour)), var);
 }
 
 QString money(qint64 fen) { return QStringLiteral("%1.%2").arg(fen / 100).arg(fen % 100, 2, 10, QLatin1Char('0')); }
