@@ -1,7 +1,8 @@
 # Every text value reaches SQL through the one quoting routine (QuotedStr, which doubles inner
 # quotes). Code that opens or closes an SQL text itself bypasses it, and is named here: a string
 # literal ending in a quote (or a quote and a LIKE wildcard) followed by "+", "+" followed by a
-# literal starting with one, a quote character added by "+", or a quoted "%1" filled by arg().
+# literal starting with one, a quote character added by "+", or a quoted "%1" filled by arg() (a
+# typed date literal, date '%1', holds a date the program formats and is allowed).
 # The report engine, which builds no SQL, is not read.
 # Run as: cmake -DSRC=<source folder> -P CheckQuoting.cmake.
 
@@ -25,7 +26,7 @@ foreach(file IN LISTS files)
     if(line MATCHES "'%?\"\\)?[ \t]*(\\+|$)"
        OR line MATCHES "\\+[ \t]*(QStringLiteral\\(|QLatin1String\\(|u)?\"%?'"
        OR line MATCHES "^[ \t]*(QStringLiteral\\(|QLatin1String\\(|u)?\"%?'"
-       OR line MATCHES "'%[0-9]+%?'"
+       OR (line MATCHES "'%[0-9]+%?'" AND NOT line MATCHES "date '%[0-9]+'")
        OR line MATCHES "u'\\\\''[ \t]*\\+|\\+[ \t]*u'\\\\''")
       string(APPEND offences "\n  ${file}: ${line}")
     endif()
