@@ -12,6 +12,7 @@
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/ClientDataSet.h"
+#include "data/IndexStatistics.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/BianHao.h"
@@ -247,6 +248,16 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    {
+        // What opening the set does in the background.
+        QElapsedTimer clock;
+        clock.start();
+        bool refreshed = false;
+        RefreshStatisticsIfGrown(dm.SqlConZt(), refreshed, &reason);
+        std::printf("index statistics %s (%.2f s); they count %lld notes\n",
+                    refreshed ? "refreshed" : "up to date", clock.elapsed() / 1000.0,
+                    NotesAtLastStatistics(dm.SqlConZt()));
+    }
     std::printf("note list (50 to a page; default filter: valid notes)\n");
     TDanJuGuoLv open;
     listScenario(dm, "open (all dates)", DanJuTiaoJian(open));
@@ -260,14 +271,27 @@ int main(int argc, char **argv)
     listScenario(dm, "one customer", DanJuTiaoJian(customer));
 
     {
-        TFrmSonHuoDanGuanLi w;
-        w.ChuShiZhi();
-        const double t = timeIt(1, [&] {
+        // As a user opens it: a large set shows its first page and counts in the background.
+        QVector<double> shown, counted;
+        bool background = false;
+        for (int r = 0; r < 7; ++r) {
+            TFrmSonHuoDanGuanLi w;
+            w.ChuShiZhi();
+            QElapsedTimer clock;
+            clock.start();
             w.show();
             while (w.IsSouCixianShi)
                 QApplication::processEvents();
-        });
-        std::printf("the list window shown to its first page with lines (date tree, count, page): %.2f ms\n", t);
+            shown << clock.nsecsElapsed() / 1e6;
+            background = w.List().CountInBackground();
+            while (w.List().CountPending())
+                QApplication::processEvents();
+            counted << clock.nsecsElapsed() / 1e6;
+        }
+        std::printf("the list window shown to its first page with lines (date tree, %s): %.2f ms; the count "
+                    "there %.2f ms after the start\n",
+                    background ? "page, count in the background" : "count and page", median(shown),
+                    median(counted));
     }
     saveScenario(dm);
     editorScenario(dm);
