@@ -124,7 +124,8 @@ void saveScenario(TDm1 &dm)
     TFrmSonHuoDanGuanLi listWindow;
     listWindow.ChuShiZhi();
     listWindow.show();
-    while (listWindow.IsSouCixianShi)
+    // As a user finds it after typing a note: shown and counted.
+    while (listWindow.IsSouCixianShi || listWindow.List().CountPending())
         QApplication::processEvents();
 
     QVector<double> saves, ticks;
