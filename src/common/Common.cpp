@@ -356,6 +356,8 @@ bool CopyDir(const QString &source, const QString &destination, QString *reason)
                 return fail(u"复制文件失败！");
             if (!QFile::copy(e.filePath(), target))
                 return fail(u"复制文件失败！");
+            // A copy is its owner's to change, even of a read-only original (an installed template).
+            QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
         }
     }
     return true;

@@ -4,23 +4,66 @@
 #include "users/User.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 TAppInfo_yq AppInfo;
 TZtInfo ZtInfo;
 TXtszInfo XtszInfo;
 bool AskOnClose = true;
 
+QString UserFolderFor(const QString &programFolder)
+{
+    QString app = QDir::cleanPath(programFolder);
+    if (!app.endsWith(u'/'))
+        app += u'/';
+    const QFileInfo folder(app), data(app + QStringLiteral("data")), set(app + QStringLiteral("set"));
+    // A build or a copied program folder keeps everything beside the program.
+    if (folder.isWritable() && (!data.exists() || data.isWritable()) && (!set.exists() || set.isWritable()))
+        return app;
+    QString user = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (user.isEmpty())
+        user = QDir::homePath() + QStringLiteral("/.local/share");
+    return QDir::cleanPath(user) + QStringLiteral("/songhuodan/");
+}
+
+namespace {
+
+// The writable folders of an installed program start as the installation ships them: an empty
+// settings folder and the list of account sets without any set.
+void prepareUserFolder(const QString &app, const QString &user)
+{
+    QDir().mkpath(user + QStringLiteral("set"));
+    QDir().mkpath(user + QStringLiteral("data"));
+    const QString list = user + QStringLiteral("data/main.mdb");
+    if (QFileInfo::exists(list))
+        return;
+    // Copied under a temporary name, so an interrupted copy never looks like a list.
+    const QString part = list + QStringLiteral(".part");
+    QFile::remove(part);
+    if (QFile::copy(app + QStringLiteral("data/main.mdb"), part)) {
+        QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QFile::rename(part, list);
+    }
+}
+
+} // namespace
+
 void SetAppInfo(const QString &programFolder)
 {
     QString app = QDir::cleanPath(programFolder);
     if (!app.endsWith(u'/'))
         app += u'/';
+    const QString base = UserFolderFor(app);
+    if (base != app)
+        prepareUserFolder(app, base);
     AppInfo.Name = kAppName;
     AppInfo.AppPath = app;
-    AppInfo.DataPath = app + QStringLiteral("data/");
-    AppInfo.SetPath = app + QStringLiteral("set/");
-    AppInfo.LogFile = app + QStringLiteral("set/Log.txt");
-    AppInfo.IniFile = app + QStringLiteral("set/Set.Ini");
+    AppInfo.DataPath = base + QStringLiteral("data/");
+    AppInfo.SetPath = base + QStringLiteral("set/");
+    AppInfo.LogFile = base + QStringLiteral("set/Log.txt");
+    AppInfo.IniFile = base + QStringLiteral("set/Set.Ini");
     AppInfo.Version = kAppVersion;
     const QString section = QStringLiteral("FuWuSeZhi");
     AppInfo.LianJieLeiXin = ReadIniInt(QStringLiteral("LianJieLeiXin"), section, AppInfo.IniFile, 0) == 1

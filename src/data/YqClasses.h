@@ -14,10 +14,10 @@ struct TAppInfo_yq
 {
     QString Name;      // display name (kAppName)
     QString AppPath;   // program folder, with a trailing separator
-    QString DataPath;  // AppPath + "data/": main.mdb and one folder per account set
-    QString SetPath;   // AppPath + "set/"
-    QString LogFile;   // AppPath + "set/Log.txt"
-    QString IniFile;   // AppPath + "set/Set.Ini"
+    QString DataPath;  // "data/" beside the program or in the user folder: main.mdb and one folder per set
+    QString SetPath;   // "set/" beside the program or in the user folder
+    QString LogFile;   // SetPath + "Log.txt"
+    QString IniFile;   // SetPath + "Set.Ini"
     QString Version;   // kAppVersion
     ConType LianJieLeiXin = ConType::ConIp;
     int SuJuFuWuDuanKou = 1687;
@@ -61,8 +61,13 @@ extern TXtszInfo XtszInfo;
 extern bool AskOnClose;
 
 // Fills AppInfo for a program folder (the executable's folder), reading the server settings of
-// its set/Set.Ini.
+// its set/Set.Ini. The program's own files (defzt) are always read from the program folder; the
+// folders it writes (set/, data/) are beside it when it may write there, and otherwise (an
+// installed program) in the user's data folder, made and given the shipped list of account sets
+// on the first start.
 void SetAppInfo(const QString &programFolder);
+// Where the writable folders of a program folder are, with a trailing separator.
+QString UserFolderFor(const QString &programFolder);
 
 // Back to the state of a freshly started process (tests).
 void ResetGlobals();
