@@ -3,11 +3,14 @@
 #include "data/IndexStatistics.h"
 #include "data/SqlTransaction.h"
 #include "data/YqClasses.h"
+#include "common/Clock.h"
 #include "common/Common.h"
 #include "users/User.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QPointer>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -18,6 +21,15 @@ namespace {
 
 std::atomic<int> connectionSerial{0};
 std::atomic<int> backgroundSerial{0};
+
+// The table and event through which computers on one server tell each other their changes.
+const QString SyncTable = QStringLiteral("SHD_BCAST");
+const QString SyncEvent = QStringLiteral("shd_bcast");
+// Refresh queries are joined by a character no statement contains.
+const QChar SqlSeparator = QChar(0x1e);
+// A command read late still comes through as long as fewer commands than this went out after it.
+constexpr qint64 SeenWindow = 200;
+constexpr int PingInterval = 10000;
 
 } // namespace
 
@@ -35,6 +47,9 @@ TDm1::TDm1(QObject *parent) : QObject(parent)
     fTimer1.setInterval(TickInterval);
     connect(&fTimer1, &QTimer::timeout, this, &TDm1::Tick);
     fTimer1.start();
+    fOrigin = QStringLiteral("%1-%2-%3").arg(QCoreApplication::applicationPid()).arg(serial).arg(Clock::NewKey());
+    fPing.setInterval(PingInterval);
+    connect(&fPing, &QTimer::timeout, this, &TDm1::ping);
     if (!Dm1)
         Dm1 = this;
 }
@@ -65,16 +80,68 @@ bool TDm1::openConnection(const QString &name, const QString &file, QString *rea
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isOpen())
         db.close();
-    db.setDatabaseName(file);
+    // On a server the same names count from its data folder.
+    const bool remote = IsWangLuo && name != fTempName;
+    QString target = file;
+    if (remote) {
+        target = QDir(AppInfo.DataPath).relativeFilePath(file);
+        // The server finds a bare name (main.mdb) in its data folder itself, but counts one with a
+        // folder in it from wherever it runs: such a name is given in full, from the folder the
+        // server keeps main.mdb in.
+        if (target.contains(u'/')) {
+            const QString folder = serverDataFolder(reason);
+            if (folder.isEmpty())
+                return false;
+            const QChar sep = folder.contains(u'\\') ? u'\\' : u'/';
+            target = folder + sep + QString(target).replace(u'/', sep);
+        }
+    }
+    db.setHostName(remote ? fHost : QString());
+    db.setPort(remote ? fPort : -1);
+    db.setDatabaseName(target);
     // The embedded engine needs a user even for the trial open of a backup file.
     db.setUserName(QStringLiteral("sysdba"));
     db.setPassword(QStringLiteral("pinecrest"));
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
-    if (db.open())
+    if (db.open()) {
+        if (remote)
+            fLost = false;
         return true;
+    }
     if (reason)
         *reason = SqlErrorText(db.lastError());
     return false;
+}
+
+QString TDm1::serverDataFolder(QString *reason)
+{
+    if (!fServerDataFolder.isEmpty())
+        return fServerDataFolder;
+    const QString name = fZtLbName + QStringLiteral("#folder");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+        db.setHostName(fHost);
+        db.setPort(fPort);
+        db.setDatabaseName(QStringLiteral("main.mdb"));
+        db.setUserName(QStringLiteral("sysdba"));
+        db.setPassword(QStringLiteral("pinecrest"));
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select mon$database_name from mon$database")) && q.next()) {
+                const QString path = q.value(0).toString().trimmed();
+                fServerDataFolder = path.left(std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\')));
+            } else if (reason) {
+                *reason = SqlErrorText(q.lastError());
+            }
+            q.finish();
+            db.close();
+        } else if (reason) {
+            *reason = SqlErrorText(db.lastError());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return fServerDataFolder;
 }
 
 bool TDm1::OpenSqlConZtLb(const QString &file, QString *reason) { return openConnection(fZtLbName, file, reason); }
@@ -82,7 +149,11 @@ bool TDm1::OpenSqlConZt(const QString &file, QString *reason)
 {
     WaitForBackground();
     fFieldCache.Clear();
-    return openConnection(fZtName, file, reason);
+    if (!openConnection(fZtName, file, reason))
+        return false;
+    if (IsWangLuo)
+        startSync();
+    return true;
 }
 bool TDm1::OpenSqlConTemp(const QString &file, QString *reason) { return openConnection(fTempName, file, reason); }
 
@@ -117,14 +188,20 @@ void TDm1::RunInBackground(std::function<void(QSqlDatabase)> job, QObject *conte
     const QSqlDatabase zt = SqlConZt();
     const QString file = zt.databaseName();
     const QString options = zt.connectOptions();
+    // On a server the job connects to it like the module does.
+    const QString host = zt.hostName();
+    const int port = zt.port();
     // Delivered through the module, which outlives every job (it waits for them), and dropped
     // on this thread when the context has gone meanwhile.
     const bool hasContext = context != nullptr;
     QPointer<QObject> receiver = context;
-    fBackground.start([this, job = std::move(job), done = std::move(done), file, options, hasContext, receiver] {
+    fBackground.start([this, job = std::move(job), done = std::move(done), file, options, host, port, hasContext,
+                       receiver] {
         const QString name = QStringLiteral("SqlConBackground#%1").arg(++backgroundSerial);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+            db.setHostName(host);
+            db.setPort(port);
             db.setDatabaseName(file);
             db.setUserName(QStringLiteral("sysdba"));
             db.setPassword(QStringLiteral("pinecrest"));
@@ -202,7 +279,11 @@ bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
         return false;
     }
     if (!readAll(SqlConZt(), Sqls, Data, &fFieldCache, reason)) {
-        ShowError(QStringLiteral("数据查询失败！"), reason, AppInfo.LogFile, ErrGetSj);
+        // A lost server is told once, by the main window, not by every read that fails.
+        if (CheckConnection(reason))
+            WriteErrLog(reason, AppInfo.LogFile, ErrGetSj);
+        else
+            ShowError(QStringLiteral("数据查询失败！"), reason, AppInfo.LogFile, ErrGetSj);
         return false;
     }
     return true;
@@ -271,10 +352,16 @@ bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &O
                 reason = SqlErrorText(q.lastError());
                 ReStr = QStringLiteral("数据库操作失败！") + reason;
                 WriteErrLog(reason + QStringLiteral(" ML:") + sql, AppInfo.LogFile, ErrExcSql);
+                CheckConnection(reason);
                 return false;
             }
         }
         q.finish();
+        if (!PublishCommand(SqlConZt(), Cmd, OpenSql, &reason)) {
+            ReStr = QStringLiteral("数据库操作失败！") + reason;
+            WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
+            return false;
+        }
         if (!tx.commit(&reason)) {
             ReStr = QStringLiteral("数据库操作失败！") + reason;
             WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
@@ -309,6 +396,175 @@ bool TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql
         q.finish();
     }
     return true;
+}
+
+void TDm1::SetServer(const QString &host, int port)
+{
+    fServerDataFolder.clear();
+    fHost = host.trimmed();
+    fPort = port > 0 ? port : 1687;
+    IsWangLuo = !fHost.isEmpty();
+    if (!IsWangLuo)
+        fPing.stop();
+}
+
+bool TDm1::IsLostConnectionText(const QString &errorText)
+{
+    const QString e = errorText.toLower();
+    for (const char *words : {"network request", "reading data from the connection", "writing data to the connection",
+                              "connection lost", "connection shutdown", "connection rejected"})
+        if (e.contains(QLatin1String(words)))
+            return true;
+    return false;
+}
+
+bool TDm1::CheckConnection(const QString &errorText)
+{
+    if (!IsWangLuo || !IsLostConnectionText(errorText))
+        return false;
+    if (!fLost) {
+        fLost = true;
+        fPing.stop();
+        // Told after the failing call has returned, so its caller is not re-entered.
+        QMetaObject::invokeMethod(this, &TDm1::ConnectionLost, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+bool TDm1::dmConToServer(QString *reason)
+{
+    if (!IsWangLuo)
+        return true;
+    for (const QString &name : {fZtLbName, fZtName}) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        const QString file = db.databaseName();
+        if (file.isEmpty())
+            continue;
+        if (db.isOpen())
+            db.close();
+        // The stored name is already the server's; open it as it is.
+        if (!db.open()) {
+            if (reason)
+                *reason = SqlErrorText(db.lastError());
+            return false;
+        }
+        if (name == fZtName)
+            startSync();
+    }
+    fLost = false;
+    return true;
+}
+
+void TDm1::ping()
+{
+    QSqlDatabase db = SqlConZt();
+    if (!IsWangLuo || fLost || !db.isOpen())
+        return;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select 1 from rdb$database")))
+        CheckConnection(SqlErrorText(q.lastError()));
+}
+
+void TDm1::startSync()
+{
+    QSqlDatabase db = SqlConZt();
+    auto exec = [&](const QString &sql) {
+        QSqlQuery q(db);
+        const bool ok = q.exec(sql);
+        if (!ok)
+            WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
+        return ok;
+    };
+    auto tableExists = [&] {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ") + QuotedStr(SyncTable))
+               && q.next();
+    };
+    // Books made before the network mode existed get the table on their first use from a server;
+    // two computers doing it at once both end up with the one table.
+    if (!tableExists()) {
+        exec(QStringLiteral("create table %1 (id bigint not null primary key, msgid integer, par1 varchar(400), "
+                            "par2 varchar(4000), opensql blob sub_type text, origin varchar(60), "
+                            "lrsj timestamp default current_timestamp)").arg(SyncTable));
+        exec(QStringLiteral("create sequence %1_id").arg(SyncTable));
+    }
+    // What a computer missed while it was off is in its lists when it opens them; a day is plenty.
+    exec(QStringLiteral("delete from %1 where lrsj < dateadd(-1 day to current_timestamp)").arg(SyncTable));
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select coalesce(max(id), 0) from %1").arg(SyncTable)) && q.next())
+            fLastSeen = q.value(0).toLongLong();
+    }
+    fSeen.clear();
+    QSqlDriver *driver = db.driver();
+    connect(driver, &QSqlDriver::notification, this, &TDm1::PullRemoteCommands, Qt::UniqueConnection);
+    if (!driver->subscribedToNotifications().contains(SyncEvent))
+        driver->subscribeToNotification(SyncEvent);
+    fPing.start();
+}
+
+bool TDm1::PublishCommand(QSqlDatabase db, const TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql,
+                          QString *reason)
+{
+    if (!IsWangLuo || Cmd.MessageID == Msg::None || Cmd.MessageID == Msg::PasswordChanged)
+        return true;
+    QString sqls = OpenSql ? OpenSql->join(SqlSeparator) : QString();
+    // A literal has its limits; the others then hear of the change without its rows.
+    if (sqls.size() > 30000)
+        sqls.clear();
+    QSqlQuery q(db);
+    const QString insert =
+        QStringLiteral("insert into %1 (id, msgid, par1, par2, opensql, origin) values (next value for %1_id, %2, %3, %4, %5, %6)")
+            .arg(SyncTable)
+            .arg(Cmd.MessageID)
+            .arg(QuotedStr(Cmd.Par1.toString().left(400)), QuotedStr(Cmd.Par2.toString().left(4000)),
+                 OpenSql ? QuotedStr(sqls) : QStringLiteral("null"), QuotedStr(fOrigin));
+    if (!q.exec(insert) || !q.exec(QStringLiteral("execute block as begin post_event ") + QuotedStr(SyncEvent) + QStringLiteral("; end"))) {
+        if (reason)
+            *reason = SqlErrorText(q.lastError());
+        CheckConnection(SqlErrorText(q.lastError()));
+        return false;
+    }
+    return true;
+}
+
+void TDm1::PullRemoteCommands()
+{
+    QSqlDatabase db = SqlConZt();
+    if (!IsWangLuo || !db.isOpen())
+        return;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select id, msgid, par1, par2, opensql from %1 where id > %2 and origin <> %3 order by id")
+                    .arg(SyncTable)
+                    .arg(std::max<qint64>(0, fLastSeen - SeenWindow))
+                    .arg(QuotedStr(fOrigin)))) {
+        CheckConnection(SqlErrorText(q.lastError()));
+        return;
+    }
+    QVector<std::pair<TCommandInfo, std::optional<QStringList>>> fresh;
+    while (q.next()) {
+        const qint64 id = q.value(0).toLongLong();
+        if (fSeen.contains(id))
+            continue;
+        fSeen.insert(id);
+        fLastSeen = std::max(fLastSeen, id);
+        TCommandInfo cmd;
+        cmd.MessageID = q.value(1).toInt();
+        cmd.Par1 = q.value(2);
+        cmd.Par2 = q.value(3);
+        std::optional<QStringList> openSql;
+        if (!q.value(4).isNull())
+            openSql = q.value(4).toString().split(SqlSeparator);
+        fresh.append({cmd, openSql});
+    }
+    q.finish();
+    for (auto &[cmd, openSql] : fresh) {
+        fCuLiCmd(cmd, openSql);
+        fCmdList.AddCommand(cmd);
+    }
+    for (auto it = fSeen.begin(); it != fSeen.end();)
+        it = *it <= fLastSeen - SeenWindow ? fSeen.erase(it) : std::next(it);
 }
 
 void TDm1::RegisterReceiver(TCmdReceiver *receiver)

@@ -4,6 +4,7 @@
 #include "data/DataPacket.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QStringList>
 #include <QThreadPool>
@@ -81,10 +82,30 @@ public:
     // the last refresh (data/IndexStatistics.h); a failure goes to the error log.
     void RefreshStatisticsInBackground();
 
-    // Only meaningful with a database server; this edition always works locally.
-    bool dmConToServer() { return true; }
-    bool dmConToServer2() { return true; }
-    const bool IsWangLuo = false;
+
+    // Network mode: the databases are on a Firebird server and named relative to its data folder
+    // (main.mdb, <set folder>/data.mdb), the same names they have under AppInfo.DataPath locally.
+    // An empty host goes back to the embedded engine. Takes effect at the next open.
+    void SetServer(const QString &host, int port);
+    bool IsWangLuo = false;
+    QString ServerHost() const { return fHost; }
+    int ServerPort() const { return fPort; }
+    // Opens both connections again (after a lost connection). Locally there is nothing to do.
+    bool dmConToServer(QString *reason = nullptr);
+    bool dmConToServer2(QString *reason = nullptr) { return dmConToServer(reason); }
+    // Whether a database error says the server went away; in network mode the first one also
+    // sends ConnectionLost (once, until a reconnect).
+    bool CheckConnection(const QString &errorText);
+    static bool IsLostConnectionText(const QString &errorText);
+
+    // Live refresh between computers: in network mode every committed write leaves its command
+    // (message, parameters, refresh queries) in the database and posts an event in the same
+    // transaction; the other computers read it on the event, run the refresh queries themselves
+    // and queue it like a change of their own. Writers call this inside their transaction.
+    bool PublishCommand(QSqlDatabase db, const TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql,
+                        QString *reason);
+    // Reads the commands other computers left since the last read (the event handler; tests).
+    void PullRemoteCommands();
 
     TCommandList &CmdList() { return fCmdList; }
     QTimer &Timer1() { return fTimer1; }
@@ -95,11 +116,29 @@ public:
     // receiver. Called by the timer; tests call it directly.
     void Tick();
 
+signals:
+    // The server went away (the main window's message 1129).
+    void ConnectionLost();
+
 private:
     bool openConnection(const QString &name, const QString &file, QString *reason);
+    // After SqlConZt opened on a server: the command table, the event subscription, the ping.
+    void startSync();
+    // The folder the server keeps main.mdb in, as the server names it; asked once per server.
+    QString serverDataFolder(QString *reason);
+    void ping();
 
     QString fZtLbName, fZtName, fTempName;
     QThreadPool fBackground;
+
+    QString fHost;
+    int fPort = 1687;
+    bool fLost = false;
+    QString fServerDataFolder;
+    QString fOrigin;           // tells this process's published commands from the others'
+    qint64 fLastSeen = -1;     // the newest remote command read
+    QSet<qint64> fSeen;        // commands read lately (commits may land out of id order)
+    QTimer fPing;
     QTimer fTimer1;
     TCommandList fCmdList;
     TFieldCache fFieldCache;

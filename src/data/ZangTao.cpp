@@ -95,11 +95,14 @@ bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
 {
     // The embedded engine holds main.mdb for the process that opened it, so a file held open
     // means another copy of the program is running. Anything else (a damaged, missing or
-    // read-only file) must not be passed off as that.
+    // read-only file) must not be passed off as that. On a server any number of copies share the
+    // list: there a failure can only be the server's.
     const QString file = AppInfo.DataPath + QStringLiteral("main.mdb");
     QString reason;
     if (!dm.OpenSqlConZtLb(file, &reason)) {
-        if (reason.contains(QLatin1String("already opened"), Qt::CaseInsensitive))
+        if (dm.IsWangLuo)
+            ShowTiShi(QStringLiteral("连接服务器失败：") + reason);
+        else if (reason.contains(QLatin1String("already opened"), Qt::CaseInsensitive))
             ShowTiShi(QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"));
         else
             ShowTiShi(QStringLiteral("无法打开账套列表数据库“%1”，文件可能已损坏、丢失或没有读写权限：%2")
@@ -277,6 +280,11 @@ bool dmXiuGaiGuanLiMiMa(TDm1 &dm)
 bool EnsureDemoZangTao(TDm1 &dm, QString *reason, const std::function<void(int done, int total)> &progress)
 {
     QString why;
+    if (dm.IsWangLuo) {
+        if (reason)
+            *reason = QStringLiteral("演示账套只能建立在本机，请先在“服务器设置”中清空服务器地址");
+        return false;
+    }
     if (!dm.OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"), &why)) {
         if (reason)
             *reason = why;

@@ -118,10 +118,14 @@ bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo 
         TransactionGuard tx(dm.SqlConZt());
         if (!open || !tx.isOpen())
             return fail(open ? SqlErrorText(dm.SqlConZt().lastError()) : error);
-        if (!steps(dm.SqlConZt()))
+        if (!steps(dm.SqlConZt())) {
+            dm.CheckConnection(ReStr);
             return false;
-        if (!tx.commit(&error))
+        }
+        if (!dm.PublishCommand(dm.SqlConZt(), Cmd, OpenSql, &error) || !tx.commit(&error)) {
+            dm.CheckConnection(error);
             return fail(error);
+        }
     }
     if (!dm.fCuLiCmd(Cmd, OpenSql, &error)) {
         WriteErrLog(error, AppInfo.LogFile, ErrDjTongBu);
@@ -137,38 +141,55 @@ QString updateSql(const QString &table, const QString &set, const QString &lsh)
            QuotedStr(lsh);
 }
 
+// Whether a failed save of a new note collided with another computer's save at the same moment:
+// on the number or the serial number the save made itself, or on the other's unfinished insert.
+bool collidedOnOwnKeys(const QString &reason)
+{
+    const QString r = reason.toUpper();
+    return r.contains(QLatin1String("UQ_SHDZB_DJBH")) || r.contains(QLatin1String("\"PK_SHDZB\""))
+           || r.contains(QLatin1String("LOCK CONFLICT"))
+           || r.contains(QLatin1String("DEADLOCK")) || r.contains(QLatin1String("UPDATE CONFLICTS"));
+}
+
 } // namespace
 
 bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
              TCommandInfo Cmd, QString &Lsh, QString &ReStr)
 {
-    std::optional<QStringList> openSql = OpenSql;
-    return runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, [&](QSqlDatabase db) {
-        // The number is made inside the transaction that stores it; the one the editor showed
-        // was only provisional.
-        TBianHaoGuiZeInfo rule;
-        if (!GetBianHaoGuiZe(db, StName, rule)) {
-            ReStr = QStringLiteral("取得编号规则失败！");
-            return false;
-        }
-        const QString djbh = MakeNewBianHao(db, rule, StName);
-        if (djbh.isEmpty()) {
-            ReStr = QStringLiteral("取得新编号失败！");
-            return false;
-        }
-        Lsh = Clock::NewKey();
-        // The placeholders stand inside quoted texts, and a number made from a prefix with a
-        // quote in it must not end its text early.
-        const QString djbhInText = QuotedStr(djbh).mid(1).chopped(1);
-        QStringList sqls;
-        sqls.reserve(Sqls.size());
-        for (const QString &sql : Sqls)
-            sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbhInText).replace(LshPlaceholder, Lsh));
-        if (openSql)
-            for (QString &sql : *openSql)
-                sql.replace(LshPlaceholder, Lsh);
-        return execSave(db, sqls, ReStr);
-    });
+    // The number and the serial number are ours, so a collision on them is never the user's
+    // business: the save starts again with fresh ones, which then follow the other's.
+    constexpr int attempts = 20;
+    for (int attempt = 1;; ++attempt) {
+        std::optional<QStringList> openSql = OpenSql;
+        const bool ok = runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, [&](QSqlDatabase db) {
+            // The number is made inside the transaction that stores it; the one the editor showed
+            // was only provisional.
+            TBianHaoGuiZeInfo rule;
+            if (!GetBianHaoGuiZe(db, StName, rule)) {
+                ReStr = QStringLiteral("取得编号规则失败！");
+                return false;
+            }
+            const QString djbh = MakeNewBianHao(db, rule, StName);
+            if (djbh.isEmpty()) {
+                ReStr = QStringLiteral("取得新编号失败！");
+                return false;
+            }
+            Lsh = Clock::NewKey();
+            // The placeholders stand inside quoted texts, and a number made from a prefix with a
+            // quote in it must not end its text early.
+            const QString djbhInText = QuotedStr(djbh).mid(1).chopped(1);
+            QStringList sqls;
+            sqls.reserve(Sqls.size());
+            for (const QString &sql : Sqls)
+                sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbhInText).replace(LshPlaceholder, Lsh));
+            if (openSql)
+                for (QString &sql : *openSql)
+                    sql.replace(LshPlaceholder, Lsh);
+            return execSave(db, sqls, ReStr);
+        });
+        if (ok || attempt == attempts || !collidedOnOwnKeys(ReStr))
+            return ok;
+    }
 }
 
 bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,

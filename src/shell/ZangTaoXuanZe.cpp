@@ -7,6 +7,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
+#include "shell/FuWuQiSeZhi.h"
 #include "shell/ZangTaoXinXi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
@@ -65,10 +66,17 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
     btn3 = button("btn3", QStringLiteral("删除所选账套"), &TFrmZangTaoXuanZe::btn3Click);
     btn4 = button("btn4", QStringLiteral("修改管理密码"), &TFrmZangTaoXuanZe::btn4Click);
     btn5 = button("btn5", QStringLiteral("关闭"), &TFrmZangTaoXuanZe::btn5Click);
+    btnFuWuQi = button("btnFuWuQi", QStringLiteral("服务器设置"), &TFrmZangTaoXuanZe::btnFuWuQiClick);
     SetCancelButton(btn5);
+    LblWangLuo = new QLabel(this);
+    LblWangLuo->setObjectName(QStringLiteral("LblWangLuo"));
+    LblWangLuo->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    LblWangLuo->setContentsMargins(12, 0, 12, 0);
+    LblWangLuo->hide();
+    layout->addWidget(LblWangLuo);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
-    for (QPushButton *b : {btn1, btn2, btn3, btn4, btn5})
+    for (QPushButton *b : {btn1, btn2, btn3, btn4, btnFuWuQi, btn5})
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
@@ -90,10 +98,33 @@ void TFrmZangTaoXuanZe::ChuShiZhi()
     sName = QStringLiteral("ztxzSname");
     fIniFile = AppInfo.IniFile;
     fConfigPath = AppInfo.SetPath;
+    applyMode();
+}
+
+void TFrmZangTaoXuanZe::applyMode()
+{
     const bool local = !(Dm1 && Dm1->IsWangLuo);
+    // Sets on a server are made and removed there, not from one of its computers.
     btn2->setVisible(local);
     btn3->setVisible(local);
     btn4->setVisible(local);
+    LblWangLuo->setVisible(!local);
+    if (!local)
+        LblWangLuo->setText(QStringLiteral("网络版：账套在服务器 %1（端口 %2）上，多台电脑可同时使用。")
+                                .arg(Dm1->ServerHost())
+                                .arg(Dm1->ServerPort()));
+}
+
+void TFrmZangTaoXuanZe::btnFuWuQiClick()
+{
+    TFrmFuWuQiSeZhi dlg(this);
+    ShowModal(&dlg);
+    if (!dlg.HadSave)
+        return;
+    SetAppInfo(AppInfo.AppPath);
+    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou);
+    applyMode();
+    FillDbGrd1();
 }
 
 QString TFrmZangTaoXuanZe::ColFile() const
@@ -151,10 +182,14 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
     fCds1->LoadFromPacket(packet);
     fCols.FormatCds(*fCds1);
 
-    QStringList dirs;
-    for (int row = 0; row < fCds1->RecordCount(); ++row)
-        dirs.append(fCds1->Value(row, QStringLiteral("ZTDIR")).toString());
-    DeleteStaleZtDirs(AppInfo.DataPath, dirs);
+    // Locally a folder no set names is left over from a deleted set. With the books on a server
+    // the local folders hold only window settings, and may belong to books kept here before.
+    if (!Dm1->IsWangLuo) {
+        QStringList dirs;
+        for (int row = 0; row < fCds1->RecordCount(); ++row)
+            dirs.append(fCds1->Value(row, QStringLiteral("ZTDIR")).toString());
+        DeleteStaleZtDirs(AppInfo.DataPath, dirs);
+    }
 
     const QString first = fCds1->IsEmpty() ? QString() : fCds1->Value(0, QStringLiteral("ZTM")).toString();
     const QString last =

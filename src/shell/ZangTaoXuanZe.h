@@ -35,6 +35,8 @@ public:
     void btn3Click();
     void btn4Click();
     void btn5Click();
+    // The server settings; saved ones take effect at once and the list is read again.
+    void btnFuWuQiClick();
 
     TClientDataSet *Cds1() const { return fCds1; }
     // Where the grid's layout is kept.
@@ -49,11 +51,14 @@ private:
     void ApplyColumns();
     void ShowPanel(const QString &text);
     void HidePanel();
+    // What shows depends on whether the books are on a server.
+    void applyMode();
 
     QLabel *fTitle;
     TDbGridEh *DbGrd1;
     TClientDataSet *fCds1;
-    QPushButton *btn1, *btn2, *btn3, *btn4, *btn5;
+    QPushButton *btn1, *btn2, *btn3, *btn4, *btn5, *btnFuWuQi;
+    QLabel *LblWangLuo;
     TNoticePanel *Panel1;
     QTimer tmr1;
     TCols_yq fCols;

@@ -271,7 +271,27 @@ void TFrmZuCuangKou::SetState()
 {
     fStatus[0]->setText(QStringLiteral("当前账套：") + ZtInfo.Name);
     fStatus[1]->setText(QStringLiteral("登录操作员：") + User.Name);
-    fStatus[2]->setText(QStringLiteral("单机版"));
+    fStatus[2]->setText(Dm1 && Dm1->IsWangLuo ? QStringLiteral("网络版") : QStringLiteral("单机版"));
+}
+
+void TFrmZuCuangKou::CmdGetThreadQuit()
+{
+    ShowTiShi(QStringLiteral("到服务器的连接被断开！"));
+    ShowNotice(QStringLiteral("正在重新连接服务器。。。"));
+    QString reason;
+    bool ok = Dm1->dmConToServer(&reason);
+    while (!ok) {
+        HideNotice();
+        if (!ShowQueRen(QStringLiteral("重新连接服务器失败：") + reason + QStringLiteral("\n是否再试一次？")))
+            break;
+        ShowNotice(QStringLiteral("正在重新连接服务器。。。"));
+        ok = Dm1->dmConToServer(&reason);
+    }
+    HideNotice();
+    if (!ok) {
+        AskOnClose = false;
+        close();
+    }
 }
 
 void TFrmZuCuangKou::ShowNotice(const QString &text)
@@ -317,6 +337,8 @@ void TFrmZuCuangKou::makeDemo()
 bool TFrmZuCuangKou::RunStartUp()
 {
     SetAppInfo(fProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : fProgramFolder);
+    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou);
+    connect(Dm1, &TDm1::ConnectionLost, this, &TFrmZuCuangKou::CmdGetThreadQuit, Qt::UniqueConnection);
     if (fMakeDemo)
         makeDemo();
     // Each refusal ends the program without the closing question.
@@ -335,8 +357,9 @@ bool TFrmZuCuangKou::RunStartUp()
     // gets them made again, without holding up the user.
     Dm1->RefreshStatisticsInBackground();
     setWindowTitle(AppInfo.Name + QStringLiteral(" V") + AppInfo.Version);
+    // Backup and restore copy files of this computer: not there when the books are on a server.
     for (const char *n : {"N6", "N7", "N8", "N9"})
-        Action(QString::fromLatin1(n))->setVisible(true);
+        Action(QString::fromLatin1(n))->setVisible(!Dm1->IsWangLuo);
     ShowChildForm(new TFrmTuXinCanDan);
     SetState();
     return true;

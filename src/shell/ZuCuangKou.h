@@ -47,6 +47,10 @@ public:
     // The start-up first makes sure the demo account set exists and preselects it.
     bool fMakeDemo = false;
 
+    // Handler of a lost connection to the server: tells the user, reconnects (asking whether to
+    // try again while it fails) or ends the program.
+    void CmdGetThreadQuit();
+
     // Shows or hides the red notice line over the window.
     void ShowNotice(const QString &text);
     void HideNotice();
