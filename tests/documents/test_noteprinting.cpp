@@ -109,7 +109,7 @@ TEST_F(NotePrinting, TheEditorSavesAuditsAndPrintsAndPrintsWhileViewing)
     EXPECT_EQ(ui->tiShi, QStringList{QStringLiteral("保存成功！")});
     const QString number = scalar(QStringLiteral("select djbh from shdzb where ysh = 1"));
     EXPECT_FALSE(number.isEmpty());
-    EXPECT_EQ(previewed, QStringLiteral("No. ") + number);
+    EXPECT_EQ(previewed, number);
 
     // Viewing: the button only prints, and the editor stays open.
     for (int i = 0; i < 3; ++i) // the save and the audit reach the list

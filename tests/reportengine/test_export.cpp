@@ -130,7 +130,7 @@ TEST(Export, SpreadsheetsHoldNumbersInNumberCells)
                         .match(sheet)
                         .hasMatch())
             << n;
-    EXPECT_TRUE(strings.contains(QStringLiteral("No. ") + NoteNumber));
+    EXPECT_TRUE(strings.contains(NoteNumber));
     EXPECT_TRUE(strings.contains(QStringLiteral("商品名称")));
 
     const QString xml = dir.filePath(QStringLiteral("送货单.xml"));
@@ -139,7 +139,7 @@ TEST(Export, SpreadsheetsHoldNumbersInNumberCells)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString x = QString::fromUtf8(f.readAll());
     EXPECT_TRUE(x.contains(QStringLiteral("<Data ss:Type=\"Number\">940</Data>")));
-    EXPECT_TRUE(x.contains(QStringLiteral("<Data ss:Type=\"String\">No. ") + NoteNumber));
+    EXPECT_TRUE(x.contains(QStringLiteral("<Data ss:Type=\"String\">") + NoteNumber));
     EXPECT_TRUE(x.contains(QStringLiteral("<NumberFormat ss:Format=\"#,##0.00\"/>")));
 }
 
@@ -156,7 +156,7 @@ TEST(Export, HtmlRtfAndImagesHoldThePages)
     ASSERT_TRUE(h.open(QIODevice::ReadOnly));
     const QString page = QString::fromUtf8(h.readAll());
     EXPECT_EQ(page.count(QStringLiteral("<div class=\"page\"")), 2);
-    EXPECT_TRUE(page.contains(QStringLiteral(">No. ") + NoteNumber + u'<'));
+    EXPECT_TRUE(page.contains(QStringLiteral(">") + NoteNumber + u'<'));
     EXPECT_TRUE(page.contains(Capitals));
 
     const QString rtf = dir.filePath(QStringLiteral("note.rtf"));

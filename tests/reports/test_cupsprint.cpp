@@ -226,8 +226,8 @@ TEST_F(CupsPrint, ANoteOnTheContinuousFormComesOutOfTheQueue)
     // The driver turns text into glyph drawings pdftotext cannot read as text: the note number is
     // found by its shape, and the page is compared with the same note written by our own export.
     const QString printedText = run(QStringLiteral("pdftotext"), {printed, QStringLiteral("-")});
-    EXPECT_TRUE(containsShape(printedText, QStringLiteral("No. SHD20240315-0007"))) << printedText.toStdString();
-    EXPECT_FALSE(containsShape(printedText, QStringLiteral("No. SHD20240315-0070")));
+    EXPECT_TRUE(containsShape(printedText, QStringLiteral("SHD20240315-0007"))) << printedText.toStdString();
+    EXPECT_FALSE(containsShape(printedText, QStringLiteral("SHD20240315-0070")));
     const QString ours = dir.filePath(QStringLiteral("ours.pdf"));
     ASSERT_TRUE(rpt::exportPdf(doc, ours, &reason)) << reason.toStdString();
     EXPECT_TRUE(run(QStringLiteral("pdftotext"), {ours, QStringLiteral("-")}).contains(QStringLiteral("SHD20240315-0007")));
