@@ -145,7 +145,13 @@ Decimal Decimal::rounded(int places) const
     qint64 unit = 1;
     for (int k = places; k < Places; ++k)
         unit *= 10;
-    return fromRaw(clampToRaw(divRound(fRaw, unit) * unit));
+    // Near either end of the range the nearest multiple may lie outside it: then the one inside.
+    __int128 v = divRound(fRaw, unit) * unit;
+    if (v > std::numeric_limits<qint64>::max())
+        v -= unit;
+    else if (v < std::numeric_limits<qint64>::min())
+        v += unit;
+    return fromRaw(qint64(v));
 }
 
 QString Decimal::toString(int places) const

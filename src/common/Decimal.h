@@ -38,7 +38,9 @@ public:
     qint64 raw() const { return fRaw; }
     bool isZero() const { return fRaw == 0; }
     bool isNegative() const { return fRaw < 0; }
-    Decimal abs() const { return fromRaw(fRaw < 0 ? -fRaw : fRaw); }
+    // The lowest raw value has no positive counterpart: its negation and magnitude stop at the
+    // highest, as every other operation does at either end.
+    Decimal abs() const { return fRaw < 0 ? -*this : *this; }
 
     // Rounded to the given number of places (0 to 4), half away from zero.
     Decimal rounded(int places) const;
@@ -48,25 +50,37 @@ public:
     QString toString() const;
     double toDouble() const { return double(fRaw) / Scale; }
 
-    Decimal operator-() const { return fromRaw(-fRaw); }
-    Decimal operator+(Decimal o) const { return fromRaw(fRaw + o.fRaw); }
-    Decimal operator-(Decimal o) const { return fromRaw(fRaw - o.fRaw); }
+    // Sums and differences stop at either end of the range instead of wrapping round.
+    Decimal operator-() const { return fromRaw(fRaw == Lowest ? Highest : -fRaw); }
+    Decimal operator+(Decimal o) const { return fromRaw(saturated(fRaw, o.fRaw, false)); }
+    Decimal operator-(Decimal o) const { return fromRaw(saturated(fRaw, o.fRaw, true)); }
     // Products and quotients are rounded to four places, half away from zero.
     Decimal operator*(Decimal o) const;
     Decimal operator/(Decimal o) const; // division by zero gives zero
-    Decimal &operator+=(Decimal o) { fRaw += o.fRaw; return *this; }
+    Decimal &operator+=(Decimal o) { return *this = *this + o; }
     // The same operations reporting overflow (and division by zero) as nothing instead of
     // clamping, for code that must tell the user.
     static std::optional<Decimal> checkedAdd(Decimal a, Decimal b);
     static std::optional<Decimal> checkedSub(Decimal a, Decimal b);
     static std::optional<Decimal> checkedMul(Decimal a, Decimal b);
     static std::optional<Decimal> checkedDiv(Decimal a, Decimal b);
-    Decimal &operator-=(Decimal o) { fRaw -= o.fRaw; return *this; }
+    Decimal &operator-=(Decimal o) { return *this = *this - o; }
 
     friend constexpr auto operator<=>(Decimal a, Decimal b) = default;
     friend constexpr bool operator==(Decimal a, Decimal b) = default;
 
 private:
+    static constexpr qint64 Highest = std::numeric_limits<qint64>::max();
+    static constexpr qint64 Lowest = std::numeric_limits<qint64>::min();
+    static qint64 saturated(qint64 a, qint64 b, bool subtract)
+    {
+        qint64 r;
+        if (!(subtract ? __builtin_sub_overflow(a, b, &r) : __builtin_add_overflow(a, b, &r)))
+            return r;
+        // Overflow goes the way of the first operand's sign (a - b with b < 0 overflows upwards).
+        return a < 0 ? Lowest : Highest;
+    }
+
     qint64 fRaw = 0;
 };
 

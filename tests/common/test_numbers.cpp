@@ -130,6 +130,42 @@ TEST(Decimal, EveryHeldValueBecomesADecimalOrNothing)
     EXPECT_FALSE(Decimal::parse(QStringLiteral("-999999999999999")).has_value());
 }
 
+TEST(Decimal, StopsAtEitherEndOfItsRange)
+{
+    const qint64 hi = std::numeric_limits<qint64>::max();
+    const qint64 lo = std::numeric_limits<qint64>::min();
+    const Decimal highest = Decimal::fromRaw(hi), lowest = Decimal::fromRaw(lo);
+    Decimal added = highest, taken = lowest;
+    added += Decimal(1);
+    taken -= Decimal(1);
+    struct
+    {
+        const char *what;
+        Decimal result;
+        qint64 expected;
+    } cases[] = {
+        {"-lowest", -lowest, hi},
+        {"lowest.abs()", lowest.abs(), hi},
+        {"highest + 1", highest + Decimal(1), hi},
+        {"highest - -1", highest - Decimal(-1), hi},
+        {"0 - lowest", Decimal() - lowest, hi},
+        {"lowest - 1", lowest - Decimal(1), lo},
+        {"lowest + -1", lowest + Decimal(-1), lo},
+        {"highest += 1", added, hi},
+        {"lowest -= 1", taken, lo},
+        {"highest - 1", highest - Decimal(1), hi - Decimal::Scale},
+        // Rounding to whole units would step past the end: the nearest multiple inside.
+        {"highest.rounded(0)", highest.rounded(0), 922337203685477LL * Decimal::Scale},
+        {"lowest.rounded(0)", lowest.rounded(0), -922337203685477LL * Decimal::Scale},
+        {"lowest.rounded(2)", lowest.rounded(2), -92233720368547758LL * 100},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.result.raw(), c.expected) << c.what;
+    EXPECT_EQ(highest.toString(0), QStringLiteral("922337203685477"));
+    EXPECT_EQ(lowest.toString(2), QStringLiteral("-922337203685477.58"));
+    EXPECT_TRUE(JinEDaXie(lowest).startsWith(QStringLiteral("负")));
+}
+
 TEST(ShuZiDaXie, DigitsAndTheirAbsoluteValue)
 {
     EXPECT_EQ(ShuZiDaXie(0), QStringLiteral("零"));
