@@ -458,10 +458,12 @@ TEST_F(TonJiUi, PrintsTheListWithItsConditions)
         if (!p)
             return 0;
         EXPECT_EQ(p->windowTitle(), "销售明细情况报表打印");
-        const rpt::DataSet *c = p->ReportData().find(QStringLiteral("统计条件"));
+        // The data are kept while their sets are read: find() points into them.
+        const rpt::ReportData data = p->ReportData();
+        const rpt::DataSet *c = data.find(QStringLiteral("统计条件"));
         EXPECT_EQ(c->fieldIndex(QStringLiteral("经手人名")), -1);
         EXPECT_GE(c->fieldIndex(QStringLiteral("商品名称")), 0);
-        EXPECT_EQ(p->ReportData().find(QStringLiteral("主表"))->rowCount(), 1);
+        EXPECT_EQ(data.find(QStringLiteral("主表"))->rowCount(), 1);
         return 0;
     });
     click(s, "btn3");
