@@ -44,7 +44,10 @@ TDbChart::TDbChart(QWidget *parent) : QChartView(parent)
     fAxisY->setLabelFormat(QStringLiteral("%.10g"));
     chart->addAxis(fAxisX, Qt::AlignBottom);
     chart->addAxis(fAxisY, Qt::AlignLeft);
+    // The view made a chart of its own and only lets go of it when given another: free it.
+    QChart *first = this->chart();
     setChart(chart);
+    delete first;
     setRenderHint(QPainter::Antialiasing);
     RescaleAxes();
 }

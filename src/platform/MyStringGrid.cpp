@@ -263,6 +263,9 @@ void TMyStringGrid::ClearCells()
 
 void TMyStringGrid::Renumber(int first)
 {
+    // Rows may come before the columns: without a first column there is nowhere to number.
+    if (columnCount() == 0)
+        return;
     for (int r = qMax(0, first); r < rowCount(); ++r) {
         QTableWidgetItem *i = item(r, 0);
         if (!i) {

@@ -580,7 +580,12 @@ TReportDesigner::TReportDesigner(const rpt::Template &t, const QString &fileName
     setTemplate(fT);
 }
 
-TReportDesigner::~TReportDesigner() = default;
+TReportDesigner::~TReportDesigner()
+{
+    // The stack empties itself as it goes and says so: not to a window that is half gone.
+    fUndo->blockSignals(true);
+    delete fUndo;
+}
 
 void TReportDesigner::buildTools(QWidget *bars)
 {
