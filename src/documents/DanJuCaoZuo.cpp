@@ -142,12 +142,22 @@ QString updateSql(const QString &table, const QString &set, const QString &lsh)
 }
 
 // Whether a failed save of a new note collided with another computer's save at the same moment:
-// on the number or the serial number the save made itself, or on the other's unfinished insert.
+// on the number or the serial number the save made itself, on the key the database gives a
+// customer, carrier, handler or product it remembers (made from the time of day, so two saves in
+// the same millisecond make the same), on a new name both remember at once, or on the other's
+// unfinished insert.
 bool collidedOnOwnKeys(const QString &reason)
 {
     const QString r = reason.toUpper();
-    return r.contains(QLatin1String("UQ_SHDZB_DJBH")) || r.contains(QLatin1String("\"PK_SHDZB\""))
-           || r.contains(QLatin1String("LOCK CONFLICT"))
+    static const QLatin1String ownKeys[] = {
+        QLatin1String("UQ_SHDZB_DJBH"), QLatin1String("\"PK_SHDZB\""),   QLatin1String("\"PK_WLDWZL\""),
+        QLatin1String("\"PK_SPZL\""),   QLatin1String("\"PK_YGZL\""),    QLatin1String("UQ_WLDWZL_DWMC"),
+        QLatin1String("UQ_SPZL_SPMC_XHGG"),
+    };
+    for (const QLatin1String &key : ownKeys)
+        if (r.contains(key))
+            return true;
+    return r.contains(QLatin1String("LOCK CONFLICT"))
            || r.contains(QLatin1String("DEADLOCK")) || r.contains(QLatin1String("UPDATE CONFLICTS"));
 }
 
