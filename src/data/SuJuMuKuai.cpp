@@ -242,9 +242,28 @@ void TDm1::RefreshStatisticsInBackground()
         },
         this,
         [failure] {
-            if (!failure->isEmpty())
-                WriteErrLog(QStringLiteral("刷新索引统计失败：") + *failure, AppInfo.LogFile, ErrStatistics);
+            if (failure->isEmpty())
+                return;
+            WriteErrLog(QStringLiteral("刷新索引统计失败：") + *failure, AppInfo.LogFile, ErrStatistics);
+            if (IsDamagedDatabaseReason(*failure))
+                ShowTiShi(DamagedZangTaoText);
         });
+}
+
+const QString DamagedZangTaoText =
+    QStringLiteral("账套数据库文件已损坏（不完整或有读不出的部分），请用备份恢复账套！详细原因已写入错误日志。");
+
+bool IsDamagedDatabaseReason(const QString &reason)
+{
+    static const QLatin1String signs[] = {
+        QLatin1String("file size is less than expected"), QLatin1String("database file appears corrupt"),
+        QLatin1String("consistency check"),               QLatin1String("wrong page type"),
+        QLatin1String("checksum error"),                  QLatin1String("not a valid database"),
+    };
+    for (const QLatin1String &sign : signs)
+        if (reason.contains(sign, Qt::CaseInsensitive))
+            return true;
+    return false;
 }
 
 namespace {

@@ -79,7 +79,9 @@ public:
                          std::function<void()> done = {});
     void WaitForBackground();
     // Refreshes the index statistics in the background when the notes have grown by half since
-    // the last refresh (data/IndexStatistics.h); a failure goes to the error log.
+    // the last refresh (data/IndexStatistics.h); a failure goes to the error log. Its count of the
+    // notes is also the first read of the whole set after it opens: a database found damaged
+    // there (a file cut short, unreadable pages) is told to the user at once, not at a later read.
     void RefreshStatisticsInBackground();
 
 
@@ -154,3 +156,8 @@ void ApplyXtszRow(const TDataPacket &packet, int row);
 // Loads XtszInfo from the xtsz table, or the defaults when it is empty. False when the read failed
 // (the data module has told the user).
 bool GetXtsz();
+
+// Whether a database's reason says its file is damaged: cut short, pages unreadable or corrupt.
+bool IsDamagedDatabaseReason(const QString &reason);
+// What the user is told when the books turn out damaged.
+extern const QString DamagedZangTaoText;

@@ -3,6 +3,8 @@
 #include "data/IndexStatistics.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 
 namespace {
@@ -71,6 +73,32 @@ TEST_F(IndexStatistics, RefreshedWhenTheNotesGrewByHalfAndNotOtherwise)
     EXPECT_EQ(refreshOnOpen(), 1200) << "grown by less than half";
     addNotes(1);
     EXPECT_EQ(refreshOnOpen(), 1800);
+}
+
+TEST_F(IndexStatistics, BooksCutShortAreToldWhenTheSetOpens)
+{
+    // The notes written after the set was made lie past the end of the file as it was then.
+    dm->CloseSqlConZt();
+    const qint64 made = QFileInfo(dataFile).size();
+    ASSERT_TRUE(dm->OpenSqlConZt(dataFile));
+    addNotes(3000);
+    dm->CloseSqlConZt();
+    ASSERT_GT(QFileInfo(dataFile).size(), made);
+    ASSERT_TRUE(QFile::resize(dataFile, made));
+
+    ASSERT_TRUE(dm->OpenSqlConZt(dataFile)) << "the first pages are there: it still opens";
+    ui->tiShi.clear();
+    refreshOnOpen();
+    EXPECT_EQ(ui->tiShi, QStringList{DamagedZangTaoText});
+}
+
+TEST(DamagedDatabaseReason, TellsDamageFromOtherFailures)
+{
+    EXPECT_TRUE(IsDamagedDatabaseReason(QStringLiteral(
+        "I/O error during \"read\" operation for file \"/x/data.mdb\" - File size is less than expected")));
+    EXPECT_TRUE(IsDamagedDatabaseReason(QStringLiteral("database file appears corrupt (/x/data.mdb) - wrong page type")));
+    EXPECT_FALSE(IsDamagedDatabaseReason(QStringLiteral("lock conflict on no wait transaction")));
+    EXPECT_FALSE(IsDamagedDatabaseReason(QStringLiteral("connection lost to database")));
 }
 
 TEST_F(IndexStatistics, BackgroundWorkReportsBackOnlyToAWindowStillThere)
