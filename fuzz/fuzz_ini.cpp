@@ -4,7 +4,9 @@
 
 #include "common/IniFile.h"
 
-#include <QHash>
+#include <QList>
+
+#include <tuple>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -13,25 +15,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     IniFile ini(file);
     const QString fuzzSection = QStringLiteral("FuzzSection");
-    QHash<QString, QString> before;
+    // Names as the file spells them (lower-casing would turn a lone surrogate into U+FFFD).
+    QList<std::tuple<QString, QString, QString>> before;
     for (const QString &section : ini.sections()) {
         if (section.compare(fuzzSection, Qt::CaseInsensitive) == 0)
             continue;
         for (const QString &key : ini.keys(section))
-            before.insert(section.toLower() + u'\n' + key.toLower(), ini.value(section, key));
+            before.append({section, key, ini.value(section, key)});
     }
 
-    const QString value = QStringLiteral("值 = 1;2");
-    ini.setValue(fuzzSection, QStringLiteral("Key"), value);
-    FUZZ_CHECK(ini.value(fuzzSection, QStringLiteral("key")) == value);
+    const QString written = QStringLiteral("值 = 1;2");
+    ini.setValue(fuzzSection, QStringLiteral("Key"), written);
+    FUZZ_CHECK(ini.value(fuzzSection, QStringLiteral("key")) == written);
     FUZZ_CHECK(ini.save());
 
     const IniFile again(file);
-    FUZZ_CHECK(again.value(fuzzSection, QStringLiteral("KEY")) == value);
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        const QString section = it.key().section(u'\n', 0, 0);
-        const QString key = it.key().section(u'\n', 1);
-        FUZZ_CHECK(again.value(section, key) == it.value());
+    FUZZ_CHECK(again.value(fuzzSection, QStringLiteral("KEY")) == written);
+    for (const auto &[section, key, value] : before) {
+        if (again.value(section, key) != value)
+            std::fprintf(stderr, "[%s] %s: \"%s\" became \"%s\"\n", qPrintable(section), qPrintable(key),
+                         qPrintable(value), qPrintable(again.value(section, key)));
+        FUZZ_CHECK(again.value(section, key) == value);
     }
     return 0;
 }
