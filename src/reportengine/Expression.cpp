@@ -234,8 +234,26 @@ private:
         return nullptr;
     }
 
+    // Every level of brackets, calls, signs and "not" is a level of recursion here and in the
+    // evaluator, and a chain of operators a level of the evaluator: bounded, so that a pasted or
+    // damaged text gives a message instead of running out of stack.
+    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxOperators = 2000;
+    int fNesting = 0;
+    int fOperators = 0;
+
+    struct Nested
+    {
+        explicit Nested(Parser &p) : parser(p) { ++parser.fNesting; }
+        ~Nested() { --parser.fNesting; }
+        bool tooDeep() const { return parser.fNesting > kMaxNesting; }
+        Parser &parser;
+    };
+
     NodePtr binary(const QString &op, int pos, NodePtr a, NodePtr b)
     {
+        if (++fOperators > kMaxOperators)
+            return fail(QStringLiteral("表达式中的运算太多"), pos);
         auto n = std::make_shared<Node>();
         n->kind = Node::Kind::Binary;
         n->name = op;
@@ -246,6 +264,9 @@ private:
 
     NodePtr orExpr()
     {
+        const Nested nested(*this);
+        if (nested.tooDeep())
+            return fail(QStringLiteral("表达式嵌套太深"), fTok.pos);
         NodePtr left = andExpr();
         while (left && isKeyword(fTok, "or")) {
             const int pos = fTok.pos;
@@ -276,6 +297,9 @@ private:
 
     NodePtr notExpr()
     {
+        const Nested nested(*this);
+        if (nested.tooDeep())
+            return fail(QStringLiteral("表达式嵌套太深"), fTok.pos);
         if (isKeyword(fTok, "not")) {
             const int pos = fTok.pos;
             if (!advance())
@@ -360,6 +384,9 @@ private:
 
     NodePtr unary()
     {
+        const Nested nested(*this);
+        if (nested.tooDeep())
+            return fail(QStringLiteral("表达式嵌套太深"), fTok.pos);
         if (fTok.kind == Token::Kind::Op && (fTok.text == u"-" || fTok.text == u"+")) {
             const QString op = fTok.text;
             const int pos = fTok.pos;

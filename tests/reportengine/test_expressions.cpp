@@ -187,6 +187,36 @@ INSTANTIATE_TEST_SUITE_P(Errors, ExpressionTable, ::testing::Values(
     ExprCase{"'abc", "文字缺少结尾的引号", 0},
     ExprCase{"1 $ 2", "不认识的符号“$”", 2}));
 
+// Texts that would run the parser or the evaluator out of stack: refused with a message.
+TEST(ParseExpression, DeepOrLongTextsAreRefusedNotFollowedIntoTheStack)
+{
+    const struct
+    {
+        QString text;
+        const char *message;
+    } cases[] = {
+        {QString(100000, u'(') + u'1', "表达式嵌套太深"},
+        {QString(100000, u'[') + u'1', "表达式嵌套太深"},
+        {QString(100000, u'-') + u'1', "表达式嵌套太深"},
+        {QStringLiteral("not ").repeated(50000) + u'1', "表达式嵌套太深"},
+        {QStringLiteral("IIF(").repeated(50000) + u'1', "表达式嵌套太深"},
+        {QStringLiteral("1+").repeated(50000) + u'1', "表达式中的运算太多"},
+    };
+    for (const auto &c : cases) {
+        ParseError pe;
+        EXPECT_FALSE(parseExpression(c.text, &pe)) << c.message;
+        EXPECT_EQ(pe.message, QString::fromUtf8(c.message));
+        EXPECT_FALSE(parseText(u'[' + c.text + u']').error->message.isEmpty());
+    }
+    // Ordinary nesting and lengths stay well inside.
+    RecordEnv env;
+    ParseError pe;
+    const NodePtr n =
+        parseExpression(QString(30, u'(') + QStringLiteral("1+2") + QString(30, u')') + QStringLiteral("+1").repeated(500), &pe);
+    ASSERT_TRUE(n) << pe.message.toStdString();
+    EXPECT_EQ(evaluate(*n, env).value.toText(), QStringLiteral("503"));
+}
+
 TEST(ParseText, SplitsLiteralsAndExpressions)
 {
     const ParsedText p = parseText(QStringLiteral("合计：[SUM([从表.JE], page)] 元"));
