@@ -248,5 +248,9 @@ bool IniFile::save(QString *reason) const
         bytes += encodeUtf8KeepingBytes(l);
         bytes += "\r\n";
     }
+    // Text whose first bytes read as a byte order mark (kept bytes of a damaged file) would come
+    // back as UTF-16 or lose its first character: the UTF-8 mark in front keeps it UTF-8.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") || bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.prepend("\xEF\xBB\xBF");
     return WriteFileWhole(fFileName, bytes, reason);
 }

@@ -414,6 +414,9 @@ TEST_F(DamagedSettings, AnIniFileReadsAndWritesWhateverItHolds)
         {"byte order mark", "\xEF\xBB\xBF[Sec]\r\nKey=1\r\n", "1", "[Sec]\r\nKey=1\r\n"},
         {"UTF-16 with its mark", QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(u"[Sec]\r\nKey=一\r\n"), 28),
          "一", "[Sec]\r\nKey=一\r\n"},
+        // Not UTF-8 past its mark, in bytes that look like the UTF-16 mark: still UTF-8 once written.
+        {"a false UTF-16 mark behind the UTF-8 one", "\xEF\xBB\xBF\xFF\xFE junk\r\n[Sec]\r\nKey=1\r\n", "1",
+         "[Sec]\r\nKey=1\r\n"},
         {"very long line", "[Sec]\r\nLong=" + longValue + "\r\nKey=1\r\n", "1", {}},
         {"section twice", "[Sec]\r\nKey=1\r\n[SEC]\r\nKey=2\r\nNew=old\r\n", "1", {}},
         {"key twice", "[Sec]\r\nKey=1\r\nKEY=2\r\n", "1", {}},
