@@ -276,6 +276,31 @@ QString JinEDaXie(Decimal amount)
                     r.prepend(QStringLiteral("拾亿"));
                 }
                 break;
+            case 12: case 13: {
+                if (yuanDivisibleBy(p - 2))
+                    r.prepend(yuanUnit);
+                const bool noYi = digitAt(10) == 0 && digitAt(11) == 0 && (p == 12 || digitAt(12) == 0);
+                if (noYi)
+                    r.prepend(QStringLiteral("亿"));
+                r.prepend(p == 12 ? QStringLiteral("佰") : QStringLiteral("仟"));
+                break;
+            }
+            case 14: case 15: case 16: {
+                // Ten thousand and more 亿 are counted in 万 before the one 亿 (壹万零伍亿).
+                const bool lowestOfWan = p == 14 || (digitAt(14) == 0 && (p == 15 || digitAt(15) == 0));
+                if (lowestOfWan) {
+                    if (yuanDivisibleBy(p - 2))
+                        r.prepend(yuanUnit);
+                    if (digitAt(10) == 0 && digitAt(11) == 0 && digitAt(12) == 0 && digitAt(13) == 0)
+                        r.prepend(QStringLiteral("亿"));
+                    r.prepend(QStringLiteral("万"));
+                }
+                if (p == 15)
+                    r.prepend(QStringLiteral("拾"));
+                else if (p == 16)
+                    r.prepend(QStringLiteral("佰"));
+                break;
+            }
             default:
                 break;
             }

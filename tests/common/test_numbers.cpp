@@ -58,6 +58,14 @@ INSTANTIATE_TEST_SUITE_P(Amounts, JinEDaXieTest, ::testing::Values(
     DaXieCase{"100000001", "壹亿零壹元整"},
     DaXieCase{"1000000000", "壹拾亿元整"},
     DaXieCase{"120000000", "壹亿贰仟万元整"},
+    // Ten billion yuan and more: the 亿 counted in hundreds, thousands and ten thousands.
+    DaXieCase{"10000000000", "壹佰亿元整"},
+    DaXieCase{"12345678901.23", "壹佰贰拾叁亿肆仟伍佰陆拾柒万捌仟玖佰零壹元贰角叁分整"},
+    DaXieCase{"100500000000", "壹仟零伍亿元整"},
+    DaXieCase{"1000000000000", "壹万亿元整"},
+    DaXieCase{"1000500000000", "壹万零伍亿元整"},
+    DaXieCase{"1000000010000", "壹万亿零壹万元整"},
+    DaXieCase{"99999999999999.99", "玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分整"},
     // An amount exactly half a fen is rounded like every printed amount: away from zero.
     DaXieCase{"0.125", "壹角叁分整"},
     DaXieCase{"-0.005", "负壹分整"}),
