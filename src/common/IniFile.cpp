@@ -44,7 +44,14 @@ QString decodeUtf8KeepingBytes(const QByteArray &bytes)
             ++i;
             continue;
         }
-        out += QString::fromUcs4(&cp, 1);
+        // Appended as code units: QString::fromUcs4 would take a U+FEFF for a byte order mark
+        // and drop it.
+        if (QChar::requiresSurrogates(cp)) {
+            out += QChar(QChar::highSurrogate(cp));
+            out += QChar(QChar::lowSurrogate(cp));
+        } else {
+            out += QChar(char16_t(cp));
+        }
         i += length;
     }
     return out;

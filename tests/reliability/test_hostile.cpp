@@ -417,6 +417,7 @@ TEST_F(DamagedSettings, AnIniFileReadsAndWritesWhateverItHolds)
         // Not UTF-8 past its mark, in bytes that look like the UTF-16 mark: still UTF-8 once written.
         {"a false UTF-16 mark behind the UTF-8 one", "\xEF\xBB\xBF\xFF\xFE junk\r\n[Sec]\r\nKey=1\r\n", "1",
          "[Sec]\r\nKey=1\r\n"},
+        {"a zero-width no-break space inside a value", "[Sec]\r\nKey=a\xEF\xBB\xBF" "b\r\n", "a\xEF\xBB\xBF" "b", {}},
         {"very long line", "[Sec]\r\nLong=" + longValue + "\r\nKey=1\r\n", "1", {}},
         {"section twice", "[Sec]\r\nKey=1\r\n[SEC]\r\nKey=2\r\nNew=old\r\n", "1", {}},
         {"key twice", "[Sec]\r\nKey=1\r\nKEY=2\r\n", "1", {}},
