@@ -6,7 +6,8 @@
 // An INI file read and written with the usual Windows rules: section and key names compare without
 // regard to case, the first matching section and key win, blanks around names and values are
 // dropped, lines that are neither a section, a key nor a comment are skipped. A missing file reads
-// as empty; a file in UTF-16 (with its byte order mark) reads too. Saving writes UTF-8 with CR LF
+// as empty; a file in UTF-16 (with its byte order mark) reads too, and is saved as UTF-8 (where a
+// lone surrogate of a damaged UTF-16 file becomes U+FFFD). Saving writes UTF-8 with CR LF
 // line ends through a temporary file and a rename, so an interrupted write or a full disk leaves
 // the old file as it was; the lines it does not change are kept as read, byte for byte, even
 // where they are not UTF-8.
