@@ -21,16 +21,9 @@ void checkConsistent(const TCols_yq &cols)
 
 bool sameSet(const TCols_yq &a, const TCols_yq &b)
 {
-    if (a.ColCount() != b.ColCount() || a.SortFields != b.SortFields || a.SortValues != b.SortValues
-        || a.SortField != b.SortField || a.SortValue != b.SortValue || a.SortType != b.SortType
-        || a.SuoDinLieSu() != b.SuoDinLieSu())
-        return false;
-    for (int i = 0; i < a.ColCount(); ++i) {
-        const TColInfo_yq &x = a.ColInfos[i], &y = b.ColInfos[i];
-        if (x.DbZdm != y.DbZdm || x.Lk != y.Lk || x.Dqfs != y.Dqfs || x.XSFS != y.XSFS || x.TXfs != y.TXfs)
-            return false;
-    }
-    return true;
+    return a.ColInfos == b.ColInfos && a.SortFields == b.SortFields && a.SortValues == b.SortValues
+           && a.SortField == b.SortField && a.SortValue == b.SortValue && a.SortType == b.SortType
+           && a.SuoDinLieSu() == b.SuoDinLieSu();
 }
 
 } // namespace
