@@ -83,7 +83,7 @@ Document calibrationDocument(QSizeF paper)
     add(text(QStringLiteral("Title"), QStringLiteral("打印校准页"), left, c.y() - 4, width, 7, 14));
     add(text(QStringLiteral("Help"),
              QStringLiteral("十字的中心应在距纸张左边 %1 mm、距纸张上边 %2 mm 处。请用直尺量出十字中心到纸张左边和上边的实际距离，"
-                            "填入“打印偏移”对话框的“实测位置”，程序会算出这台打印机的偏移。")
+                            "填入“打印偏移”窗口，按“按实测计算”，程序会算出这台打印机的偏移。")
                  .arg(c.x())
                  .arg(c.y()),
              left, c.y() + 4, width, 16, 9));

@@ -84,6 +84,7 @@ TPrintOffsetDialog::TPrintOffsetDialog(const QString &printer, const QString &ki
     edtMeasuredX->setValue(rpt::CalibrationCross.x());
     edtMeasuredY->setValue(rpt::CalibrationCross.y());
 
+    setMinimumWidth(440);
     connect(btnCalibrate, &QPushButton::clicked, this, [this] { printCalibrationPage(); });
     connect(btnCompute, &QPushButton::clicked, this, &TPrintOffsetDialog::computeFromMeasured);
     connect(buttons, &QDialogButtonBox::accepted, this, &TPrintOffsetDialog::accept);
