@@ -189,6 +189,7 @@ struct PElement
     ParsedText text;
     NodePtr printIf;
     bool broken = false; // a parse error: shows #错误
+    bool onForm = true;  // comes out on this template (all do, except on a form)
 };
 
 struct PBand
@@ -362,6 +363,7 @@ private:
             for (const Element &e : b.elements) {
                 PElement pe;
                 pe.e = &e;
+                pe.onForm = !fT.form || printsOnForm(e);
                 if (e.kind == ElementKind::Text || e.kind == ElementKind::Barcode) {
                     pe.text = parseText(e.text);
                     if (pe.text.error) {
@@ -970,7 +972,7 @@ private:
 
     bool elementPrints(const PElement &pe)
     {
-        if (fT.form && !printsOnForm(*pe.e))
+        if (!pe.onForm)
             return false;
         if (!pe.printIf)
             return true;
