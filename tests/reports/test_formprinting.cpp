@@ -128,6 +128,19 @@ TEST(FormPrinting, AnOffsetMovesEveryPrintedTextByExactlyThatMuch)
         sawNumber = sawNumber || still[i].text == QStringLiteral("SHD20240315-0007");
     }
     EXPECT_TRUE(sawNumber);
+    // A PDF file is never moved: the PDF printer writes the texts where they belong.
+    ScriptedUi ui;
+    const QString file = dir.filePath(QStringLiteral("file.pdf"));
+    ui.answerSaveFile(file);
+    QString reason;
+    ASSERT_EQ(PrintDocument(doc, PdfPrinterName, false, nullptr, &reason, {3.5, -2.0}), PrintResult::Printed)
+        << reason.toStdString();
+    const QVector<Word> filed = wordsOf(file);
+    ASSERT_EQ(filed.size(), still.size());
+    for (int i = 0; i < still.size(); ++i) {
+        EXPECT_NEAR(filed[i].x, still[i].x, 0.02) << still[i].text.toStdString();
+        EXPECT_NEAR(filed[i].y, still[i].y, 0.02) << still[i].text.toStdString();
+    }
     // The paper stays the form's: 241 x 140 mm.
     const QString info = run(QStringLiteral("pdfinfo"), {movedPdf});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+683(\\.\\d+)? x 39[67](\\.\\d+)? pts")).match(info).hasMatch())
@@ -156,6 +169,11 @@ TEST(FormPrinting, TheBackgroundShowsInThePreviewAndNeverOnPaper)
     preview.show();
     const QImage shown = preview.viewport()->grab().toImage();
     EXPECT_GT(redPixels(shown), 2000);
+    // Asked to, the preview moves the print by an offset; the form under it stays.
+    preview.setOffset({10, 0});
+    const QImage moved = preview.viewport()->grab().toImage();
+    EXPECT_NE(moved, shown);
+    EXPECT_NEAR(redPixels(moved), redPixels(shown), redPixels(shown) / 50);
 }
 
 TEST(PrintOffsets, AreKeptPerPrinterAndTemplateKindWithinRange)

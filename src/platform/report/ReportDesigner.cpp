@@ -297,8 +297,10 @@ private:
         auto page = [this](const QString &what, const QString &key, std::function<void(rpt::Template &)> f) {
             fDesigner->editPage(what, f, key);
         };
-        flag(QStringLiteral("套打：只打印数据（线条和固定文字由预印的单据提供）"), t.form, QStringLiteral("formTemplate"),
-             [page](bool v) { page(QStringLiteral("套打"), {}, [v](rpt::Template &t) { t.form = v; }); });
+        flag(QStringLiteral("套打（只打印数据）"), t.form, QStringLiteral("formTemplate"),
+             [page](bool v) { page(QStringLiteral("套打"), {}, [v](rpt::Template &t) { t.form = v; }); })
+            ->setToolTip(QStringLiteral("打在预印的单据上：只打印含有数据（[...]）的元素和标明“套打时也打印”的元素，"
+                                        "线条和固定文字由单据本身提供"));
         auto *row = new QWidget(this);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
@@ -511,9 +513,10 @@ private:
             rpt::Element plain = e;
             plain.printOnForm = false;
             const bool data = rpt::printsOnForm(plain);
-            QCheckBox *box = flag(QStringLiteral("套打时也打印（单据上没有的线条或文字）"), e.printOnForm || data,
+            QCheckBox *box = flag(QStringLiteral("套打时也打印"), e.printOnForm || data,
                                   QStringLiteral("printOnForm"),
                                   [el](bool v) { el(QStringLiteral("套打时也打印"), {}, [v](rpt::Element &e) { e.printOnForm = v; }); });
+            box->setToolTip(QStringLiteral("单据上没有、要打印出来的线条或文字"));
             if (data && count == 1) {
                 box->setEnabled(false);
                 box->setToolTip(QStringLiteral("含有数据（[...]）的元素总会打印"));
