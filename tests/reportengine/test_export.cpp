@@ -133,6 +133,13 @@ TEST(DefaultTemplates, TheFormTemplateRunsOverFormsWithCarriedSubtotals)
     EXPECT_EQ(names[1].size(), 8);
     EXPECT_EQ(names[2].size(), 4);
     EXPECT_EQ(names[1].first(), QStringLiteral("商品009"));
+    // On every form the lines sit in the form's line boxes, 7 mm apart from 46 mm down.
+    for (const Page &p : doc.pages) {
+        int line = 0;
+        for (const PageItem &i : p.items)
+            if (i.element == QStringLiteral("ProductName"))
+                EXPECT_DOUBLE_EQ(i.rect.top(), 46 + 7 * line++);
+    }
 
     // What each form carries out is the sum of every line so far, and the next form takes it in.
     const ReportData data = noteData("shd_lines45.json", 20);
