@@ -189,6 +189,7 @@ struct PElement
     ParsedText text;
     NodePtr printIf;
     bool broken = false; // a parse error: shows #错误
+    bool onForm = true;  // comes out on this template (all do, except on a form)
 };
 
 struct PBand
@@ -225,6 +226,7 @@ public:
         out = Document();
         out.title = fT.title;
         out.pageSize = fT.page.size();
+        loadBackground(out);
         const int passes = fUsesTotalPages ? 2 : 1;
         for (fPass = 1; fPass <= passes; ++fPass) {
             fTotalPages = fPass == 2 ? fPageCount : 0;
@@ -361,6 +363,7 @@ private:
             for (const Element &e : b.elements) {
                 PElement pe;
                 pe.e = &e;
+                pe.onForm = !fT.form || printsOnForm(e);
                 if (e.kind == ElementKind::Text || e.kind == ElementKind::Barcode) {
                     pe.text = parseText(e.text);
                     if (pe.text.error) {
@@ -969,6 +972,8 @@ private:
 
     bool elementPrints(const PElement &pe)
     {
+        if (!pe.onForm)
+            return false;
         if (!pe.printIf)
             return true;
         const EvalResult r = evaluate(*pe.printIf, *this);
@@ -977,6 +982,18 @@ private:
             return true; // shown, so the fault is seen
         }
         return r.value.isTrue();
+    }
+
+    void loadBackground(Document &out)
+    {
+        if (!fT.background.isSet())
+            return;
+        QString reason;
+        out.background = backgroundImage(fT.background, fOptions.baseDir, &reason);
+        if (out.background.isNull())
+            problem(QStringLiteral("背景图"), reason);
+        else
+            out.backgroundRect = backgroundRect(fT.background, out.pageSize);
     }
 
     const QImage &imageOf(const Element &e)
@@ -1120,6 +1137,34 @@ PageItem designItem(const Element &e)
         layoutBars(item, e, e.barcode == BarcodeType::Ean13 ? QStringLiteral("690123456789") : QStringLiteral("SHD20240315"),
                    nullptr);
     return item;
+}
+
+QImage backgroundImage(const Background &b, const QString &baseDir, QString *reason)
+{
+    QImage img;
+    if (!b.data.isEmpty()) {
+        if (!img.loadFromData(b.data) && reason)
+            *reason = QStringLiteral("模板里的背景图读不出");
+        return img;
+    }
+    if (b.file.isEmpty())
+        return img;
+    const QString path = QDir::isAbsolutePath(b.file) || baseDir.isEmpty() ? b.file : QDir(baseDir).filePath(b.file);
+    if (!img.load(path) && reason)
+        *reason = QStringLiteral("背景图文件读不出：%1").arg(path);
+    return img;
+}
+
+bool printsOnForm(const Element &e)
+{
+    if (e.printOnForm)
+        return true;
+    if (e.kind != ElementKind::Text && e.kind != ElementKind::Barcode)
+        return false;
+    const ParsedText p = parseText(e.text);
+    if (p.error)
+        return true; // its #错误 shows the fault
+    return std::any_of(p.parts.begin(), p.parts.end(), [](const TextPart &part) { return part.expr != nullptr; });
 }
 
 QVector<Problem> checkTemplate(const Template &t)

@@ -26,6 +26,14 @@ bool fillReport(const Template &t, const ReportData &data, Document &out, const 
 // sample data.
 PageItem designItem(const Element &e);
 
+// The template's form background as a picture (a file relative to baseDir, or the data kept in
+// the template); a null image, with the reason, when it cannot be read.
+QImage backgroundImage(const Background &b, const QString &baseDir, QString *reason = nullptr);
+
+// Whether an element comes out on a form template: a text or bar code with an expression in it,
+// or anything marked to print.
+bool printsOnForm(const Element &e);
+
 // Parses every expression of a template (texts, conditions, keys, minimum rows) and lists what
 // cannot be read, for the designer.
 QVector<Problem> checkTemplate(const Template &t);

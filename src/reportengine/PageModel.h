@@ -74,6 +74,10 @@ struct Document
     QString title;
     QSizeF pageSize; // mm
     QVector<Page> pages;
+    // The pre-printed form under every page: drawn on screen (paintBackground), never printed or
+    // exported.
+    QImage background;
+    QRectF backgroundRect; // mm
     QVector<Problem> problems;
 };
 

@@ -128,6 +128,16 @@ void paintItem(QPainter &p, const PageItem &item)
     }
 }
 
+void paintBackground(QPainter &p, const Document &doc)
+{
+    if (doc.background.isNull())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    p.drawImage(doc.backgroundRect, doc.background);
+    p.restore();
+}
+
 void paintPage(QPainter &p, const Page &page)
 {
     p.save();

@@ -166,6 +166,7 @@ void writeElement(QXmlStreamWriter &w, const Element &e)
         w.writeAttribute(QStringLiteral("type"), QString::fromLatin1(nameOf(barcodeNames, e.barcode)));
         flag("showText", e.showText, def.showText);
     }
+    flag("print", e.printOnForm, def.printOnForm);
     if (hasText)
         w.writeCharacters(e.text);
     w.writeEndElement();
@@ -198,6 +199,8 @@ public:
             return fail(reason, QStringLiteral("模板文件的格式版本是%1，本程序只能读取到版本%2，请升级程序")
                                     .arg(v).arg(Template::FormatVersion));
         t.title = fXml.attributes().value(QLatin1String("title")).toString();
+        if (!flag("form", t.form))
+            return fail(reason, fError);
         while (fXml.readNextStartElement()) {
             if (fXml.name() == u"page") {
                 if (!readPage(t.page))
@@ -205,6 +208,9 @@ public:
                 fXml.skipCurrentElement();
                 if (fXml.hasError())
                     return xmlFail(reason);
+            } else if (fXml.name() == u"background") {
+                if (!readBackground(t.background))
+                    return fail(reason, fError);
             } else if (fXml.name() == u"band") {
                 Band b;
                 if (!readBand(b))
@@ -330,6 +336,25 @@ private:
                && number("bottom", p.bottom, 0, 200);
     }
 
+    bool readBackground(Background &b)
+    {
+        text("file", b.file);
+        if (!number("x", b.x, -2000, 2000) || !number("y", b.y, -2000, 2000) || !number("w", b.w, 0, 4000)
+            || !number("h", b.h, 0, 4000))
+            return false;
+        const QString content = fXml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+        if (fXml.hasError()) {
+            fError = xmlErrorText();
+            return false;
+        }
+        const auto data = QByteArray::fromBase64Encoding(content.trimmed().toLatin1(),
+                                                         QByteArray::AbortOnBase64DecodingErrors);
+        if (!data)
+            return bad(QStringLiteral("background"));
+        b.data = *data;
+        return true;
+    }
+
     bool readBand(Band &b)
     {
         const auto kind = fXml.attributes().value(QLatin1String("kind"));
@@ -410,7 +435,7 @@ private:
             || !number("rotation", rotation, 0, 90) || !number("frameWidth", e.frame.width, 0, 20)
             || !color("frameColor", e.frame.color) || !choice("frameStyle", penNames, e.frame.style)
             || !color("fill", e.fill) || !flag("keepAspect", e.keepAspect) || !choice("type", barcodeNames, e.barcode)
-            || !flag("showText", e.showText))
+            || !flag("showText", e.showText) || !flag("print", e.printOnForm))
             return false;
         if (rotation != 0 && rotation != 90)
             return bad(QStringLiteral("rotation"));
@@ -455,6 +480,34 @@ QSizeF paperSize(Paper paper)
     case Paper::Custom: break;
     }
     return {210, 297};
+}
+
+QVector<FormSize> continuousFormSizes()
+{
+    return {{QStringLiteral("241×280 连续纸（整张）"), {241, 280}},
+            {QStringLiteral("241×140 连续纸（二等分）"), {241, 140}},
+            {QStringLiteral("241×93.1 连续纸（三等分）"), {241, 93.1}}};
+}
+
+bool placeBackground(Background &b, QSizeF imagePixels, QPointF aPixel, QPointF bPixel, QPointF aMm, QPointF bMm)
+{
+    const QPointF px = bPixel - aPixel, mm = bMm - aMm;
+    const double pxLength = std::hypot(px.x(), px.y()), mmLength = std::hypot(mm.x(), mm.y());
+    if (pxLength < 5 || mmLength < 1 || imagePixels.isEmpty())
+        return false;
+    const double scale = mmLength / pxLength; // mm per pixel
+    b.w = roundMm(imagePixels.width() * scale);
+    b.h = roundMm(imagePixels.height() * scale);
+    b.x = roundMm(aMm.x() - aPixel.x() * scale);
+    b.y = roundMm(aMm.y() - aPixel.y() * scale);
+    return true;
+}
+
+QRectF backgroundRect(const Background &b, QSizeF paper)
+{
+    if (b.w <= 0 || b.h <= 0)
+        return QRectF(QPointF(b.x, b.y), paper);
+    return QRectF(b.x, b.y, b.w, b.h);
 }
 
 QString bandKindName(BandKind kind)
@@ -590,6 +643,8 @@ QByteArray writeTemplate(const Template &t)
     w.writeAttribute(QStringLiteral("version"), QString::number(Template::FormatVersion));
     if (!t.title.isEmpty())
         w.writeAttribute(QStringLiteral("title"), t.title);
+    if (t.form)
+        w.writeAttribute(QStringLiteral("form"), QStringLiteral("true"));
     w.writeStartElement(QStringLiteral("page"));
     w.writeAttribute(QStringLiteral("paper"), QString::fromLatin1(nameOf(paperNames, t.page.paper)));
     w.writeAttribute(QStringLiteral("width"), num(t.page.width));
@@ -601,6 +656,19 @@ QByteArray writeTemplate(const Template &t)
     w.writeAttribute(QStringLiteral("right"), num(t.page.right));
     w.writeAttribute(QStringLiteral("bottom"), num(t.page.bottom));
     w.writeEndElement();
+    if (t.background.isSet()) {
+        const Background &bg = t.background;
+        w.writeStartElement(QStringLiteral("background"));
+        if (!bg.file.isEmpty())
+            w.writeAttribute(QStringLiteral("file"), bg.file);
+        w.writeAttribute(QStringLiteral("x"), num(bg.x));
+        w.writeAttribute(QStringLiteral("y"), num(bg.y));
+        w.writeAttribute(QStringLiteral("w"), num(bg.w));
+        w.writeAttribute(QStringLiteral("h"), num(bg.h));
+        if (!bg.data.isEmpty())
+            w.writeCharacters(QString::fromLatin1(bg.data.toBase64()));
+        w.writeEndElement();
+    }
     const Band def;
     for (const Band &b : t.bands) {
         w.writeStartElement(QStringLiteral("band"));

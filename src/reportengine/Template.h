@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
@@ -66,6 +67,9 @@ struct Element
     BarcodeType barcode = BarcodeType::Code128;
     bool showText = true; // the human-readable line under a bar code
 
+    // On a form template: printed although it holds no data (a line or caption the form lacks).
+    bool printOnForm = false;
+
     friend bool operator==(const Element &, const Element &) = default;
 };
 
@@ -114,11 +118,27 @@ struct PageSetup
     friend bool operator==(const PageSetup &, const PageSetup &) = default;
 };
 
+// A picture of the blank pre-printed form (a scan or photo), shown under the elements by the
+// designer and the preview at its size on the paper, so fields can be put in the form's boxes. It is
+// never printed or exported.
+struct Background
+{
+    QString file;   // relative to the template's folder, or absolute
+    QByteArray data; // or the picture kept in the template
+    double x = 0, y = 0, w = 0, h = 0; // where it lies on the paper; a size of 0 takes the paper's
+    bool isSet() const { return !file.isEmpty() || !data.isEmpty(); }
+    friend bool operator==(const Background &, const Background &) = default;
+};
+
 struct Template
 {
     static constexpr int FormatVersion = 1;
     QString title;
     PageSetup page;
+    // Printed onto pre-printed forms: only the elements that show data, and those marked to
+    // print, come out; the form itself carries the rest.
+    bool form = false;
+    Background background;
     QVector<Band> bands;
 
     friend bool operator==(const Template &, const Template &) = default;
@@ -133,6 +153,25 @@ struct Template
 
 // Paper sizes in millimetres (upright).
 QSizeF paperSize(Paper paper);
+
+// The continuous forms of dot-matrix printers (241 mm wide, whole, halves and thirds), offered as
+// custom sizes: the name shown and the size in millimetres.
+struct FormSize
+{
+    QString name;
+    QSizeF size;
+};
+QVector<FormSize> continuousFormSizes();
+
+// Scales and places a background picture (of imagePixels) by two reference points: a and b are
+// where two marks are in the picture (pixels) and where they are on the paper (mm). One scale for
+// both directions (scans and photos keep their proportions). False when the points are too close
+// together to tell a scale, and b is left as it was.
+bool placeBackground(Background &b, QSizeF imagePixels, QPointF aPixel, QPointF bPixel, QPointF aMm, QPointF bMm);
+
+// Where the background lies on a paper of the given size (mm): its rectangle, the whole paper when
+// it has no size of its own.
+QRectF backgroundRect(const Background &b, QSizeF paper);
 
 // Chinese names for the designer and messages.
 QString bandKindName(BandKind kind);

@@ -1,11 +1,14 @@
 #include "ScriptedUi.h"
 
+#include "platform/report/BackgroundDialog.h"
 #include "platform/report/ReportDesigner.h"
 #include "reportengine/DataSet.h"
+#include "reportengine/Fill.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGraphicsItem>
@@ -248,3 +251,67 @@ TEST_F(Designer, ClosingAsksAboutChangesAndKeepsTheFileWhenTold)
 }
 
 } // namespace
+
+namespace {
+
+int redPixels(const QImage &img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (c.red() > 150 && c.red() - c.green() > 60 && c.red() - c.blue() > 60)
+                ++n;
+        }
+    return n;
+}
+
+int faintItems(TDesignCanvas *canvas)
+{
+    int n = 0;
+    for (QGraphicsItem *i : canvas->scene()->items())
+        n += i->opacity() < 1 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+TEST_F(Designer, TheFormBackgroundLiesUnderTheBandsAndTwoPointsPlaceIt)
+{
+    Template t = original;
+    QImage red(200, 100, QImage::Format_RGB32);
+    red.fill(QColor(0xc0, 0x39, 0x2b));
+    QBuffer buffer(&t.background.data);
+    buffer.open(QIODevice::WriteOnly);
+    red.save(&buffer, "PNG");
+    auto d = open(t);
+    d->resize(1200, 800);
+    QApplication::processEvents();
+    EXPECT_GT(redPixels(d->canvas()->viewport()->grab().toImage()), 5000);
+    EXPECT_EQ(faintItems(d->canvas()), 0);
+
+    // Marks at the picture's corners go to (10, 20) and (110, 70) mm: half a millimetre a pixel.
+    ui->onModal([](QWidget *w) {
+        auto *dialog = qobject_cast<TBackgroundDialog *>(w);
+        EXPECT_TRUE(dialog);
+        if (!dialog)
+            return int(QDialog::Rejected);
+        dialog->setPoints({0, 0}, {200, 100}, {10, 20}, {110, 70});
+        dialog->accept();
+        return dialog->result();
+    });
+    ASSERT_TRUE(d->placeBackgroundByPoints());
+    const Background &b = d->templ().background;
+    EXPECT_EQ(QRectF(b.x, b.y, b.w, b.h), QRectF(10, 20, 100, 50));
+    d->undoStack()->undo();
+    EXPECT_TRUE(d->templ().background == t.background);
+
+    // On a form, what the form itself carries shows faint; the fields stay as they are.
+    d->editPage(QStringLiteral("套打"), [](Template &t) { t.form = true; });
+    int fixed = 0;
+    for (const Band &band : d->templ().bands)
+        for (const Element &e : band.elements)
+            fixed += printsOnForm(e) ? 0 : 1;
+    EXPECT_GT(fixed, 0);
+    EXPECT_EQ(faintItems(d->canvas()), fixed);
+}

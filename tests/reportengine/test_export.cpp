@@ -7,6 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -28,8 +31,9 @@ QString defaultTemplate(const char *name)
     return QDir(QStringLiteral(SHD_PROGRAM_DIR)).filePath(QStringLiteral("defzt/grd/ShdMb/%1.fr3").arg(QString::fromUtf8(name)));
 }
 
-// The sample note, as the delivery-note print window would hand it to a template.
-ReportData noteData(const char *linesFile = "shd_lines.json")
+// The sample note, as the delivery-note print window would hand it to a template; `lineCount`
+// keeps only the first lines of the file.
+ReportData noteData(const char *linesFile = "shd_lines.json", int lineCount = -1)
 {
     ReportData data;
     const std::pair<const char *, const char *> sets[] = {
@@ -37,9 +41,18 @@ ReportData noteData(const char *linesFile = "shd_lines.json")
     for (const auto &[name, file] : sets) {
         QFile f(dataFile(file));
         EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << file;
+        QByteArray json = f.readAll();
+        if (lineCount >= 0 && QByteArray(file) == linesFile) {
+            QJsonObject o = QJsonDocument::fromJson(json).object();
+            QJsonArray rows = o.value(QStringLiteral("rows")).toArray();
+            while (rows.size() > lineCount)
+                rows.removeLast();
+            o.insert(QStringLiteral("rows"), rows);
+            json = QJsonDocument(o).toJson();
+        }
         DataSet set;
         QString reason;
-        EXPECT_TRUE(dataSetFromJson(QString::fromUtf8(name), f.readAll(), set, &reason)) << reason.toStdString();
+        EXPECT_TRUE(dataSetFromJson(QString::fromUtf8(name), json, set, &reason)) << reason.toStdString();
         data.setDataSet(set);
     }
     AddBaseFunctions(data.functions);
@@ -55,13 +68,13 @@ ReportData noteData(const char *linesFile = "shd_lines.json")
     return data;
 }
 
-Document fillDefault(const char *name, const char *linesFile = "shd_lines.json")
+Document fillDefault(const char *name, const char *linesFile = "shd_lines.json", int lineCount = -1)
 {
     Template t;
     QString reason;
     EXPECT_TRUE(loadTemplate(defaultTemplate(name), t, &reason)) << reason.toStdString();
     Document doc;
-    EXPECT_TRUE(fillReport(t, noteData(linesFile), doc));
+    EXPECT_TRUE(fillReport(t, noteData(linesFile, lineCount), doc));
     return doc;
 }
 
@@ -81,7 +94,7 @@ QStringList filesIn(const QString &dir)
 
 TEST(DefaultTemplates, FillWithoutProblems)
 {
-    for (const char *name : {"标准送货单", "二等分送货单", "无价格送货单"}) {
+    for (const char *name : {"标准送货单", "二等分送货单", "无价格送货单", "三联套打送货单"}) {
         for (const char *lines : {"shd_lines.json", "shd_lines45.json"}) {
             const Document doc = fillDefault(name, lines);
             ASSERT_FALSE(doc.pages.isEmpty()) << name;
@@ -92,6 +105,71 @@ TEST(DefaultTemplates, FillWithoutProblems)
     // Ten printed lines for a three-line note fit one page, on A4 and on the continuous form.
     EXPECT_EQ(fillDefault("标准送货单").pages.size(), 1);
     EXPECT_EQ(fillDefault("二等分送货单").pages.size(), 1);
+}
+
+// The texts an element printed, page by page.
+QVector<QStringList> textsByPage(const Document &doc, const QString &element)
+{
+    QVector<QStringList> out;
+    for (const Page &p : doc.pages) {
+        out.append(QStringList());
+        for (const PageItem &i : p.items)
+            if (i.element == element)
+                out.last().append(i.text);
+    }
+    return out;
+}
+
+TEST(DefaultTemplates, TheFormTemplateRunsOverFormsWithCarriedSubtotals)
+{
+    // Eight lines to a form: a 20-line note takes three forms of 241 x 140 mm.
+    const Document doc = fillDefault("三联套打送货单", "shd_lines45.json", 20);
+    ASSERT_EQ(doc.pages.size(), 3);
+    EXPECT_EQ(doc.pageSize, QSizeF(241, 140));
+    EXPECT_FALSE(doc.background.isNull());
+    EXPECT_EQ(doc.backgroundRect, QRectF(0, 0, 241, 140));
+    const QVector<QStringList> names = textsByPage(doc, QStringLiteral("ProductName"));
+    EXPECT_EQ(names[0].size(), 8);
+    EXPECT_EQ(names[1].size(), 8);
+    EXPECT_EQ(names[2].size(), 4);
+    EXPECT_EQ(names[1].first(), QStringLiteral("商品009"));
+    // On every form the lines sit in the form's line boxes, 7 mm apart from 46 mm down.
+    for (const Page &p : doc.pages) {
+        int line = 0;
+        for (const PageItem &i : p.items)
+            if (i.element == QStringLiteral("ProductName"))
+                EXPECT_DOUBLE_EQ(i.rect.top(), 46 + 7 * line++);
+    }
+
+    // What each form carries out is the sum of every line so far, and the next form takes it in.
+    const ReportData data = noteData("shd_lines45.json", 20);
+    const DataSet &lines = *data.find(QStringLiteral("从表"));
+    Decimal running;
+    QStringList carried;
+    for (int row = 0; row < 20; ++row) {
+        running += lines.value(row, lines.fieldIndex(QStringLiteral("金额"))).toDecimal().value_or(Decimal());
+        if (row == 7 || row == 15)
+            carried.append(running.toString(2));
+    }
+    const auto plain = [](const QString &s) { return QString(s).remove(u','); };
+    const QVector<QStringList> out = textsByPage(doc, QStringLiteral("CarriedAmount"));
+    const QVector<QStringList> in = textsByPage(doc, QStringLiteral("CarriedIn"));
+    EXPECT_EQ(plain(out[0].value(0)), carried[0]);
+    EXPECT_EQ(plain(out[1].value(0)), carried[1]);
+    EXPECT_TRUE(out[2].isEmpty());
+    EXPECT_TRUE(in[0].isEmpty());
+    EXPECT_TRUE(plain(in[1].value(0)).endsWith(QStringLiteral("¥") + carried[0])) << in[1].value(0).toStdString();
+    EXPECT_TRUE(plain(in[2].value(0)).endsWith(QStringLiteral("¥") + carried[1])) << in[2].value(0).toStdString();
+    // The totals only on the last form; the earlier ones say they go on.
+    for (const char *last : {"TotalInWords", "TotalAmount", "TotalQuantity"}) {
+        const auto byPage = textsByPage(doc, QString::fromLatin1(last));
+        EXPECT_TRUE(byPage[0].isEmpty() && byPage[1].isEmpty() && byPage[2].size() == 1) << last;
+    }
+    EXPECT_TRUE(textsByPage(doc, QStringLiteral("CarriedOut"))[0].value(0).startsWith(QStringLiteral("过次页")));
+    // Nothing of the form itself is printed: no lines, no boxes.
+    for (const Page &p : doc.pages)
+        for (const PageItem &i : p.items)
+            EXPECT_EQ(i.kind, PageItem::Kind::Text) << i.element.toStdString();
 }
 
 TEST(Export, PdfHoldsTheNoteNumberAndCapitalsInAnEmbeddedCjkFont)

@@ -1,6 +1,10 @@
+#include "reportengine/Calibration.h"
+#include "reportengine/Export.h"
 #include "reportengine/Fill.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
 
 using namespace rpt;
 
@@ -316,3 +320,138 @@ TEST(Fill, BarCodesEncodeTheirDataAndRefuseWhatTheyCannot)
 }
 
 } // namespace
+
+namespace {
+
+QByteArray pngOf(QSize size, QColor color)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(color);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "PNG");
+    return data;
+}
+
+QStringList elementNames(const Page &page)
+{
+    QStringList out;
+    for (const PageItem &i : page.items)
+        out.append(i.element);
+    return out;
+}
+
+} // namespace
+
+TEST(FormFill, PrintsOnlyDataAndMarkedElementsWithTheBackgroundForTheScreen)
+{
+    Template t = smallPage();
+    Element caption = text("Caption", 0, 0, 20, 5, "客户：");
+    Element value = text("Value", 20, 0, 40, 5, "[从表.SPMC]");
+    Element mixed = text("Mixed", 0, 5, 40, 5, "第 [PAGE] 页");
+    Element broken = text("Broken", 0, 10, 40, 5, "[SUM(]");
+    Element rule = text("Rule", 0, 15, 80, 0, "");
+    rule.kind = ElementKind::Line;
+    Element marked = rule;
+    marked.name = QStringLiteral("Marked");
+    marked.printOnForm = true;
+    Element box = text("Box", 0, 20, 10, 10, "");
+    box.kind = ElementKind::Rect;
+    box.frame = Frame{true, true, true, true};
+    Element code = text("Code", 0, 30, 40, 10, "NO-[从表.JE]");
+    code.kind = ElementKind::Barcode;
+    t.bands = {band(BandKind::ReportTitle, 45, {caption, value, mixed, broken, rule, marked, box, code})};
+    t.background.data = pngOf({40, 20}, QColor(0xc0, 0x39, 0x2b));
+
+    Document plain;
+    ASSERT_TRUE(fillReport(t, lines(1), plain));
+    EXPECT_EQ(elementNames(plain.pages[0]),
+              QStringList({"Caption", "Value", "Mixed", "Broken", "Rule", "Marked", "Box", "Code"}));
+
+    t.form = true;
+    Document form;
+    ASSERT_TRUE(fillReport(t, lines(1), form));
+    EXPECT_EQ(elementNames(form.pages[0]), QStringList({"Value", "Mixed", "Broken", "Marked", "Code"}));
+    // The background lies over the whole paper when it has no place of its own, else where it was put.
+    EXPECT_EQ(form.background.size(), QSize(40, 20));
+    EXPECT_EQ(form.backgroundRect, QRectF(0, 0, 100, 100));
+    t.background.x = 5;
+    t.background.y = -2;
+    t.background.w = 90;
+    t.background.h = 45;
+    ASSERT_TRUE(fillReport(t, lines(1), form));
+    EXPECT_EQ(form.backgroundRect, QRectF(5, -2, 90, 45));
+
+    // A picture that cannot be read is told, and the pages still come.
+    t.background = Background();
+    t.background.file = QStringLiteral("没有这个背景.png");
+    ASSERT_TRUE(fillReport(t, lines(1), form));
+    EXPECT_TRUE(form.background.isNull());
+    ASSERT_EQ(form.pages.size(), 1);
+    QStringList problems;
+    for (const Problem &p : form.problems)
+        problems.append(p.text());
+    EXPECT_TRUE(problems.join(u'\n').contains(QStringLiteral("没有这个背景.png"))) << problems.join(u'\n').toStdString();
+}
+
+TEST(FormBackground, TwoReferencePointsScaleAndPlaceIt)
+{
+    Background b;
+    b.data = "x";
+    // Marks 800 x 400 pixels apart lie 160 x 80 mm apart: 0.2 mm a pixel.
+    ASSERT_TRUE(placeBackground(b, QSizeF(1000, 600), {100, 100}, {900, 500}, {20, 30}, {180, 110}));
+    EXPECT_EQ(QRectF(b.x, b.y, b.w, b.h), QRectF(0, 10, 200, 120));
+    // Points on one line work as well; the first point keeps its place.
+    ASSERT_TRUE(placeBackground(b, QSizeF(1000, 600), {500, 300}, {500, 100}, {120, 70}, {120, 30}));
+    EXPECT_EQ(QRectF(b.x, b.y, b.w, b.h), QRectF(20, 10, 200, 120));
+
+    struct Case
+    {
+        const char *what;
+        QPointF aPixel, bPixel, aMm, bMm;
+    } tooClose[] = {
+        {"same pixel", {100, 100}, {100, 100}, {20, 30}, {180, 110}},
+        {"same place on paper", {100, 100}, {900, 500}, {20, 30}, {20.5, 30}},
+    };
+    for (const Case &c : tooClose) {
+        const Background before = b;
+        EXPECT_FALSE(placeBackground(b, QSizeF(1000, 600), c.aPixel, c.bPixel, c.aMm, c.bMm)) << c.what;
+        EXPECT_TRUE(b == before) << c.what;
+    }
+}
+
+TEST(Calibration, TheCrossIsAtTwentyMillimetresAndTheOffsetFollowsTheMeasure)
+{
+    for (const QSizeF paper : {QSizeF(241, 93.1), QSizeF(210, 297)}) {
+        const Document doc = calibrationDocument(paper);
+        ASSERT_EQ(doc.pages.size(), 1);
+        EXPECT_EQ(doc.pageSize, paper);
+        EXPECT_TRUE(doc.problems.isEmpty());
+        // 10 pixels a millimetre: the cross's arms run through (200, 200).
+        const QImage img = renderPageImage(doc, 0, 254);
+        const auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+        for (int d : {-50, -20, 20, 50}) {
+            EXPECT_TRUE(dark(200 + d, 200)) << d;
+            EXPECT_TRUE(dark(200, 200 + d)) << d;
+            EXPECT_FALSE(dark(200 + d, 190)) << d;
+            EXPECT_FALSE(dark(190, 200 + d)) << d;
+        }
+        // Rulers: a tick every millimetre along both edges, longer at every tenth.
+        EXPECT_TRUE(dark(500, 10) && dark(510, 10) && dark(500, 40) && !dark(510, 40));
+        EXPECT_TRUE(dark(10, 500) && dark(10, 510) && dark(40, 500) && !dark(40, 510));
+    }
+    const struct
+    {
+        QPointF printedWith, measured, wanted;
+    } cases[] = {
+        {{0, 0}, {20, 20}, {0, 0}},
+        {{0, 0}, {22.5, 18}, {-2.5, 2}},
+        {{1.5, -1}, {19, 21.5}, {2.5, -2.5}},
+    };
+    for (const auto &c : cases) {
+        const QPointF got = correctedOffset(c.printedWith, c.measured);
+        EXPECT_NEAR(got.x(), c.wanted.x(), 1e-9);
+        EXPECT_NEAR(got.y(), c.wanted.y(), 1e-9);
+    }
+}

@@ -23,6 +23,13 @@ Template everything()
     t.page.top = 3;
     t.page.right = 0;
     t.page.bottom = 7.1;
+    t.form = true;
+    t.background.file = QStringLiteral("空白单据.png");
+    t.background.data = QByteArray("\x89PNG\r\n\x1a\n\0form", 13);
+    t.background.x = -1.5;
+    t.background.y = 2;
+    t.background.w = 241;
+    t.background.h = 139.7;
 
     Band data;
     data.kind = BandKind::Data;
@@ -60,6 +67,7 @@ Template everything()
     line.h = 20;
     line.frame.width = 0.5;
     line.frame.style = Qt::DotLine;
+    line.printOnForm = true;
 
     Element rect;
     rect.kind = ElementKind::Rect;
@@ -104,6 +112,7 @@ TEST(TemplateFile, WritesAndReadsEveryProperty)
     EXPECT_TRUE(back == t);
     EXPECT_EQ(back.bands[1].elements[0].text, t.bands[1].elements[0].text);
     EXPECT_EQ(back.bands[1].elements[3].imageData, t.bands[1].elements[3].imageData);
+    EXPECT_EQ(back.background.data, t.background.data);
     // Writing what was read gives the same bytes.
     EXPECT_EQ(writeTemplate(back), writeTemplate(t));
 }
@@ -152,6 +161,10 @@ TEST(TemplateFile, RefusesBrokenFilesWithAReason)
         {"bad rotation", "<report version=\"1\"><band kind=\"data\"><text name=\"a\" rotation=\"45\"/></band></report>",
          "第1行：属性“rotation”的值不对"},
         {"tiny page", "<report version=\"1\"><page paper=\"Custom\" width=\"0\"/></report>", "第1行：属性“width”的值不对"},
+        {"bad form flag", "<report version=\"1\" form=\"maybe\"/>", "第1行：属性“form”的值不对"},
+        {"bad background", "<report version=\"1\"><background>@@not base64@@</background></report>",
+         "第1行：属性“background”的值不对"},
+        {"background size", "<report version=\"1\"><background w=\"-3\"/></report>", "第1行：属性“w”的值不对"},
         {"junk after", good + "<report version=\"1\"/>", "模板文件不是有效的XML"},
     };
     for (const BadFile &c : cases) {

@@ -2,6 +2,7 @@
 // starts with a configuration and state of its own.
 
 #include "platform/report/ReportPrinting.h"
+#include "reportengine/Calibration.h"
 #include "reportengine/Export.h"
 #include "reportengine/Fill.h"
 #include "reports/PrintData.h"
@@ -47,6 +48,31 @@ rpt::Document continuousFormNote()
     rpt::Template t;
     EXPECT_TRUE(rpt::loadTemplate(QDir(QStringLiteral(SHD_PROGRAM_DIR)).filePath(QStringLiteral("defzt/grd/ShdMb/二等分送货单.fr3")), t,
                                   nullptr));
+    rpt::Document doc;
+    EXPECT_TRUE(rpt::fillReport(t, data, doc));
+    return doc;
+}
+
+// The default three-part form template over the sample note.
+rpt::Document formTemplateNote()
+{
+    rpt::ReportData data;
+    for (const auto &[name, file] : {std::pair{"主表", "shd_master.json"}, std::pair{"从表", "shd_lines.json"},
+                                     std::pair{"系统设置", "settings.json"}}) {
+        QFile f(dataFile(file));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        rpt::DataSet set;
+        EXPECT_TRUE(rpt::dataSetFromJson(QString::fromUtf8(name), f.readAll(), set, nullptr));
+        data.setDataSet(set);
+    }
+    AddBaseFunctions(data.functions);
+    AddDocumentFunctions(data.functions);
+    data.functions.setCallback([](const QString &upper, const QVector<rpt::Value> &args) {
+        return BaseFunctionResult(upper, args).value_or(rpt::Value::integer(3));
+    });
+    rpt::Template t;
+    EXPECT_TRUE(rpt::loadTemplate(QDir(QStringLiteral(SHD_PROGRAM_DIR)).filePath(QStringLiteral("defzt/grd/ShdMb/三联套打送货单.fr3")),
+                                  t, nullptr));
     rpt::Document doc;
     EXPECT_TRUE(rpt::fillReport(t, data, doc));
     return doc;
@@ -182,6 +208,39 @@ protected:
         f.write(text.toUtf8());
     }
 
+    // Prints the document on the queue (with the offset) and waits for the driver's file: its
+    // name, or empty after a failure that was reported.
+    QString printAndWait(rpt::Document &doc, QPointF offset = {})
+    {
+        // cups-pdf names its file after the job, in the PDF folder of the user who printed.
+        doc.title = QStringLiteral("shdtest-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        QString reason;
+        EXPECT_EQ(PrintDocument(doc, Queue, false, nullptr, &reason, offset), PrintResult::Printed) << reason.toStdString();
+        const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
+        QString printed;
+        const bool came = QTest::qWaitFor(
+            [&] {
+                const QStringList found = out.entryList({doc.title + QStringLiteral("*.pdf")}, QDir::Files);
+                if (!found.isEmpty())
+                    printed = out.filePath(found.first());
+                return !printed.isEmpty();
+            },
+            60000);
+        EXPECT_TRUE(came) << "no PDF from the queue in " << out.path().toStdString() << '\n' << log().toStdString();
+        if (!came)
+            return {};
+        produced.append(printed);
+        // Written completely before it is checked.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                QProcess p;
+                p.start(QStringLiteral("pdfinfo"), {printed});
+                return p.waitForFinished(10000) && p.exitCode() == 0;
+            },
+            20000));
+        return printed;
+    }
+
     QTemporaryDir dir;
     QString socket;
     QProcess cupsd;
@@ -193,31 +252,9 @@ TEST_F(CupsPrint, ANoteOnTheContinuousFormComesOutOfTheQueue)
     ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(Queue)) << QPrinterInfo::availablePrinterNames().join(u',').toStdString();
     rpt::Document doc = continuousFormNote();
     ASSERT_EQ(doc.pages.size(), 1);
-    // cups-pdf names its file after the job, in the PDF folder of the user who printed.
-    doc.title = QStringLiteral("shdtest-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString printed = printAndWait(doc);
+    ASSERT_FALSE(printed.isEmpty());
     QString reason;
-    ASSERT_EQ(PrintDocument(doc, Queue, false, nullptr, &reason), PrintResult::Printed) << reason.toStdString();
-
-    const QDir out(QDir::home().filePath(QStringLiteral("PDF")));
-    QString printed;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QStringList found = out.entryList({doc.title + QStringLiteral("*.pdf")}, QDir::Files);
-            if (!found.isEmpty())
-                printed = out.filePath(found.first());
-            return !printed.isEmpty();
-        },
-        60000))
-        << "no PDF from the queue in " << out.path().toStdString() << '\n' << log().toStdString();
-    produced.append(printed);
-    // Written completely before it is checked.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            QProcess p;
-            p.start(QStringLiteral("pdfinfo"), {printed});
-            return p.waitForFinished(10000) && p.exitCode() == 0;
-        },
-        20000));
     const QString info = run(QStringLiteral("pdfinfo"), {printed});
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")).match(info).hasMatch()) << info.toStdString();
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+683(\\.\\d+)? x 39[67](\\.\\d+)? pts")).match(info).hasMatch())
@@ -242,6 +279,37 @@ TEST_F(CupsPrint, ANoteOnTheContinuousFormComesOutOfTheQueue)
     blank.fill(Qt::white);
     // Far closer to our page than an empty page is.
     EXPECT_LT(difference(a, b), difference(blank, b) * 0.3);
+}
+
+TEST_F(CupsPrint, ContinuousFormsComeOutOnTheirOwnCustomSizes)
+{
+    ASSERT_TRUE(QPrinterInfo::availablePrinterNames().contains(Queue));
+    const struct
+    {
+        const char *what;
+        rpt::Document doc;
+        const char *pageSize; // points, as the driver rounds them
+    } cases[] = {
+        {"form template, 241 x 140 mm, with an offset", formTemplateNote(), "683(\\.\\d+)? x 39[67](\\.\\d+)?"},
+        {"calibration page, 241 x 93.1 mm", rpt::calibrationDocument({241, 93.1}), "683(\\.\\d+)? x 26[34](\\.\\d+)?"},
+    };
+    for (auto c : cases) {
+        ASSERT_EQ(c.doc.pages.size(), 1) << c.what;
+        const QString printed = printAndWait(c.doc, {3.5, -2.0});
+        ASSERT_FALSE(printed.isEmpty()) << c.what;
+        const QString info = run(QStringLiteral("pdfinfo"), {printed});
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")).match(info).hasMatch()) << c.what << info.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("Page size:\\s+") + QString::fromLatin1(c.pageSize) + QStringLiteral(" pts"))
+                        .match(info)
+                        .hasMatch())
+            << c.what << '\n'
+            << info.toStdString();
+        // The data is on the page.
+        run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), printed, dir.filePath(QStringLiteral("custom"))});
+        const QImage page(dir.filePath(QStringLiteral("custom.png")));
+        EXPECT_GT(darkPixels(page), 300) << c.what;
+    }
 }
 
 } // namespace

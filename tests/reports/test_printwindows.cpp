@@ -141,7 +141,7 @@ TEST_F(PrintWindows, TemplateListCopiesTheKindFolderAndFindsNamesWithoutCase)
     QString name, file;
     ASSERT_TRUE(XuanZeMuBan(nullptr, Kind, result, name, file));
     listed.sort();
-    EXPECT_EQ(listed, (QStringList{"big送货单", "二等分送货单", "无价格送货单", "标准送货单"}));
+    EXPECT_EQ(listed, (QStringList{"big送货单", "三联套打送货单", "二等分送货单", "无价格送货单", "标准送货单"}));
     EXPECT_EQ(result, MbXzYl);
     EXPECT_EQ(name, QStringLiteral("big送货单"));
     EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("Big送货单.FR3"));

@@ -87,6 +87,12 @@ public:
         fSelected = on;
         update();
     }
+    // The slice of the form background that lies under this band on the paper.
+    void setBackground(const QImage *image, const QRectF &onPage, double pageTop)
+    {
+        fBackground = image;
+        fBackgroundRect = onPage.translated(-fPage.left, -pageTop);
+    }
 
     void paint(QPainter *p, const QStyleOptionGraphicsItem *option, QWidget *) override
     {
@@ -108,6 +114,13 @@ public:
         p->fillRect(area, Qt::white);
         p->fillRect(QRectF(area.left(), 0, fPage.left, fHeight), QColor(0xf2, 0xf2, 0xf2));
         p->fillRect(QRectF(contentWidth(), 0, fPage.right, fHeight), QColor(0xf2, 0xf2, 0xf2));
+        if (fBackground && !fBackground->isNull()) {
+            p->save();
+            p->setClipRect(area);
+            p->setRenderHint(QPainter::SmoothPixmapTransform, true);
+            p->drawImage(fBackgroundRect, *fBackground);
+            p->restore();
+        }
         const double step = pxPerMm >= 4 ? 1 : (pxPerMm >= 1.5 ? 5 : 10);
         QPen dot(QColor(0xc8, 0xc8, 0xc8));
         dot.setCosmetic(true);
@@ -182,6 +195,8 @@ private:
     rpt::Band fBand;
     rpt::PageSetup fPage;
     double fHeight;
+    const QImage *fBackground = nullptr;
+    QRectF fBackgroundRect;
     bool fResizing = false;
     bool fSelected = false;
 };
@@ -437,6 +452,11 @@ void TDesignCanvas::setTemplate(const rpt::Template &t, const QString &baseDir)
 {
     const TDesignSelection keep = selection();
     fT = t;
+    // Every edit comes through here: the picture is read again only when it changed.
+    if (!(t.background == fLoadedBackground) || fBaseDir != baseDir) {
+        fLoadedBackground = t.background;
+        fBackground = rpt::backgroundImage(t.background, baseDir);
+    }
     fBaseDir = baseDir;
     rebuild();
     setSelection(keep);
@@ -458,9 +478,29 @@ void TDesignCanvas::rebuild()
     fBands.clear();
     fAreaTops.clear();
     double y = TitleHeight;
+    fPageTops.clear();
+    // Bands in the order they fill the first page; page footers sit at the bottom, overlays on top.
+    double footers = 0, onPage = fT.page.top;
+    for (const rpt::Band &band : fT.bands)
+        if (band.kind == rpt::BandKind::PageFooter)
+            footers += band.height;
+    double footerTop = fT.page.size().height() - fT.page.bottom - footers;
+    for (const rpt::Band &band : fT.bands) {
+        if (band.kind == rpt::BandKind::PageFooter) {
+            fPageTops.append(footerTop);
+            footerTop += band.height;
+        } else if (band.kind == rpt::BandKind::Overlay) {
+            fPageTops.append(fT.page.top);
+        } else {
+            fPageTops.append(onPage);
+            onPage += band.height;
+        }
+    }
+    const QRectF backgroundOnPage = rpt::backgroundRect(fT.background, fT.page.size());
     for (int b = 0; b < fT.bands.size(); ++b) {
         const rpt::Band &band = fT.bands[b];
         auto *bandItem = new TBandItem(this, b, band, fT.page);
+        bandItem->setBackground(&fBackground, backgroundOnPage, fPageTops[b]);
         bandItem->setPos(0, y);
         fScene->addItem(bandItem);
         fBands.append(bandItem);
@@ -468,6 +508,9 @@ void TDesignCanvas::rebuild()
         for (const rpt::Element &e : band.elements) {
             auto *item = new TElementItem(this, b, e, fBaseDir);
             item->setPos(e.x, y + e.y);
+            // On a form, what the form itself carries is shown faint: it will not be printed.
+            if (fT.form && !rpt::printsOnForm(e))
+                item->setOpacity(0.35);
             fScene->addItem(item);
         }
         y += band.height + BandGap + TitleHeight;

@@ -4,6 +4,7 @@
 #include "reportengine/Template.h"
 
 #include <QGraphicsView>
+#include <QImage>
 #include <QLineF>
 #include <QSet>
 
@@ -39,6 +40,11 @@ public:
 
     void setTemplate(const rpt::Template &t, const QString &baseDir);
     const rpt::Template &templ() const { return fT; }
+    // The form background as loaded (null when the template has none or it cannot be read).
+    const QImage &backgroundImage() const { return fBackground; }
+    // Where each band lies on the first page (mm from the paper's top), so the background shows
+    // under it as it will lie under the print.
+    double bandPageTop(int band) const { return band >= 0 && band < fPageTops.size() ? fPageTops[band] : 0; }
 
     TDesignSelection selection() const;
     void setSelection(const TDesignSelection &s);
@@ -95,6 +101,9 @@ private:
     rpt::Template fT;
     QString fBaseDir;
     QVector<double> fAreaTops;
+    QVector<double> fPageTops;
+    QImage fBackground;
+    rpt::Background fLoadedBackground;
     QVector<TBandItem *> fBands;
     int fSelectedBand = -1;
     double fZoom = 1.0;

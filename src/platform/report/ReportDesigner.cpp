@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "platform/QtUiHost.h"
+#include "platform/report/BackgroundDialog.h"
 #include "platform/report/ExpressionEditor.h"
 #include "reportengine/Expression.h"
 #include "reportengine/Fill.h"
@@ -238,9 +239,26 @@ private:
         text(QStringLiteral("报表标题"), t.title, QStringLiteral("pageTitle"),
              [page](QString v) { page(QStringLiteral("报表标题"), {}, [v](rpt::Template &t) { t.title = v; }); },
              TExpressionEditor::Mode::Text, false);
-        const QStringList papers = {QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter"), QStringLiteral("自定义")};
-        choice(QStringLiteral("纸张"), papers, int(t.page.paper), QStringLiteral("paper"), [page](int i) {
-            page(QStringLiteral("纸张"), {}, [i](rpt::Template &t) {
+        // A4, A5, Letter, any size, then the continuous forms (custom sizes by another name).
+        QStringList papers = {QStringLiteral("A4"), QStringLiteral("A5"), QStringLiteral("Letter"), QStringLiteral("自定义")};
+        const QVector<rpt::FormSize> forms = rpt::continuousFormSizes();
+        int currentPaper = int(t.page.paper);
+        for (int i = 0; i < forms.size(); ++i) {
+            papers.append(forms[i].name);
+            if (t.page.paper == rpt::Paper::Custom && std::abs(t.page.width - forms[i].size.width()) < 0.05
+                && std::abs(t.page.height - forms[i].size.height()) < 0.05)
+                currentPaper = int(papers.size()) - 1;
+        }
+        choice(QStringLiteral("纸张"), papers, currentPaper, QStringLiteral("paper"), [page, forms](int i) {
+            page(QStringLiteral("纸张"), {}, [i, forms](rpt::Template &t) {
+                const int form = i - int(rpt::Paper::Custom) - 1;
+                if (form >= 0 && form < forms.size()) {
+                    t.page.paper = rpt::Paper::Custom;
+                    t.page.width = forms[form].size.width();
+                    t.page.height = forms[form].size.height();
+                    t.page.landscape = false;
+                    return;
+                }
                 t.page.paper = rpt::Paper(i);
                 if (t.page.paper != rpt::Paper::Custom) {
                     t.page.width = rpt::paperSize(t.page.paper).width();
@@ -268,7 +286,84 @@ private:
             number(l + QStringLiteral("(毫米)"), t.page.*m, 0, 100, k,
                    [page, k, l, m](double v) { page(l, k, [v, m](rpt::Template &t) { t.page.*m = rpt::roundMm(v); }); });
         }
+        formRows(t);
         fLayout->addRow(new QLabel(QStringLiteral("点击数据带的标题栏可设置数据带；点击元素可设置元素。"), this));
+    }
+
+    // Printing onto pre-printed forms: the switch and the picture of the blank form.
+    void formRows(const rpt::Template &t)
+    {
+        heading(QStringLiteral("套打"));
+        auto page = [this](const QString &what, const QString &key, std::function<void(rpt::Template &)> f) {
+            fDesigner->editPage(what, f, key);
+        };
+        flag(QStringLiteral("套打（只打印数据）"), t.form, QStringLiteral("formTemplate"),
+             [page](bool v) { page(QStringLiteral("套打"), {}, [v](rpt::Template &t) { t.form = v; }); })
+            ->setToolTip(QStringLiteral("打在预印的单据上：只打印含有数据（[...]）的元素和标明“套打时也打印”的元素，"
+                                        "线条和固定文字由单据本身提供"));
+        auto *row = new QWidget(this);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *pick = new QPushButton(QStringLiteral("选择…"), row);
+        pick->setObjectName(QStringLiteral("pickBackground"));
+        auto *points = new QPushButton(QStringLiteral("两点定位…"), row);
+        points->setObjectName(QStringLiteral("placeBackground"));
+        auto *clear = new QPushButton(QStringLiteral("清除"), row);
+        clear->setObjectName(QStringLiteral("clearBackground"));
+        const bool has = t.background.isSet();
+        points->setEnabled(has);
+        clear->setEnabled(has);
+        h->addWidget(pick);
+        h->addWidget(points);
+        h->addWidget(clear);
+        h->addStretch(1);
+        fLayout->addRow(QStringLiteral("背景图"), row);
+        connect(pick, &QPushButton::clicked, this, [this] { pickBackground(); });
+        connect(points, &QPushButton::clicked, this, [this] { fDesigner->placeBackgroundByPoints(); });
+        connect(clear, &QPushButton::clicked, this, [page] {
+            page(QStringLiteral("清除背景图"), {}, [](rpt::Template &t) { t.background = rpt::Background(); });
+        });
+        if (!has) {
+            auto *hint = new QLabel(QStringLiteral("背景图是空白单据的扫描件或照片，只在设计和预览时垫在下面，便于把字段放进单据的格子里；"
+                                                   "它不会被打印，也不会被导出。"),
+                                    this);
+            hint->setWordWrap(true);
+            fLayout->addRow(hint);
+            return;
+        }
+        const std::tuple<const char *, const char *, double rpt::Background::*, double> places[] = {
+            {"背景左(毫米)", "backgroundX", &rpt::Background::x, -500},
+            {"背景上(毫米)", "backgroundY", &rpt::Background::y, -500},
+            {"背景宽(毫米)", "backgroundW", &rpt::Background::w, 0},
+            {"背景高(毫米)", "backgroundH", &rpt::Background::h, 0}};
+        for (const auto &[label, key, member, min] : places) {
+            const QString k = QString::fromLatin1(key);
+            const auto m = member;
+            number(QString::fromUtf8(label), t.background.*m, min, 2000, k, [page, k, m](double v) {
+                page(QStringLiteral("背景图位置"), k, [v, m](rpt::Template &t) { t.background.*m = rpt::roundMm(v); });
+            });
+        }
+    }
+
+    void pickBackground()
+    {
+        const QString file = CurrentUiHost().openFileName(QStringLiteral("选择背景图（空白单据的扫描件或照片）"),
+                                                          QStringLiteral("图片|*.png;*.jpg;*.jpeg"));
+        if (file.isEmpty())
+            return;
+        QFile f(file);
+        QImage probe;
+        if (!f.open(QIODevice::ReadOnly) || !probe.loadFromData(f.readAll())) {
+            ShowTiShi(QStringLiteral("这个文件不是能用的图片：") + file);
+            return;
+        }
+        f.seek(0);
+        const QByteArray data = f.readAll();
+        // Kept in the template; laid over the whole paper until placed by two points.
+        fDesigner->editPage(QStringLiteral("背景图"), [data](rpt::Template &t) {
+            t.background = rpt::Background();
+            t.background.data = data;
+        });
     }
 
     void bandRows(const rpt::Band &b)
@@ -413,6 +508,19 @@ private:
             choice(QStringLiteral("文字方向"), {QStringLiteral("横排"), QStringLiteral("竖排（向上读）")}, e.rotation == 90 ? 1 : 0,
                    QStringLiteral("rotation"),
                    [el](int i) { el(QStringLiteral("文字方向"), {}, [i](rpt::Element &e) { e.rotation = i == 1 ? 90 : 0; }); });
+        }
+        if (fDesigner->templ().form) {
+            rpt::Element plain = e;
+            plain.printOnForm = false;
+            const bool data = rpt::printsOnForm(plain);
+            QCheckBox *box = flag(QStringLiteral("套打时也打印"), e.printOnForm || data,
+                                  QStringLiteral("printOnForm"),
+                                  [el](bool v) { el(QStringLiteral("套打时也打印"), {}, [v](rpt::Element &e) { e.printOnForm = v; }); });
+            box->setToolTip(QStringLiteral("单据上没有、要打印出来的线条或文字"));
+            if (data && count == 1) {
+                box->setEnabled(false);
+                box->setToolTip(QStringLiteral("含有数据（[...]）的元素总会打印"));
+            }
         }
         if (e.kind == rpt::ElementKind::Barcode) {
             choice(QStringLiteral("条码类型"), {QStringLiteral("Code 128"), QStringLiteral("EAN-13"), QStringLiteral("二维码")},
@@ -782,6 +890,20 @@ void TReportDesigner::editPage(const QString &what, const std::function<void(rpt
     rpt::Template t = fT;
     change(t);
     apply(t, what, mergeKey);
+}
+
+bool TReportDesigner::placeBackgroundByPoints()
+{
+    const QImage image = fCanvas->backgroundImage();
+    if (image.isNull()) {
+        ShowTiShi(QStringLiteral("背景图读不出，请重新选择背景图"));
+        return false;
+    }
+    TBackgroundDialog dialog(image, fT.background, this);
+    if (ShowModal(&dialog) != QDialog::Accepted)
+        return false;
+    editPage(QStringLiteral("背景图两点定位"), [b = dialog.background()](rpt::Template &t) { t.background = b; });
+    return true;
 }
 
 void TReportDesigner::selectionChanged()

@@ -58,6 +58,8 @@ public:
     QStringList checkAll();
     // Opens the expression editor on the text of an element; true when changed.
     bool editText(const QString &elementName);
+    // Scales and places the form background by two reference points (a dialog); true when placed.
+    bool placeBackgroundByPoints();
 
     // Used by the undo stack.
     void setTemplate(const rpt::Template &t);

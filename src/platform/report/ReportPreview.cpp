@@ -29,6 +29,16 @@ TReportPreview::TReportPreview(QWidget *parent) : QAbstractScrollArea(parent)
     horizontalScrollBar()->setSingleStep(20);
 }
 
+void TReportPreview::setOffset(QPointF offset)
+{
+    if (offset == fOffset)
+        return;
+    fOffset = offset;
+    fCache.clear();
+    fCacheOrder.clear();
+    viewport()->update();
+}
+
 void TReportPreview::setDocument(std::shared_ptr<const rpt::Document> doc)
 {
     fDoc = std::move(doc);
@@ -117,6 +127,8 @@ const QImage &TReportPreview::pageImage(int page)
     {
         QPainter p(&img);
         rpt::setMillimetres(p, logicalDpiX() * fZoom);
+        rpt::paintBackground(p, *fDoc);
+        p.translate(fOffset);
         rpt::paintPage(p, fDoc->pages[page]);
     }
     while (fCacheOrder.size() >= CachedPages)

@@ -6,6 +6,7 @@
 #include <QAbstractScrollArea>
 #include <QHash>
 #include <QImage>
+#include <QPointF>
 
 #include <memory>
 
@@ -22,6 +23,11 @@ public:
     void clear() { setDocument(nullptr); }
     const rpt::Document *document() const { return fDoc.get(); }
     int pageCount() const { return fDoc ? int(fDoc->pages.size()) : 0; }
+
+    // Shows the pages moved as a printer's offset moves them (mm); the form background stays
+    // where the form is.
+    QPointF offset() const { return fOffset; }
+    void setOffset(QPointF offset);
 
     double zoom() const { return fZoom; }
     void setZoom(double zoom);
@@ -48,6 +54,7 @@ private:
 
     std::shared_ptr<const rpt::Document> fDoc;
     double fZoom = 1.0;
+    QPointF fOffset;
     QHash<int, QImage> fCache;
     QList<int> fCacheOrder; // oldest first
     int fLastReportedPage = -1;

@@ -49,8 +49,69 @@ void SetCurrentPrinterName(const QString &name)
     currentPrinter() = name;
 }
 
+void SetPrinterPaper(QPrinter &printer, const rpt::Document &doc)
+{
+    printer.setFullPage(true);
+    // The report's own paper, continuous forms included; its margins are part of the pages. A
+    // standard paper turned sideways prints as that paper in landscape; any other size goes to the
+    // printer as it is (a 241 x 140 mm continuous form is named just so, and ends where the form
+    // ends: no feed beyond it).
+    const QSizeF size = doc.pageSize;
+    const QPageSize::PageSizeId turned =
+        size.width() > size.height() ? QPageSize::id(size.transposed(), QPageSize::Millimeter, QPageSize::FuzzyMatch)
+                                     : QPageSize::Custom;
+    if (turned != QPageSize::Custom)
+        printer.setPageLayout(QPageLayout(QPageSize(turned), QPageLayout::Landscape, QMarginsF()));
+    else
+        printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                                          QPageLayout::Portrait, QMarginsF()));
+}
+
+PrintResult PrintPages(QPrinter &printer, const rpt::Document &doc, QPointF offset, QWidget *parent, QString *reason)
+{
+    const QString name = printer.printerName().isEmpty() ? printer.outputFileName() : printer.printerName();
+    if (doc.pages.isEmpty()) {
+        if (reason)
+            *reason = QStringLiteral("报表没有内容可以打印");
+        return PrintResult::Failed;
+    }
+    int from = 1, to = int(doc.pages.size());
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = std::max(1, printer.fromPage());
+        to = std::min(to, std::max(from, printer.toPage()));
+    }
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        if (reason)
+            *reason = QStringLiteral("打印机“%1”无法打印").arg(name);
+        return PrintResult::Failed;
+    }
+    TProgress progress(parent, QStringLiteral("正在打印……"));
+    const double dpi = printer.resolution();
+    for (int i = from; i <= to; ++i) {
+        if (i > from)
+            printer.newPage();
+        painter.save();
+        rpt::setMillimetres(painter, dpi);
+        painter.translate(offset);
+        rpt::paintPage(painter, doc.pages[i - 1]);
+        painter.restore();
+        if (!progress.step(i - from + 1, to - from + 1)) {
+            printer.abort();
+            painter.end();
+            return PrintResult::Cancelled;
+        }
+    }
+    if (!painter.end()) {
+        if (reason)
+            *reason = QStringLiteral("打印机“%1”没有完成打印").arg(name);
+        return PrintResult::Failed;
+    }
+    return PrintResult::Printed;
+}
+
 PrintResult PrintDocument(const rpt::Document &doc, const QString &printerName, bool showDialog, QWidget *parent,
-                          QString *reason)
+                          QString *reason, QPointF offset)
 {
     QString name = printerName;
     if (name != PdfPrinterName && !installed(name))
@@ -73,19 +134,7 @@ PrintResult PrintDocument(const rpt::Document &doc, const QString &printerName, 
 
     QPrinter printer(QPrinterInfo::printerInfo(name), QPrinter::HighResolution);
     printer.setDocName(doc.title.isEmpty() ? QStringLiteral("报表") : doc.title);
-    printer.setFullPage(true);
-    // The report's own paper, continuous forms included; its margins are part of the pages. A
-    // standard paper turned sideways prints as that paper in landscape; any other size goes to the
-    // printer as it is (a 241 x 140 mm continuous form is named just so).
-    const QSizeF size = doc.pageSize;
-    const QPageSize::PageSizeId turned =
-        size.width() > size.height() ? QPageSize::id(size.transposed(), QPageSize::Millimeter, QPageSize::FuzzyMatch)
-                                     : QPageSize::Custom;
-    if (turned != QPageSize::Custom)
-        printer.setPageLayout(QPageLayout(QPageSize(turned), QPageLayout::Landscape, QMarginsF()));
-    else
-        printer.setPageLayout(QPageLayout(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
-                                          QPageLayout::Portrait, QMarginsF()));
+    SetPrinterPaper(printer, doc);
     printer.setFromTo(1, int(doc.pages.size()));
     if (showDialog) {
         QPrintDialog dialog(&printer, parent);
@@ -95,38 +144,7 @@ PrintResult PrintDocument(const rpt::Document &doc, const QString &printerName, 
         if (dialog.exec() != QDialog::Accepted)
             return PrintResult::Cancelled;
     }
-    int from = 1, to = int(doc.pages.size());
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(to, std::max(from, printer.toPage()));
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        if (reason)
-            *reason = QStringLiteral("打印机“%1”无法打印").arg(name);
-        return PrintResult::Failed;
-    }
-    TProgress progress(parent, QStringLiteral("正在打印……"));
-    const double dpi = printer.resolution();
-    for (int i = from; i <= to; ++i) {
-        if (i > from)
-            printer.newPage();
-        painter.save();
-        rpt::setMillimetres(painter, dpi);
-        rpt::paintPage(painter, doc.pages[i - 1]);
-        painter.restore();
-        if (!progress.step(i - from + 1, to - from + 1)) {
-            printer.abort();
-            painter.end();
-            return PrintResult::Cancelled;
-        }
-    }
-    if (!painter.end()) {
-        if (reason)
-            *reason = QStringLiteral("打印机“%1”没有完成打印").arg(name);
-        return PrintResult::Failed;
-    }
-    return PrintResult::Printed;
+    return PrintPages(printer, doc, offset, parent, reason);
 }
 
 struct TProgress::Private

@@ -11,7 +11,10 @@
 #include "reportengine/Export.h"
 #include "reportengine/Fill.h"
 #include "reports/PrintData.h"
+#include "reports/PrintOffset.h"
+#include "reports/ui/PrintOffsetDialog.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -85,6 +88,13 @@ void TFrmDaYinBase::BuildTools()
     Tbtlb1->addSeparator();
     btn3 = button("btn3", QStringLiteral("设计模板"));
     Tbtlb1->addSeparator();
+    btnOffset = button("btnOffset", QStringLiteral("打印偏移"));
+    btnOffset->setToolTip(QStringLiteral("套打时调整当前打印机打印的位置，可打印校准页"));
+    chkOffsetPreview = new QCheckBox(QStringLiteral("预览含偏移"), Tbtlb1);
+    chkOffsetPreview->setObjectName(QStringLiteral("chkOffsetPreview"));
+    chkOffsetPreview->setToolTip(QStringLiteral("预览时按当前打印机的偏移移动内容（背景图不动）"));
+    Tbtlb1->addWidget(chkOffsetPreview);
+    Tbtlb1->addSeparator();
     btn8 = button("btn8", QStringLiteral("导出文件"));
     Tbtlb1->addSeparator();
 
@@ -123,6 +133,8 @@ void TFrmDaYinBase::BuildTools()
     connect(btn3, &QToolButton::clicked, this, &TFrmDaYinBase::design);
     connect(btn8, &QToolButton::clicked, this, [this] { pm1->popup(btn8->mapToGlobal(btn8->rect().bottomLeft())); });
     connect(Cbb1, &QComboBox::currentTextChanged, this, &TFrmDaYinBase::zoomChanged);
+    connect(btnOffset, &QToolButton::clicked, this, &TFrmDaYinBase::editOffset);
+    connect(chkOffsetPreview, &QCheckBox::toggled, this, &TFrmDaYinBase::previewOffsetToggled);
 }
 
 void TFrmDaYinBase::FormCreate()
@@ -222,7 +234,7 @@ bool TFrmDaYinBase::ZhiJieDaYin()
     if (!loadTemplate() || !prepare())
         return false;
     QString reason;
-    const PrintResult r = PrintDocument(*fDocument, CurrentPrinterName(), false, this, &reason);
+    const PrintResult r = PrintDocument(*fDocument, CurrentPrinterName(), false, this, &reason, printOffset());
     if (r == PrintResult::Failed)
         ShowTiShi(QStringLiteral("打印失败：") + reason);
     return r == PrintResult::Printed;
@@ -238,7 +250,7 @@ void TFrmDaYinBase::printFromPreview()
         return;
     frxprvw1->setDocument(fDocument);
     QString reason;
-    const PrintResult r = PrintDocument(*fDocument, CurrentPrinterName(), true, this, &reason);
+    const PrintResult r = PrintDocument(*fDocument, CurrentPrinterName(), true, this, &reason, printOffset());
     if (r == PrintResult::Printed)
         close();
     else if (r == PrintResult::Failed)
@@ -287,6 +299,29 @@ void TFrmDaYinBase::exportAs(const QString &extension, const QString &filter)
         return;
     }
     ShowReport();
+}
+
+QPointF TFrmDaYinBase::printOffset() const
+{
+    return ReadPrintOffset(ZtInfo.IniFile, CurrentPrinterName(), MuBanLeiXin);
+}
+
+void TFrmDaYinBase::editOffset()
+{
+    const QString printer = CurrentPrinterName();
+    if (printer == PdfPrinterName) {
+        ShowTiShi(QStringLiteral("“%1”生成的文件不做偏移，请先在打印模板选择窗口选一台打印机").arg(PdfPrinterName));
+        return;
+    }
+    const QSizeF paper = fDocument ? fDocument->pageSize : (fLoaded ? fTemplate.page.size() : rpt::paperSize(rpt::Paper::A4));
+    TPrintOffsetDialog dialog(printer, MuBanLeiXin, paper, ZtInfo.IniFile, this);
+    if (ShowModal(&dialog) == QDialog::Accepted)
+        previewOffsetToggled();
+}
+
+void TFrmDaYinBase::previewOffsetToggled()
+{
+    frxprvw1->setOffset(chkOffsetPreview->isChecked() ? printOffset() : QPointF());
 }
 
 void TFrmDaYinBase::showPageNumber(int page, int count)

@@ -6,8 +6,11 @@
 #include "reportengine/Template.h"
 #include "shell/BaseForm.h"
 
+#include <QPointF>
+
 #include <memory>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -76,11 +79,17 @@ private:
     void zoomChanged();
     void exportAs(const QString &extension, const QString &filter);
     void showPageNumber(int page, int count);
+    void editOffset();
+    void previewOffsetToggled();
+    // The offset of the current printer for this window's template kind.
+    QPointF printOffset() const;
 
     QToolButton *btn1 = nullptr;
     QToolButton *btn2 = nullptr;
     QToolButton *btn3 = nullptr;
     QToolButton *btn8 = nullptr;
+    QToolButton *btnOffset = nullptr;
+    QCheckBox *chkOffsetPreview = nullptr;
     QComboBox *Cbb1 = nullptr;
     QMenu *pm1 = nullptr;
     QLabel *fPageLabel = nullptr;

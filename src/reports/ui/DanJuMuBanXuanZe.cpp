@@ -5,7 +5,9 @@
 #include "platform/FormParts.h"
 #include "platform/QtUiHost.h"
 #include "platform/report/ReportPrinting.h"
+#include "reportengine/Template.h"
 #include "reports/TemplateFolder.h"
+#include "reports/ui/PrintOffsetDialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -34,6 +36,11 @@ TfrmDanJuMuBanXuanZe::TfrmDanJuMuBanXuanZe(QWidget *parent) : QDialog(parent)
     Cbb1->setMinimumWidth(260);
     printerRow->addWidget(lbl1);
     printerRow->addWidget(Cbb1, 1);
+    btnOffset = new QPushButton(QStringLiteral("打印偏移…"), this);
+    btnOffset->setObjectName(QStringLiteral("btnOffset"));
+    btnOffset->setToolTip(QStringLiteral("套打时调整这台打印机打印的位置"));
+    btnOffset->setAutoDefault(false);
+    printerRow->addWidget(btnOffset);
     layout->addLayout(printerRow);
     lst1 = new QListWidget(this);
     lst1->setObjectName(QStringLiteral("lst1"));
@@ -51,12 +58,16 @@ TfrmDanJuMuBanXuanZe::TfrmDanJuMuBanXuanZe(QWidget *parent) : QDialog(parent)
     buttons->addWidget(btn3);
     buttons->addWidget(btn2);
     layout->addLayout(buttons);
-    setFixedSize(380, 320);
+    setFixedSize(460, 320);
 
     connect(btn1, &QPushButton::clicked, this, [this] { choose(MbXzDy); });
     connect(btn3, &QPushButton::clicked, this, [this] { choose(MbXzYl); });
     connect(btn2, &QPushButton::clicked, this, &TfrmDanJuMuBanXuanZe::cancel);
     connect(lst1, &QListWidget::itemDoubleClicked, this, [this] { choose(MbXzYl); });
+    connect(btnOffset, &QPushButton::clicked, this, &TfrmDanJuMuBanXuanZe::editOffset);
+    // A PDF file is never moved.
+    connect(Cbb1, &QComboBox::currentTextChanged, this,
+            [this](const QString &printer) { btnOffset->setEnabled(!printer.isEmpty() && printer != PdfPrinterName); });
 }
 
 void TfrmDanJuMuBanXuanZe::showEvent(QShowEvent *event)
@@ -125,6 +136,19 @@ void TfrmDanJuMuBanXuanZe::choose(TMuBanXuanZeJieGuo result)
     MuBanMin = name;
     XuanZeJieGuo = result;
     accept();
+}
+
+void TfrmDanJuMuBanXuanZe::editOffset()
+{
+    // The calibration page comes on the paper of the chosen template.
+    QSizeF paper = rpt::paperSize(rpt::Paper::A4);
+    if (lst1->currentItem()) {
+        rpt::Template t;
+        if (rpt::loadTemplate(TemplateFile(MuBanLeiXin, lst1->currentItem()->text()), t, nullptr))
+            paper = t.page.size();
+    }
+    TPrintOffsetDialog dialog(Cbb1->currentText(), MuBanLeiXin, paper, ZtInfo.IniFile, this);
+    ShowModal(&dialog);
 }
 
 void TfrmDanJuMuBanXuanZe::cancel()

@@ -33,10 +33,12 @@ private:
     void FormShow();
     void choose(TMuBanXuanZeJieGuo result);
     void cancel();
+    void editOffset();
 
     QLabel *lbl1;
     QComboBox *Cbb1;
     QListWidget *lst1;
+    QPushButton *btnOffset;
     QPushButton *btn1;
     QPushButton *btn3;
     QPushButton *btn2;
