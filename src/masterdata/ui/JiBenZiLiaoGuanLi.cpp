@@ -498,7 +498,7 @@ void TFrmJiBenZiLiaoGuanLiBase::columnSettings()
     SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
     if (!ColInfoSet(this, Lbzd, Xs))
         return;
-    FillDbgrdCol(Lbzd, DbGrdEh1);
+    FillDbgrdCol(Lbzd, DbGrdEh1, LbzdSetPro);
     SetDbGrd1Caption();
 }
 

@@ -196,7 +196,7 @@ void TFrmDanJuTonJiBase::columnSettings()
     SetColSortandWidthFromDbGrd(Zbzd, DbGrdEh1);
     if (!ColInfoSet(this, Zbzd, Xs))
         return;
-    FillDbgrdCol(Zbzd, DbGrdEh1);
+    FillDbgrdCol(Zbzd, DbGrdEh1, ZbzdSetPro);
     SetSortMarks(DbGrdEh1, Zbzd);
     if (!fSqlTiaoJian.isEmpty())
         SetJieGuoCap();
