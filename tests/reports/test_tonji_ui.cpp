@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -642,6 +643,27 @@ TEST_F(TonJiUi, OverallStatisticsCompareNamesUpperCased)
     EXPECT_EQ(footer(w, "YFZE"), "0.00");
     EXPECT_EQ(w->CdsTonJiTiaoJian()->Value(0, QStringLiteral("WangLaiDanWeiMin")).toString(), "ABC五金");
     EXPECT_EQ(w->Chart()->SeriesCount(), 6);
+}
+
+TEST_F(TonJiUi, GenerateStaysInSightOnALowScreen)
+{
+    // Every section shown, in a main window of 1280 x 800 and a lower one.
+    for (const int height : {800, 700}) {
+        SCOPED_TRACE(height);
+        main->resize(1280, height);
+        auto *w = open<TFrmXiaoSouTonJiBase>("N23");
+        ASSERT_TRUE(w);
+        w->showMaximized();
+        QCoreApplication::processEvents();
+        auto *generate = ctl<QPushButton>(w, "btn5");
+        EXPECT_EQ(generate->visibleRegion().boundingRect(), generate->rect());
+        // The last condition can still be reached.
+        auto *last = ctl<QWidget>(w, "productByCategory");
+        ctl<QScrollArea>(w, "conditionScroll")->ensureWidgetVisible(last);
+        EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect());
+        w->close();
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(TonJiUi, SavesTheListAsAWorkbook)
