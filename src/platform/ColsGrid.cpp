@@ -143,7 +143,7 @@ void SaveDbGrdCols(TCols_yq &cols, const TDbGridEh *grid, const QString &file, q
         WriteErrLog(file + QStringLiteral("：") + reason, AppInfo.LogFile, errorNumber);
 }
 
-bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber)
+bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber, const QString &name)
 {
-    return ExportToExcel(grid->DataSet(), grid->ShownColumns(), errorNumber);
+    return ExportToExcel(grid->DataSet(), grid->ShownColumns(), errorNumber, name);
 }

@@ -45,4 +45,5 @@ void SaveDbGrdCols(TCols_yq &cols, const TDbGridEh *grid, const QString &file, q
 
 // "保存Excel": the export command (ExportToExcel of columns/) on the grid's rows and its visible
 // columns in display order.
-bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber);
+// `name` is the file name offered, saying what the rows are.
+bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber, const QString &name = {});

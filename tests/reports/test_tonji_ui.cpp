@@ -675,7 +675,14 @@ TEST_F(TonJiUi, SavesTheListAsAWorkbook)
     const QString file = folder->path() + QStringLiteral("/客户.xls");
     ui->answerSaveFile(file);
     click(w, "btn4");
-    EXPECT_TRUE(QFileInfo(folder->path() + QStringLiteral("/客户.xlsx")).size() > 0);
+    // The name offered says what it is; the file is the user's like any other (not 0600).
+    EXPECT_EQ(ui->offeredFiles.value(0), "销售明细情况客户报表 2011-03-01至2011-03-31.xlsx");
+    const QFileInfo saved(folder->path() + QStringLiteral("/客户.xlsx"));
+    EXPECT_TRUE(saved.size() > 0);
+    QFile plain(folder->path() + QStringLiteral("/plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(saved.permissions(), QFileInfo(plain).permissions());
 }
 
 } // namespace
