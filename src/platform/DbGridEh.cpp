@@ -498,9 +498,9 @@ int TDbGridEh::ContentWidth(int column) const
         return 0;
     const QHeaderView *h = horizontalHeader();
     const QFontMetrics fm(font());
-    // The item's text margins as the style lays them out, and a pixel or two for the grid line.
-    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
-    int width = h->sectionSizeHint(column);
+    // The item's text margins as the style lays them out, and some air beside the grid lines.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 10;
+    int width = h->sectionSizeHint(column) + 6;
     if (fColumns[column].CheckBox) {
         width = std::max(width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margins);
     } else if (fModel) {
@@ -511,7 +511,7 @@ int TDbGridEh::ContentWidth(int column) const
     // The footer cell keeps 3 and 4 pixels free beside its text.
     const QString footer = FooterText(column);
     if (!footer.isEmpty())
-        width = std::max(width, fm.horizontalAdvance(footer) + 7 + 4);
+        width = std::max(width, fm.horizontalAdvance(footer) + 7 + 10);
     return std::clamp(width, h->minimumSectionSize(), MaxFitWidth);
 }
 
