@@ -2,6 +2,7 @@
 
 #include "columns/ColInfo.h"
 #include "common/Common.h"
+#include "common/UserFiles.h"
 #include "common/UiHost.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
@@ -190,6 +191,8 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
     if (err != LXW_NO_ERROR)
         return fail(QString::fromUtf8(lxw_strerror(err)));
 
+    // A file of the user's, not the temporary file's 0600.
+    SetUserFileMode(temp.fileName());
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
                             std::filesystem::path(target.absoluteFilePath().toStdU16String()), ec);
@@ -198,13 +201,15 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
     return true;
 }
 
-bool ExportToExcel(const TClientDataSet *dataSet, const TCols_yq &cols, qint64 errorNumber)
+bool ExportToExcel(const TClientDataSet *dataSet, const TCols_yq &cols, qint64 errorNumber, const QString &name)
 {
     if (!dataSet || !dataSet->Active() || dataSet->IsEmpty()) {
         ShowTiShi(QStringLiteral("当前没有可供操作的记录！"));
         return false;
     }
-    QString file = CurrentUiHost().saveFileName(QStringLiteral("保存Excel"), QString::fromUtf8(kExcelFilter), QString());
+    const QString offered = FileNameFromText(name);
+    QString file = CurrentUiHost().saveFileName(QStringLiteral("保存Excel"), QString::fromUtf8(kExcelFilter),
+                                                offered.isEmpty() ? QString() : offered + u'.' + QLatin1String(kExcelSuffix));
     if (file.isEmpty())
         return false;
     // A spreadsheet under any other extension makes office programs warn or refuse to open it.

@@ -20,5 +20,6 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
 
 // The export command: with rows, asks for a file (extension forced to .xlsx), asks before
 // replacing one, and writes it. Failures are shown and logged under errorNumber. True when a
-// file was written.
-bool ExportToExcel(const TClientDataSet *dataSet, const TCols_yq &cols, qint64 errorNumber);
+// file was written. `name` is the file name offered (without extension), saying what is exported.
+bool ExportToExcel(const TClientDataSet *dataSet, const TCols_yq &cols, qint64 errorNumber,
+                   const QString &name = {});

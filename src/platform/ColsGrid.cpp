@@ -9,6 +9,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QFileInfo>
+#include <QHash>
 #include <QHeaderView>
 #include <QTableWidget>
 
@@ -30,8 +31,16 @@ QString WithoutMarks(QString title)
 
 } // namespace
 
-void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd)
+void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd, TLbzdSetProcedure defaults)
 {
+    // A column still at its default width was never sized by the user: it fits its content.
+    QHash<QString, int> defaultWidths;
+    if (defaults) {
+        TCols_yq d;
+        defaults(d);
+        for (const TColInfo_yq &c : std::as_const(d.ColInfos))
+            defaultWidths.insert(c.DbZdm.toUpper(), c.Lk);
+    }
     QVector<TColumnEh> columns;
     columns.reserve(cols.ColInfos.size());
     for (const TColInfo_yq &c : cols.ColInfos) {
@@ -42,6 +51,7 @@ void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd)
         g.Visible = c.XSFS == lxsXianShi || c.XSFS == lxsBiXian;
         g.Alignment = ToAlignment(c.Dqfs);
         g.CheckBox = c.Sjlx == sjlxLj;
+        g.FitToContent = defaultWidths.value(c.DbZdm.toUpper(), -1) == c.Lk;
         columns.append(g);
     }
     DbGrd->SetColumns(columns);
@@ -122,7 +132,7 @@ void LoadDbGrdCols(TCols_yq &cols, TLbzdSetProcedure defaults, const QString &fi
     if (defaults)
         defaults(cols);
     cols.SetFromFile(file);
-    FillDbgrdCol(cols, grid);
+    FillDbgrdCol(cols, grid, defaults);
 }
 
 void SaveDbGrdCols(TCols_yq &cols, const TDbGridEh *grid, const QString &file, qint64 errorNumber)
@@ -133,7 +143,7 @@ void SaveDbGrdCols(TCols_yq &cols, const TDbGridEh *grid, const QString &file, q
         WriteErrLog(file + QStringLiteral("：") + reason, AppInfo.LogFile, errorNumber);
 }
 
-bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber)
+bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber, const QString &name)
 {
-    return ExportToExcel(grid->DataSet(), grid->ShownColumns(), errorNumber);
+    return ExportToExcel(grid->DataSet(), grid->ShownColumns(), errorNumber, name);
 }

@@ -15,8 +15,9 @@ class TDbGridEh;
 Qt::Alignment ToAlignment(TAlignment dqfs);
 
 // Replaces the list grid's columns: title, field, width, alignment, shown or not, check boxes for
-// logical columns, and the frozen-column count.
-void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd);
+// logical columns, and the frozen-column count. Given the default set, the columns whose width is
+// still the default one fit their content instead.
+void FillDbgrdCol(const TCols_yq &cols, TDbGridEh *DbGrd, TLbzdSetProcedure defaults = nullptr);
 // Takes the order the user dragged the columns into and their widths back into the set.
 void SetColSortandWidthFromDbGrd(TCols_yq &cols, const TDbGridEh *aDbGrd);
 
@@ -36,7 +37,7 @@ void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols, bool upForAscending = f
 void SetSumFooter(TDbGridEh *grid, const QStringList &sumFields, const QString &text = QStringLiteral("合计"));
 
 // A list window's grid and its column file: the default set overlaid with the file, laid out in the
-// grid.
+// grid; columns the user never sized fit their content.
 void LoadDbGrdCols(TCols_yq &cols, TLbzdSetProcedure defaults, const QString &file, TDbGridEh *grid);
 // The order and widths the user gave the grid's columns, written back to the column file; a file
 // that cannot be written is logged under errorNumber.
@@ -44,4 +45,5 @@ void SaveDbGrdCols(TCols_yq &cols, const TDbGridEh *grid, const QString &file, q
 
 // "保存Excel": the export command (ExportToExcel of columns/) on the grid's rows and its visible
 // columns in display order.
-bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber);
+// `name` is the file name offered, saying what the rows are.
+bool SaveDbGrdToExcel(TDbGridEh *grid, qint64 errorNumber, const QString &name = {});

@@ -49,6 +49,9 @@ TDbChart::TDbChart(QWidget *parent) : QChartView(parent)
     setChart(chart);
     delete first;
     setRenderHint(QPainter::Antialiasing);
+    // The axis labels move when the depth is switched or the scale changes; repainting only the
+    // items' new places left pieces of the old labels on the screen.
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     RescaleAxes();
 }
 

@@ -12,6 +12,9 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
+
+#include <algorithm>
 
 // The footer row: painted under the columns it belongs to, following their widths, order and the
 // horizontal scroll; frozen columns' footers stay in place like the columns.
@@ -153,6 +156,11 @@ TDbGridEh::TDbGridEh(QWidget *parent) : QTableView(parent)
         fFooter->update();
     });
     connect(fFrozen->horizontalHeader(), &QHeaderView::sectionClicked, this, &TDbGridEh::TitleClick);
+    // A double click on a frozen title's edge fits the column as the grid measures it (every
+    // loaded row and the footer), not just the rows in sight.
+    disconnect(fFrozen->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, fFrozen, nullptr);
+    connect(fFrozen->horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
+            &TDbGridEh::resizeColumnToContents);
     // A frozen column widened in its own header widens the column itself.
     connect(fFrozen->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int logical, int, int newSize) {
@@ -270,10 +278,12 @@ void TDbGridEh::ApplyColumn(int column)
     fModel->SetCheckColumn(column, c.CheckBox);
     QHeaderView *h = horizontalHeader();
     const int width = c.Width;
+    fSizingColumns = true;
     h->setSectionHidden(column, false);
     h->resizeSection(column, qMax(width, h->minimumSectionSize()));
-    fColumns[column].Width = width; // the resize above may have reported a clamped width
     h->setSectionHidden(column, !c.Visible);
+    fSizingColumns = false;
+    ScheduleFit();
 }
 
 TColumnEh TDbGridEh::Column(int column) const
@@ -317,6 +327,7 @@ void TDbGridEh::SetColumnWidth(int column, int width)
     if (column < 0 || column >= fColumns.size())
         return;
     fColumns[column].Width = width;
+    fColumns[column].FitToContent = false;
     ApplyColumn(column);
     SyncFrozen();
 }
@@ -348,7 +359,11 @@ void TDbGridEh::OnSectionResized(int logical, int, int newSize)
     // Hiding a section reports size 0; the column keeps its width for when it shows again.
     if (logical < 0 || logical >= fColumns.size() || newSize <= 0 || horizontalHeader()->isSectionHidden(logical))
         return;
-    fColumns[logical].Width = newSize;
+    // Sized by the user (dragged or fitted by a double click): from now on the width is theirs.
+    if (!fSizingColumns) {
+        fColumns[logical].Width = newSize;
+        fColumns[logical].FitToContent = false;
+    }
     if (FrozenColumns().contains(logical))
         SyncFrozen();
     fFooter->update();
@@ -438,6 +453,71 @@ void TDbGridEh::InvalidateSums()
     fSumsValid = false;
     if (fFooter)
         fFooter->update();
+    // Whatever changes the rows or the footer changes what the fitted columns need.
+    ScheduleFit();
+}
+
+void TDbGridEh::ScheduleFit()
+{
+    if (fFitPending)
+        return;
+    for (const TColumnEh &c : std::as_const(fColumns))
+        if (c.FitToContent) {
+            // Once after a burst of changes (a load, then the footer's sums), not once for each.
+            fFitPending = true;
+            QTimer::singleShot(0, this, &TDbGridEh::FitColumns);
+            return;
+        }
+}
+
+void TDbGridEh::FitColumns()
+{
+    fFitPending = false;
+    QHeaderView *h = horizontalHeader();
+    bool changed = false;
+    for (int i = 0; i < fColumns.size(); ++i) {
+        if (!fColumns[i].FitToContent || !fColumns[i].Visible)
+            continue;
+        const int width = ContentWidth(i);
+        if (h->sectionSize(i) == width)
+            continue;
+        fSizingColumns = true;
+        h->resizeSection(i, width);
+        fSizingColumns = false;
+        changed = true;
+    }
+    if (changed) {
+        SyncFrozen();
+        fFooter->update();
+    }
+}
+
+int TDbGridEh::ContentWidth(int column) const
+{
+    if (column < 0 || column >= fColumns.size())
+        return 0;
+    const QHeaderView *h = horizontalHeader();
+    const QFontMetrics fm(font());
+    // The item's text margins as the style lays them out, and some air beside the grid lines.
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 10;
+    int width = h->sectionSizeHint(column) + 6;
+    if (fColumns[column].CheckBox) {
+        width = std::max(width, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + margins);
+    } else if (fModel) {
+        const int rows = std::min(fModel->rowCount(), FitRows);
+        for (int r = 0; r < rows && width < MaxFitWidth; ++r)
+            width = std::max(width, fm.horizontalAdvance(fModel->data(fModel->index(r, column)).toString()) + margins);
+    }
+    // The footer cell keeps 3 and 4 pixels free beside its text.
+    const QString footer = FooterText(column);
+    if (!footer.isEmpty())
+        width = std::max(width, fm.horizontalAdvance(footer) + 7 + 10);
+    return std::clamp(width, h->minimumSectionSize(), MaxFitWidth);
+}
+
+int TDbGridEh::sizeHintForColumn(int column) const
+{
+    return ContentWidth(column);
 }
 
 QString TDbGridEh::FooterText(int column) const
@@ -603,7 +683,7 @@ TCols_yq TDbGridEh::ShownColumns() const
         info.DbZdm = c.FieldName;
         // The arrows mark the on-screen sort; they are not part of the column's name.
         info.CxXsm = QString(c.Title).remove(u'↑').remove(u'↓');
-        info.Lk = c.Width;
+        info.Lk = c.FitToContent ? horizontalHeader()->sectionSize(l) : c.Width;
         cols.ColInfos.append(info);
     }
     return cols;

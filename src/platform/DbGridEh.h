@@ -28,6 +28,10 @@ struct TColumnEh
     TFooterValueType FooterValueType = fvtNon;
     QString FooterText;    // the text of an fvtStaticText footer
     Qt::Alignment FooterAlignment = Qt::AlignCenter;
+    // The column takes the width of its title, its widest loaded value and its footer (up to
+    // MaxFitWidth) each time the rows change, until the user sizes it; Width stays the width the
+    // column set knows, so a fitted width is never saved as the user's.
+    bool FitToContent = false;
 };
 
 // The list grid of every list window: a read-only view of a client data set with whole-row
@@ -84,6 +88,12 @@ public:
     // Writes the data set's rows with ShownColumns to a workbook (SaveToXlsx of columns/).
     bool SaveToXlsx(const QString &fileName, QString *reason = nullptr) const;
 
+    // The width a column needs for its title, the loaded values (up to FitRows of them) and its
+    // footer, at most MaxFitWidth.
+    int ContentWidth(int column) const;
+    static constexpr int MaxFitWidth = 400;
+    static constexpr int FitRows = 1000;
+
     // The view's current row, -1 when there is none.
     int CurrentRow() const;
 
@@ -103,6 +113,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // What a double click on a title's edge fits the column to.
+    int sizeHintForColumn(int column) const override;
 
 private:
     friend class TDbGridFooter;
@@ -117,6 +129,8 @@ private:
     void FollowCursor(int recNo);
     void OnSectionResized(int logical, int oldSize, int newSize);
     int FooterHeight() const;
+    void ScheduleFit();
+    void FitColumns();
 
     QPointer<TClientDataSet> fDataSet;
     TCdsTableModel *fModel = nullptr;
@@ -130,4 +144,6 @@ private:
     mutable QVector<QString> fSums;
     bool fInGeometry = false;
     bool fFollowingCursor = false;
+    bool fFitPending = false;
+    bool fSizingColumns = false; // the grid is sizing sections itself: not the user's widths
 };

@@ -2,6 +2,8 @@
 
 #include "platform/InputDlgForm.h"
 #include "common/UiHost.h"
+#include "common/UserFiles.h"
+#include "data/YqClasses.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -149,8 +151,11 @@ void InstallQtUiHost()
     };
     host.saveFileName = [](const QString &title, const QString &filter, const QString &fileName) {
         // Callers ask their own question before replacing a file (after fixing its extension).
-        return QFileDialog::getSaveFileName(dialogParent(), title, fileName, qtFilter(filter), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        const QString chosen =
+            QFileDialog::getSaveFileName(dialogParent(), title, SaveDialogPath(fileName, AppInfo.IniFile),
+                                         qtFilter(filter), nullptr, QFileDialog::DontConfirmOverwrite);
+        RememberSaveFolder(chosen, AppInfo.IniFile);
+        return chosen;
     };
     host.openFileName = [](const QString &title, const QString &filter) {
         return QFileDialog::getOpenFileName(dialogParent(), title, QString(), qtFilter(filter));

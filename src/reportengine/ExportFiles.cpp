@@ -1,5 +1,7 @@
 #include "reportengine/ExportFiles.h"
 
+#include "common/UserFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +45,7 @@ bool StagedFiles::commit(QString *reason)
     while (!fEntries.isEmpty()) {
         const Entry e = fEntries.takeFirst();
         // Keep the permissions a user's own file would get, not the temporary file's 0600.
-        QFile::setPermissions(e.temp, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        SetUserFileMode(e.temp);
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(e.temp.toStdU16String()),
                                 std::filesystem::path(e.target.toStdU16String()), ec);

@@ -551,6 +551,7 @@ private:
         fPageOpen = true;
         fCursorY = fT.page.top;
         fPage = QVector<Acc>(fSlots.size());
+        fRowsOnPage = 0;
         const double top = fCursorY;
         for (const PBand &pb : fBands)
             if (fPageNo == 1 && pb.b->kind == BandKind::ReportTitle)
@@ -873,13 +874,13 @@ private:
                 previousKeys = keys;
             }
             feed(set, values);
-            placeRow(pb, values);
+            placeRow(pb, values, r == std::max(rows, padTo) - 1 ? &run : nullptr);
         }
         fLine = 0;
         for (int r = rows; r < padTo && !fCancelled; ++r) {
             if (set >= 0)
                 fPadding[set] = true;
-            placeRow(pb, {});
+            placeRow(pb, {}, r == padTo - 1 ? &run : nullptr);
         }
         if (set >= 0) {
             fPadding[set] = false;
@@ -896,7 +897,44 @@ private:
             placeBand(fBands[i]);
     }
 
-    void placeRow(const PBand &pb, const QVector<Value> &values)
+    // Height of what closes a run on the page of its last row: the page's column footers, the
+    // data footers and the summaries that follow the run.
+    double closingHeight(const Run &run)
+    {
+        const BandKind saved = fCurrentKind;
+        double h = 0;
+        const auto add = [&](const PBand &band) {
+            fCurrentKind = band.b->kind;
+            if (bandPrints(band))
+                h += layoutBand(band).height;
+        };
+        for (int i : run.columnFooters)
+            add(fBands[i]);
+        for (int i : run.dataFooters)
+            add(fBands[i]);
+        for (int i = run.data + 1; i < fBands.size() && fBands[i].b->kind != BandKind::Data; ++i)
+            if (fBands[i].b->kind == BandKind::Summary)
+                add(fBands[i]);
+        fCurrentKind = saved;
+        return h;
+    }
+
+    // The last row fits, but what closes the run would go alone onto the next page: the row goes
+    // over with it when that makes it fit there.
+    bool closingWouldBeAlone(const Run &run, double rowHeight)
+    {
+        double footers = 0;
+        for (const PBand &band : fBands)
+            if (band.b->kind == BandKind::PageFooter)
+                footers += band.b->height;
+        const double bottom = pageBottom() - footers;
+        const double closing = closingHeight(run);
+        if (closing <= 0 || fCursorY + rowHeight + closing <= bottom + 0.001)
+            return false;
+        return rowHeight + closing <= bottom - fBodyStart + 0.001;
+    }
+
+    void placeRow(const PBand &pb, const QVector<Value> &values, const Run *lastOf = nullptr)
     {
         const BandKind saved = fCurrentKind;
         fCurrentKind = BandKind::Data;
@@ -907,7 +945,9 @@ private:
         addToTotals(values, true);
         if (bandPrints(pb)) {
             BandLayout l = layoutBand(pb);
-            if (fCursorY + l.height > bodyBottom() + 0.001 && !pageFresh()) {
+            const bool fits = fCursorY + l.height <= bodyBottom() + 0.001;
+            if (!pageFresh()
+                && (!fits || (lastOf && fRowsOnPage > 0 && closingWouldBeAlone(*lastOf, l.height)))) {
                 fRunning = running;
                 fBand = band;
                 fPage = page;
@@ -918,6 +958,7 @@ private:
             }
             emitLayout(l, fCursorY);
             fCursorY += l.height;
+            ++fRowsOnPage;
         }
         fCurrentKind = saved;
     }
@@ -956,10 +997,16 @@ private:
                 return out;
             }
             QString pattern = e.format;
-            if (pattern.isEmpty() && part.expr->kind == Node::Kind::Field) {
-                const int s = setIndex(part.expr->set);
+            // Without a format of its own a field shows as its data set says, and so does a sum
+            // (average, least, greatest) of one field: a total of quantities in the quantities' places.
+            const Node *field = part.expr.get();
+            if (field->kind == Node::Kind::Aggregate && field->aggregate != AggregateKind::Count
+                && field->args.size() == 1)
+                field = field->args[0].get();
+            if (pattern.isEmpty() && field->kind == Node::Kind::Field) {
+                const int s = setIndex(field->set);
                 if (s >= 0)
-                    pattern = fData.sets[s].displayFormat(fData.sets[s].fieldIndex(part.expr->field));
+                    pattern = fData.sets[s].displayFormat(fData.sets[s].fieldIndex(field->field));
             }
             out.text += formatValue(r.value, pattern);
             if (pe.text.singleExpression() && r.value.isNumeric()) {
@@ -1099,6 +1146,7 @@ private:
     int fLine = 0;
 
     int fPass = 1;
+    int fRowsOnPage = 0; // data rows placed on the open page
     int fPageNo = 0;
     int fPageCount = 0;
     int fTotalPages = 0;

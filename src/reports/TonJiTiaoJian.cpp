@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "common/UserFiles.h"
 
 namespace {
 
@@ -216,4 +217,14 @@ QStringList TiaoJianAliases(TTiaoJianGroups groups, bool otherCustomerTexts)
         aliases.append(QLatin1String(f.name) + u'=' + alias);
     }
     return aliases;
+}
+
+QString TiaoJianFileName(const QString &title, const TDataPacket &conditions)
+{
+    const QDate from = conditions.Value(0, QStringLiteral("QiRi")).toDate();
+    const QDate to = conditions.Value(0, QStringLiteral("ZhiRi")).toDate();
+    if (!from.isValid() || !to.isValid())
+        return FileNameFromText(title);
+    return FileNameFromText(title + u' ' + from.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
+                            + to.toString(QStringLiteral("yyyy-MM-dd")));
 }

@@ -67,6 +67,9 @@ QString TiaoJianWhere(const TTonJiTiaoJian &t, TTiaoJianStyle style);
 // handler fields, and the product fields when withProductFields. A section's fields are written
 // only while it is visible (null otherwise); a condition not in force reads "不限" (relations "无").
 TDataPacket TiaoJianPacket(const TTonJiTiaoJian &t, bool withProductFields);
+// The file name an export of a statistic offers: its title and the period of its conditions
+// record ("销售整体情况月报表 2024-01-01至2024-12-31"), the title alone without a period.
+QString TiaoJianFileName(const QString &title, const TDataPacket &conditions);
 
 // The field groups of the conditions record a report print window keeps.
 enum TTiaoJianGroup : unsigned {

@@ -155,7 +155,7 @@ void TFrmZangTaoXuanZe::ApplyColumns()
 {
     ZangTaoLbzdSetPro(fCols);
     fCols.SetFromFile(ColFile());
-    FillDbgrdCol(fCols, DbGrd1);
+    FillDbgrdCol(fCols, DbGrd1, ZangTaoLbzdSetPro);
     fColumnsLoaded = true;
 }
 

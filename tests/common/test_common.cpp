@@ -1,5 +1,6 @@
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "common/UserFiles.h"
 #include "ScriptedUi.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +166,27 @@ TEST(Folders, CopyIntoAFileFailsWithItsText)
     QString reason;
     EXPECT_FALSE(CopyDir(src, dir.filePath(QStringLiteral("blocker/dst")), &reason));
     EXPECT_EQ(reason, QStringLiteral("创建目录失败！"));
+}
+
+TEST(SaveDialogs, StartWhereTheUserSavedLastWithANameThatFits)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("Set.Ini"));
+    // Before any save: the home folder; a path chosen by the caller is left alone.
+    EXPECT_EQ(SaveDialogPath(QStringLiteral("a.pdf"), ini), QDir(QDir::homePath()).filePath(QStringLiteral("a.pdf")));
+    EXPECT_EQ(SaveDialogPath(QStringLiteral("/x/y/a.fr3"), ini), QStringLiteral("/x/y/a.fr3"));
+
+    QDir(dir.path()).mkdir(QStringLiteral("出口"));
+    const QString folder = dir.filePath(QStringLiteral("出口"));
+    RememberSaveFolder(folder + QStringLiteral("/No.1.pdf"), ini);
+    RememberSaveFolder(QString(), ini); // a cancelled dialog changes nothing
+    EXPECT_EQ(SaveDialogPath(QStringLiteral("No.2.xlsx"), ini), folder + QStringLiteral("/No.2.xlsx"));
+    EXPECT_EQ(SaveDialogPath(QString(), ini), folder + u'/');
+    // A folder that is gone since: home again.
+    QDir(folder).removeRecursively();
+    EXPECT_EQ(SaveDialogPath(QStringLiteral("b.jpg"), ini), QDir(QDir::homePath()).filePath(QStringLiteral("b.jpg")));
+
+    EXPECT_EQ(FileNameFromText(QStringLiteral(" 报表 2011/03:*?\"<>|\\\t ")), QStringLiteral("报表 2011_03________"));
 }
 
 TEST(Clock, FormatsAndUniqueKeys)

@@ -53,6 +53,9 @@ TEST_F(Editor, ANoteIsTypedFromTheKeyboardAlone)
     EXPECT_EQ(text(e, "EdtJinSouRen"), "张三");
     EXPECT_EQ(ctl<QDateEdit>(e, "dtpYeWuRiQi")->date(), QDate(2011, 3, 10));
     EXPECT_EQ(focusAt(g), "EdtKeHuMin");
+    // A new note shows its amounts as a saved one does, in the settings' places.
+    for (const char *amount : {"EdtYuSuFeiYon", "EdtYouHuiJinE", "EdtYiSouJinE", "EdtDanJuJinE", "EdtYinSouJinE"})
+        EXPECT_EQ(text(e, amount), "0.00") << amount;
 
     // Enter in the empty customer field looks the customer up; the focus goes on to the order number.
     pickNext(QStringLiteral("DWMC"), QStringLiteral("甲公司"));

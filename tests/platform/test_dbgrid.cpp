@@ -361,3 +361,125 @@ TEST(StrGrid, TitlesOfTheFilledColumnsAndWidthsBack)
 }
 
 } // namespace
+
+namespace {
+
+// A statistic in miniature: a product key with long names, an amount whose total is wider than
+// any row, and a narrow remark column, all at the default widths of their set.
+void FitDefaults(TCols_yq &cols)
+{
+    cols.ColInfos = {Col("SPMC", "商品名称", sjlxWb), Col("JE", "金额", sjlxXs, lxsXianShi, 2),
+                     Col("BZ", "备注", sjlxWb)};
+    cols.ColInfos[0].Lk = 40;
+    cols.ColInfos[1].Lk = 50;
+    cols.ColInfos[2].Lk = 60;
+}
+
+class FittingGrid : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    TClientDataSet cds;
+    TCols_yq cols;
+    TDbGridEh grid;
+
+    void SetUp() override
+    {
+        cds.LoadFromPacket(TDataPacket({{"SPMC", T::ftString}, {"JE", T::ftDecimal}, {"BZ", T::ftString}},
+                                       {{"得力A4复印纸 70克 500张/包", QVariant::fromValue(Dec("861703.25")), "x"},
+                                        {"得力A4复印纸 80克 500张/包", QVariant::fromValue(Dec("861703.30")), ""}}));
+        grid.SetDataSet(&cds);
+        grid.resize(900, 300);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    }
+
+    void Load(const QString &file = {})
+    {
+        LoadDbGrdCols(cols, FitDefaults, file, &grid);
+        cols.FormatCds(cds);
+        SetSumFooter(&grid, {QStringLiteral("JE")});
+        QCoreApplication::processEvents();
+    }
+
+    int col(const char *field) const { return grid.ColumnOfField(QString::fromLatin1(field)); }
+    int shown(const char *field) const { return grid.horizontalHeader()->sectionSize(col(field)); }
+    int textWidth(const QString &text) const { return grid.fontMetrics().horizontalAdvance(text); }
+};
+
+TEST_F(FittingGrid, ColumnsAtTheirDefaultWidthFitTitleValuesAndFooter)
+{
+    Load();
+    // Every value and the total are shown whole; the key tells the two products apart.
+    EXPECT_GT(shown("SPMC"), textWidth(QStringLiteral("得力A4复印纸 80克 500张/包")));
+    EXPECT_GT(shown("JE"), textWidth(QStringLiteral("1723406.55")));
+    EXPECT_EQ(grid.FooterText(col("JE")), QStringLiteral("1723406.55"));
+    // A column wider than its content gives the room back, down to its title.
+    EXPECT_LT(shown("BZ"), 60);
+    EXPECT_GE(shown("BZ"), grid.horizontalHeader()->sectionSizeHint(col("BZ")));
+    // The column set keeps the default widths: a fitted width is not the user's.
+    const QVector<TGridColWidth_yq> layout = grid.ColumnLayout();
+    ASSERT_EQ(layout.size(), 3);
+    EXPECT_EQ(layout[0].Width, 40);
+    EXPECT_EQ(layout[1].Width, 50);
+
+    // New rows refit; nothing grows past the limit.
+    cds.Append();
+    cds.FieldByName(QStringLiteral("SPMC")).SetAsString(QString(300, u'长'));
+    cds.Post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown("SPMC"), TDbGridEh::MaxFitWidth);
+}
+
+TEST_F(FittingGrid, SavedAndDraggedWidthsStay)
+{
+    // A width the user saved is kept as it is.
+    TCols_yq saved;
+    FitDefaults(saved);
+    saved.ColInfos[0].Lk = 70;
+    const QString file = dir.filePath(QStringLiteral("tj.db"));
+    ASSERT_TRUE(saved.SaveToFile(file));
+    Load(file);
+    EXPECT_EQ(shown("SPMC"), 70);
+    EXPECT_GT(shown("JE"), 50);
+
+    // Dragged by the user: the column stops fitting and the set takes the new width.
+    grid.horizontalHeader()->resizeSection(col("JE"), 45);
+    cds.Append();
+    cds.FieldByName(QStringLiteral("JE")).SetAsDecimal(Dec("99999999.99"));
+    cds.Post();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown("JE"), 45);
+    SetColSortandWidthFromDbGrd(cols, &grid);
+    EXPECT_EQ(cols.ColInfos[cols.IndexOfDbZdm(QStringLiteral("JE"))].Lk, 45);
+}
+
+TEST_F(FittingGrid, DoubleClickOnATitlesEdgeFitsThatColumn)
+{
+    TCols_yq saved;
+    FitDefaults(saved);
+    saved.ColInfos[0].Lk = 35;
+    saved.ColInfos[1].Lk = 30;
+    const QString file = dir.filePath(QStringLiteral("tj.db"));
+    ASSERT_TRUE(saved.SaveToFile(file));
+    Load(file);
+    grid.SetFrozenCols(1);
+    ASSERT_EQ(shown("JE"), 30);
+
+    QHeaderView *h = grid.horizontalHeader();
+    const QPoint edge(h->sectionViewportPosition(col("JE")) + h->sectionSize(col("JE")) - 1, h->height() / 2);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, edge);
+    // The total in the footer decides, though no row is as wide.
+    EXPECT_GT(shown("JE"), textWidth(QStringLiteral("1723406.55")));
+    SetColSortandWidthFromDbGrd(cols, &grid);
+    EXPECT_EQ(cols.ColInfos[cols.IndexOfDbZdm(QStringLiteral("JE"))].Lk, shown("JE"));
+
+    // The same on a frozen column's title.
+    QHeaderView *fh = grid.FrozenView()->horizontalHeader();
+    const QPoint frozenEdge(fh->sectionViewportPosition(col("SPMC")) + fh->sectionSize(col("SPMC")) - 1,
+                            fh->height() / 2);
+    QTest::mouseDClick(fh->viewport(), Qt::LeftButton, {}, frozenEdge);
+    EXPECT_GT(shown("SPMC"), textWidth(QStringLiteral("得力A4复印纸 80克 500张/包")));
+}
+
+} // namespace

@@ -283,6 +283,67 @@ TEST(Fill, SummaryAtThePageBottomAndOverlayOnEveryPage)
     EXPECT_EQ(doc.pages[0].items.last().element, QStringLiteral("Stamp"));
 }
 
+TEST(Fill, TotalsWithoutAFormatShowAsTheirField)
+{
+    // Quantities in three places: their totals too, unless the element says otherwise.
+    Template t = smallPage();
+    t.bands = {band(BandKind::Data, 5, {text("Row", 0, 0, 80, 5, "[从表.JE]")}, "从表"),
+               band(BandKind::DataFooter, 5,
+                    {text("Sum", 0, 0, 20, 5, "[SUM(从表.JE, band)]"), text("Max", 20, 0, 20, 5, "[MAX(从表.JE)]"),
+                     text("Count", 40, 0, 20, 5, "[COUNT(从表.JE)]"), text("Own", 60, 0, 20, 5, "[SUM(从表.JE)]")})};
+    t.bands[1].elements[3].format = QStringLiteral("0.##");
+    ReportData d = lines(3);
+    d.sets[0].setDisplayFormat(QStringLiteral("JE"), QStringLiteral("0.000"));
+    Document doc;
+    ASSERT_TRUE(fillReport(t, d, doc));
+    EXPECT_EQ(texts(doc, "Row"), (QStringList{"1.000", "2.000", "3.000"}));
+    EXPECT_EQ(texts(doc, "Sum"), QStringList{"6.000"});
+    EXPECT_EQ(texts(doc, "Max"), QStringList{"3.000"});
+    EXPECT_EQ(texts(doc, "Count"), QStringList{"3"});
+    EXPECT_EQ(texts(doc, "Own"), QStringList{"6"});
+}
+
+TEST(Fill, ANotesClosingNeverGoesAloneOntoAPage)
+{
+    // Body 10..90: a 5 mm column header, 10 mm rows, a 10 mm total and a summary (signatures).
+    const struct
+    {
+        const char *what;
+        double title;
+        int rows;
+        double summary;
+        QVector<int> rowsPerPage;
+        int closingPage;
+    } cases[] = {
+        {"everything fits on one page", 0, 3, 20, {3}, 0},
+        {"the summary would be alone: the last row goes over", 0, 5, 20, {4, 1}, 1},
+        {"the total would be alone too", 0, 7, 20, {6, 1}, 1},
+        {"a closing too tall for any page is not helped by moving a row", 0, 5, 80, {5, 0}, 1},
+        {"the only row of a page stays where it is", 55, 1, 20, {1, 0}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Template t = smallPage();
+        t.bands = {band(BandKind::ReportTitle, c.title, {}),
+                   band(BandKind::ColumnHeader, 5, {text("Head", 0, 0, 80, 5, "名称")}),
+                   band(BandKind::Data, 10, {text("Row", 0, 0, 80, 10, "[从表.SPMC]")}, "从表"),
+                   band(BandKind::DataFooter, 10, {text("Total", 0, 0, 80, 10, "[SUM(从表.JE)]")}),
+                   band(BandKind::Summary, c.summary, {text("Sign", 0, 0, 80, 5, "签字")})};
+        Document doc;
+        ASSERT_TRUE(fillReport(t, lines(c.rows), doc));
+        ASSERT_EQ(doc.pages.size(), c.rowsPerPage.size());
+        for (int p = 0; p < doc.pages.size(); ++p) {
+            EXPECT_EQ(byPage(doc, "Row")[p].size(), c.rowsPerPage[p]) << "page " << p + 1;
+            EXPECT_EQ(byPage(doc, "Sign")[p].size(), p == c.closingPage ? 1 : 0) << "page " << p + 1;
+        }
+        // The total goes with the last row.
+        int last = int(c.rowsPerPage.size()) - 1;
+        while (last > 0 && c.rowsPerPage[last] == 0)
+            --last;
+        EXPECT_EQ(byPage(doc, "Total")[last].size(), 1);
+    }
+}
+
 TEST(Fill, BarCodesEncodeTheirDataAndRefuseWhatTheyCannot)
 {
     Template t = smallPage();

@@ -91,6 +91,10 @@ TEST_F(BaoBiaoTemplates, EachKindPrintsItsRowsTotalsAndConditions)
         TClientDataSet rows;
         load(kind, t, rows);
         ASSERT_FALSE(rows.IsEmpty());
+        // Note numbers as the default rule makes them, not the fixture's short ones.
+        const int number = rows.FieldIndex(QStringLiteral("djbh"));
+        for (int r = 0; number >= 0 && r < rows.RecordCount(); ++r)
+            rows.SetCellValue(r, number, QStringLiteral("No.2011030300%1").arg(r + 1));
 
         rpt::ReportData data;
         for (const rpt::DataSet &set : BaoBiaoDataSets(*info, rows, conditions))
@@ -112,6 +116,15 @@ TEST_F(BaoBiaoTemplates, EachKindPrintsItsRowsTotalsAndConditions)
             ASSERT_TRUE(rpt::fillReport(tpl, data, doc));
             for (const rpt::Problem &p : doc.problems)
                 ADD_FAILURE() << file.toStdString() << " " << p.element.toStdString() << ": " << p.message.toStdString();
+            // Every cell keeps its padding free: nothing runs into its side borders.
+            for (const rpt::Page &page : doc.pages)
+                for (const rpt::PageItem &item : page.items)
+                    if (item.kind == rpt::PageItem::Kind::Text && item.rotation == 0
+                        && (item.frame.left || item.frame.right))
+                        for (const rpt::TextLine &line : item.lines)
+                            EXPECT_LE(line.width, item.rect.width() - 2 * item.padding + 0.01)
+                                << file.toStdString() << " " << item.element.toStdString() << ": "
+                                << line.text.toStdString();
             const QString pdf = out.filePath(kind + QStringLiteral(".pdf"));
             ASSERT_TRUE(rpt::exportPdf(doc, pdf, &reason)) << reason.toStdString();
             const QString text = pdfText(pdf);

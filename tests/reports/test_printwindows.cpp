@@ -311,6 +311,8 @@ TEST_F(PrintWindows, ExportsReportAFolderThatCannotBeWritten)
         EXPECT_EQ(visible, (QStringList{"保存Xls格式(需要安装Excel)", "保存XML格式(无需安装Excel)", "保存JPG图像格式",
                                         "保存HTML网页格式", "保存RTF富文本格式"}));
         actions[0]->trigger();
+        // The note's number is the name offered.
+        EXPECT_EQ(ui->offeredFiles.value(0), QStringLiteral("SHD-0001.xlsx"));
         EXPECT_EQ(ui->tiShi.size(), 1);
         EXPECT_TRUE(ui->tiShi.value(0).startsWith(QStringLiteral("导出失败："))) << ui->tiShi.value(0).toStdString();
         actions[4]->trigger(); // HTML, the extension added
@@ -318,6 +320,11 @@ TEST_F(PrintWindows, ExportsReportAFolderThatCannotBeWritten)
     });
     print(QStringLiteral("n1"), false);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("送货单.html")});
+    // A file of the user's like any other, not a temporary file's 0600.
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("送货单.html"))).permissions(), QFileInfo(plain).permissions());
 }
 
 TEST_F(PrintWindows, ABrokenTemplateIsReportedAndNeverOpenedInTheDesigner)
@@ -330,13 +337,17 @@ TEST_F(PrintWindows, ABrokenTemplateIsReportedAndNeverOpenedInTheDesigner)
     f.close();
     chooseTemplate(*ui, QStringLiteral("坏的"), "btn3");
     ui->onModal([&](QWidget *w) {
+        // Nothing to save from an empty preview: said, and no save dialog.
+        for (QAction *a : ctl<QMenu>(w, "pm1")->actions())
+            if (a->text() == QStringLiteral("保存JPG图像格式"))
+                a->trigger();
         click(w, "btn3"); // no designer opens (no modal is queued for one)
         click(w, "btn2");
         return 0;
     });
     print(QStringLiteral("n1"), false);
     const QString message = QStringLiteral("载入模板文件失败！请重试。错误号：200909051434");
-    EXPECT_EQ(ui->tiShi, (QStringList{message, message, message}));
+    EXPECT_EQ(ui->tiShi, (QStringList{message, QStringLiteral("报表没有内容可以导出"), message, message}));
     QFile again(broken);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("<report version=\"1\"><band kind=\"data\">"));

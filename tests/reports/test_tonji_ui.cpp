@@ -29,6 +29,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -644,6 +645,27 @@ TEST_F(TonJiUi, OverallStatisticsCompareNamesUpperCased)
     EXPECT_EQ(w->Chart()->SeriesCount(), 6);
 }
 
+TEST_F(TonJiUi, GenerateStaysInSightOnALowScreen)
+{
+    // Every section shown, in a main window of 1280 x 800 and a lower one.
+    for (const int height : {800, 700}) {
+        SCOPED_TRACE(height);
+        main->resize(1280, height);
+        auto *w = open<TFrmXiaoSouTonJiBase>("N23");
+        ASSERT_TRUE(w);
+        w->showMaximized();
+        QCoreApplication::processEvents();
+        auto *generate = ctl<QPushButton>(w, "btn5");
+        EXPECT_EQ(generate->visibleRegion().boundingRect(), generate->rect());
+        // The last condition can still be reached.
+        auto *last = ctl<QWidget>(w, "productByCategory");
+        ctl<QScrollArea>(w, "conditionScroll")->ensureWidgetVisible(last);
+        EXPECT_EQ(last->visibleRegion().boundingRect(), last->rect());
+        w->close();
+        QCoreApplication::processEvents();
+    }
+}
+
 TEST_F(TonJiUi, SavesTheListAsAWorkbook)
 {
     auto *w = open<TFrmXiaoSouTonJiBase>("N23");
@@ -653,7 +675,14 @@ TEST_F(TonJiUi, SavesTheListAsAWorkbook)
     const QString file = folder->path() + QStringLiteral("/客户.xls");
     ui->answerSaveFile(file);
     click(w, "btn4");
-    EXPECT_TRUE(QFileInfo(folder->path() + QStringLiteral("/客户.xlsx")).size() > 0);
+    // The name offered says what it is; the file is the user's like any other (not 0600).
+    EXPECT_EQ(ui->offeredFiles.value(0), "销售明细情况客户报表 2011-03-01至2011-03-31.xlsx");
+    const QFileInfo saved(folder->path() + QStringLiteral("/客户.xlsx"));
+    EXPECT_TRUE(saved.size() > 0);
+    QFile plain(folder->path() + QStringLiteral("/plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    EXPECT_EQ(saved.permissions(), QFileInfo(plain).permissions());
 }
 
 } // namespace

@@ -40,8 +40,9 @@ ScriptedUi::ScriptedUi()
         value = *answer;
         return true;
     };
-    host.saveFileName = [this](const QString &title, const QString &, const QString &) {
+    host.saveFileName = [this](const QString &title, const QString &, const QString &fileName) {
         shown.append(QStringLiteral("保存:") + title);
+        offeredFiles.append(fileName);
         if (fSaveFiles.empty()) {
             ADD_FAILURE() << "unexpected save dialog: " << title.toStdString();
             return QString();

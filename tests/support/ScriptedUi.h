@@ -31,6 +31,8 @@ public:
     // The texts of information boxes alone, and of error boxes alone.
     QStringList tiShi;
     QStringList errors;
+    // The file names save dialogs offered, in order.
+    QStringList offeredFiles;
 
     void answerQueRen(bool yes) { fQueRen.push_back(yes); }
     // std::nullopt cancels; otherwise the text is typed and OK pressed.

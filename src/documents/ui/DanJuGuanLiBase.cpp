@@ -410,13 +410,13 @@ void TFrmDanJuGuanLiBase::DuRuIniZhi()
     if (ZbzdSetPro)
         ZbzdSetPro(Zbzd);
     Zbzd.SetFromFile(ColFile("_db1.db"));
-    FillDbgrdCol(Zbzd, DbGrdEhZb);
+    FillDbgrdCol(Zbzd, DbGrdEhZb, ZbzdSetPro);
     pnl6->ShowSortType(Zbzd.SortType);
     if (!CSt.isEmpty()) {
         if (CbzdSetPro)
             CbzdSetPro(Cbzd);
         Cbzd.SetFromFile(ColFile("_db2.db"));
-        FillDbgrdCol(Cbzd, DbGrdEhCb);
+        FillDbgrdCol(Cbzd, DbGrdEhCb, CbzdSetPro);
     }
     fList->SetRecordInAPage(ReadIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, kDefaultPageSize));
 }
@@ -881,7 +881,7 @@ void TFrmDanJuGuanLiBase::HeaderColumns()
     SetColSortandWidthFromDbGrd(Zbzd, DbGrdEhZb);
     if (!ColInfoSet(this, Zbzd, Xs))
         return;
-    FillDbgrdCol(Zbzd, DbGrdEhZb);
+    FillDbgrdCol(Zbzd, DbGrdEhZb, ZbzdSetPro);
     SetDbGrd1Caption();
 }
 
@@ -890,7 +890,7 @@ void TFrmDanJuGuanLiBase::LineColumns()
     SetColSortandWidthFromDbGrd(Cbzd, DbGrdEhCb);
     if (!ColInfoSet(this, Cbzd, Xs))
         return;
-    FillDbgrdCol(Cbzd, DbGrdEhCb);
+    FillDbgrdCol(Cbzd, DbGrdEhCb, CbzdSetPro);
     if (fCdsCb->Active())
         SetHeJiRow();
 }

@@ -333,9 +333,7 @@ bool TFrmSonHuoDanXinXi::ChuShiUi()
     ApplyWldw();
     ApplyWuLiu();
     dtpYeWuRiQi->setDate(Clock::Today());
-    EdtYuSuFeiYon->setText(QStringLiteral("0"));
-    EdtYouHuiJinE->setText(QStringLiteral("0"));
-    EdtYiSouJinE->setText(QStringLiteral("0"));
+    ClearAmounts();
     UpdateTotals();
     EdtKeHuMin->setFocus();
     EdtJinSouRen->setText(User.Name);
@@ -447,6 +445,13 @@ void TFrmSonHuoDanXinXi::ExecuteCmd(const TCommandInfo &cmd)
     for (QLineEdit *e : {EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
         e->setText(FormatXiaoSu(XtszInfo.JinEXiaoSu, NumberOrZero(e->text())));
     UpdateTotals();
+}
+
+void TFrmSonHuoDanXinXi::ClearAmounts()
+{
+    // Zero as a saved note shows it ("0.00"), not a bare "0".
+    for (QLineEdit *e : {EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
+        e->setText(FormatXiaoSu(XtszInfo.JinEXiaoSu, Decimal()));
 }
 
 void TFrmSonHuoDanXinXi::UpdateTotals()
@@ -776,8 +781,7 @@ void TFrmSonHuoDanXinXi::DelSelfText()
     TFrmDanJuXinXiBase::DelSelfText();
     StrGrd1->ClearCells();
     // The next note starts as the first did: amounts at 0, the grid at its first cell.
-    for (QLineEdit *e : {EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
-        e->setText(QStringLiteral("0"));
+    ClearAmounts();
     UpdateTotals();
     if (StrGrd1->rowCount() > 0 && fLie.SpMc >= 0)
         StrGrd1->setCurrentCell(0, fLie.SpMc + 1);

@@ -46,6 +46,7 @@ private:
     // Rounds a row's price and quantity to their places and works out its amount.
     void RecalcGridRow(int row);
     void UpdateTotals();
+    void ClearAmounts();
     void ApplyWldw();
     void ApplyWuLiu();
     void GridEnter();

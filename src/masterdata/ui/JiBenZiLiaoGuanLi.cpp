@@ -214,7 +214,7 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     connect(btn5, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::addRecord);
     connect(btn6, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::modifyRecord);
     connect(btn7, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::deleteRecord);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, windowTitle()); });
 
     pnl3 = new TSearchBar(tlb1);
     tlb1->addWidget(pnl3);
@@ -498,7 +498,7 @@ void TFrmJiBenZiLiaoGuanLiBase::columnSettings()
     SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
     if (!ColInfoSet(this, Lbzd, Xs))
         return;
-    FillDbgrdCol(Lbzd, DbGrdEh1);
+    FillDbgrdCol(Lbzd, DbGrdEh1, LbzdSetPro);
     SetDbGrd1Caption();
 }
 

@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "reports/BaoBiaoDaYin.h"
+#include "reports/TonJiTiaoJian.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
 #include "reports/ui/TonJiParts.h"
 
@@ -34,6 +35,11 @@ void TFrmBaoBiaoDaYinBase::AddDataSets(rpt::ReportData &data)
     TFrmDaYinBase::AddDataSets(data);
     for (const rpt::DataSet &set : BaoBiaoDataSets(*fInfo, *Cds1, CdsTonJiTiaoJian->ToPacket()))
         data.setDataSet(set);
+}
+
+QString TFrmBaoBiaoDaYinBase::ExportName() const
+{
+    return TiaoJianFileName(MuBanMin, CdsTonJiTiaoJian->ToPacket());
 }
 
 TFrmBaoBiaoDaYinBase *NewBaoBiaoDaYin(const QString &templateKind, QWidget *owner)

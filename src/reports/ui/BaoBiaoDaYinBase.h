@@ -25,6 +25,7 @@ protected:
     bool SetZhi() override { return true; }
     void FormShow() override;
     void AddDataSets(rpt::ReportData &data) override;
+    QString ExportName() const override;
 
     const TBaoBiaoDaYinInfo *fInfo = nullptr; // set by FuChuZhi
 };

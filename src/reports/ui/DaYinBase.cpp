@@ -1,6 +1,7 @@
 #include "reports/ui/DaYinBase.h"
 
 #include "common/Common.h"
+#include "common/UserFiles.h"
 #include "common/UiHost.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
@@ -213,6 +214,10 @@ bool TFrmDaYinBase::prepare()
     options.progress = [&progress](int, int page) { return progress.step(page, 0); };
     if (!rpt::fillReport(fTemplate, ReportData(), *doc, options))
         return false;
+    // The name a PDF printed from here is offered under, and the print job's name.
+    const QString name = ExportName();
+    if (!name.isEmpty())
+        doc->title = name;
     fDocument = doc;
     return true;
 }
@@ -282,11 +287,18 @@ void TFrmDaYinBase::zoomChanged()
     frxprvw1->setFocus();
 }
 
+QString TFrmDaYinBase::ExportName() const
+{
+    return FileNameFromText(MuBanMin);
+}
+
 void TFrmDaYinBase::exportAs(const QString &extension, const QString &filter)
 {
-    if (!fDocument)
+    if (!fDocument || fDocument->pages.isEmpty()) {
+        ShowTiShi(QStringLiteral("报表没有内容可以导出"));
         return;
-    const QString base = MuBanMin.isEmpty() ? fDocument->title : MuBanMin;
+    }
+    const QString base = fDocument->title.isEmpty() ? QStringLiteral("报表") : fDocument->title;
     QString file = CurrentUiHost().saveFileName(QStringLiteral("导出文件"), filter, base + u'.' + extension);
     if (file.isEmpty())
         return;

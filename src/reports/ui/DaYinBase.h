@@ -64,6 +64,9 @@ protected:
     virtual void FormShow();
     // Adds the window's own data sets to the ones the template sees.
     virtual void AddDataSets(rpt::ReportData &data);
+    // What the printed report is called in the files it is saved as (no extension): the template's
+    // name here; a note's number, a statistic's title and period in the windows that know them.
+    virtual QString ExportName() const;
 
     void showEvent(QShowEvent *event) override;
 

@@ -1,6 +1,7 @@
 #include "reports/ui/DanJuDaYinBase.h"
 
 #include "common/Common.h"
+#include "common/UserFiles.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "data/SuJuMuKuai.h"
@@ -62,6 +63,13 @@ rpt::Value TFrmDanJuDaYinBase::FrxRpt1UserFunction(const QString &MethodName, co
     else if (name == QStringLiteral("f最少打印行").toUpper())
         fFunResult = rpt::Value::integer(SEdtedt1->value());
     return fFunResult;
+}
+
+QString TFrmDanJuDaYinBase::ExportName() const
+{
+    const int number = CdsZb->FieldIndex(QStringLiteral("djbh"));
+    const QString text = number >= 0 && CdsZb->RecordCount() > 0 ? CdsZb->Value(0, number).toString() : QString();
+    return text.trimmed().isEmpty() ? TFrmDaYinBase::ExportName() : FileNameFromText(text);
 }
 
 void TFrmDanJuDaYinBase::AddDataSets(rpt::ReportData &data)

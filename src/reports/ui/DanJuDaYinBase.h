@@ -30,6 +30,7 @@ protected:
     bool SetZhi() override;
     void FormShow() override;
     void AddDataSets(rpt::ReportData &data) override;
+    QString ExportName() const override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -82,7 +82,9 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
     connect(btn2, &QToolButton::clicked, this, &TFrmDanJuTonJiBase::columnSettings);
     connect(btn3, &QToolButton::clicked, this,
             [this] { RequestReportPrint(this, DanJuMuBanName, *fCdsZb, *fCdsTiaoJian); });
-    connect(btn4, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
+    connect(btn4, &QToolButton::clicked, this, [this] {
+        SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, TiaoJianFileName(windowTitle(), fCdsTiaoJian->ToPacket()));
+    });
     connect(btn22, &QPushButton::clicked, this, &TFrmDanJuTonJiBase::sortSettings);
     connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmDanJuTonJiBase::titleClicked);
 }
@@ -196,7 +198,7 @@ void TFrmDanJuTonJiBase::columnSettings()
     SetColSortandWidthFromDbGrd(Zbzd, DbGrdEh1);
     if (!ColInfoSet(this, Zbzd, Xs))
         return;
-    FillDbgrdCol(Zbzd, DbGrdEh1);
+    FillDbgrdCol(Zbzd, DbGrdEh1, ZbzdSetPro);
     SetSortMarks(DbGrdEh1, Zbzd);
     if (!fSqlTiaoJian.isEmpty())
         SetJieGuoCap();

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -49,13 +51,36 @@ QDateEdit *DateEdit(QWidget *parent, const char *name)
     return d;
 }
 
+// Shows its whole content where there is room for it, and scrolls it where there is not.
+class TConditionScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const QSize content = widget() ? widget()->sizeHint() : QSize();
+        return content + QSize(2 * frameWidth() + verticalScrollBar()->sizeHint().width(), 2 * frameWidth());
+    }
+};
+
 } // namespace
 
 TTonJiTiaoJianPanel::TTonJiTiaoJianPanel(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("pnlTiaoJian"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(6, 6, 6, 6);
+    outer->setSpacing(6);
+    // On a low screen the conditions scroll and "生成报表" stays in sight below them.
+    auto *scroll = new TConditionScroll(this);
+    scroll->setObjectName(QStringLiteral("conditionScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    auto *content = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
 
     auto *period = new QGridLayout;
@@ -115,18 +140,22 @@ TTonJiTiaoJianPanel::TTonJiTiaoJianPanel(QWidget *parent) : QWidget(parent)
     layout->addWidget(BuildSection(fSections[Product], "product", QStringLiteral("商品资料"), QStringLiteral("商品"),
                                    QStringLiteral("商品分类"), true));
 
+    scroll->setWidget(content);
+    scroll->setMinimumWidth(scroll->sizeHint().width());
+    outer->addWidget(scroll);
+
     // "生成报表" sits 20 pixels below the last section shown.
-    layout->addSpacing(14);
+    outer->addSpacing(8);
     fVoidNote = new QLabel(QStringLiteral("已作废的单据不列入统计"), this);
     fVoidNote->setObjectName(QStringLiteral("voidNote"));
     fVoidNote->setStyleSheet(QStringLiteral("color: #c00000;"));
-    layout->addWidget(fVoidNote);
+    outer->addWidget(fVoidNote);
     btn5 = new QPushButton(QStringLiteral("生成报表"), this);
     btn5->setObjectName(QStringLiteral("btn5"));
     btn5->setDefault(true);
     btn5->setMinimumHeight(30);
-    layout->addWidget(btn5);
-    layout->addStretch(1);
+    outer->addWidget(btn5);
+    outer->addStretch(1);
     // Enter in a name field produces the list, as the button does.
     for (Section &s : fSections)
         for (QLineEdit *e : {s.name, s.model})
@@ -236,6 +265,9 @@ void TTonJiTiaoJianPanel::SetPeriodList(TPeriodList list, const QString &startIt
 void TTonJiTiaoJianPanel::SetSectionVisible(TSection section, bool visible)
 {
     fSections[section].box->setVisible(visible);
+    // The scrolled conditions ask for the room they need now.
+    if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("conditionScroll")))
+        scroll->updateGeometry();
 }
 
 bool TTonJiTiaoJianPanel::SectionVisible(TSection section) const

@@ -120,7 +120,9 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
     connect(fPanel->GenerateButton(), &QPushButton::clicked, this, &TFrmXiaoSouTonJiBase::produce);
     connect(btn3, &QToolButton::clicked, this,
             [this] { RequestReportPrint(this, DanJuMuBanName, *fCdsZb, *fCdsTiaoJian); });
-    connect(btn4, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel); });
+    connect(btn4, &QToolButton::clicked, this, [this] {
+        SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, TiaoJianFileName(windowTitle(), fCdsTiaoJian->ToPacket()));
+    });
 }
 
 void TFrmXiaoSouTonJiBase::ChuShiZhi()
