@@ -512,6 +512,65 @@ QString updateSql(const TImportPlan &plan, const TImportRow &row, const QString 
            + QStringLiteral(" where id = ") + QuotedStr(row.ExistingId);
 }
 
+// Statements run a few hundred at a time as one block: the engine compiles a block of inserts
+// for a fraction of what as many statements one by one cost, which is most of an import's time.
+class StatementBatch
+{
+public:
+    explicit StatementBatch(QSqlDatabase db) : fDb(std::move(db)) {}
+
+    // Adds a statement of a sheet row; runs the block first when the statement would not fit.
+    // False with the failing row and the database's reason.
+    bool add(const QString &sql, int sheetRow, int &failedRow, QString &error)
+    {
+        const qsizetype bytes = sql.toUtf8().size() + 2;
+        if ((fBytes + bytes > kMaxBlockBytes || fSqls.size() == kMaxBlockStatements) && !flush(failedRow, error))
+            return false;
+        fSqls << sql;
+        fRows << sheetRow;
+        fBytes += bytes;
+        return true;
+    }
+
+    bool flush(int &failedRow, QString &error)
+    {
+        if (fSqls.isEmpty())
+            return true;
+        QSqlQuery q(fDb);
+        const bool ok = fSqls.size() == 1 ? q.exec(fSqls[0])
+                                          : q.exec(QStringLiteral("execute block as begin\n") + fSqls.join(QStringLiteral(";\n"))
+                                                   + QStringLiteral(";\nend"));
+        if (!ok) {
+            // A block fails whole and leaves nothing behind: its statements one by one find the
+            // row to name.
+            error = SqlErrorText(q.lastError());
+            failedRow = fRows.value(0);
+            for (int i = 0; i < fSqls.size(); ++i)
+                if (!q.exec(fSqls[i])) {
+                    error = SqlErrorText(q.lastError());
+                    failedRow = fRows[i];
+                    break;
+                }
+            WriteErrLog(error, AppInfo.LogFile, ErrImport);
+            return false;
+        }
+        fSqls.clear();
+        fRows.clear();
+        fBytes = 0;
+        return true;
+    }
+
+private:
+    // A statement may be 64 KB long; the block's frame and a margin fit in the rest.
+    static constexpr qsizetype kMaxBlockBytes = 60000;
+    // Each statement names its table once more, and a block may name 256 at most.
+    static constexpr qsizetype kMaxBlockStatements = 200;
+    QSqlDatabase fDb;
+    QStringList fSqls;
+    QVector<int> fRows;
+    qsizetype fBytes = 0;
+};
+
 // The opening-balance notes' date when none was chosen: the day before the first note that is no
 // opening balance itself, or yesterday in books without notes.
 bool defaultOpeningDate(QSqlDatabase db, QDate &date, QString &reason)
@@ -570,6 +629,10 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
         }
         return false;
     };
+    const auto cancelled = [&] {
+        reason = QStringLiteral("导入已取消，没有写入任何数据。");
+        return false;
+    };
     {
         TransactionGuard tx(db);
         if (!tx.isOpen())
@@ -578,16 +641,14 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
         if (categoryField >= 0 && plan.Mapping.value(categoryField, -1) >= 0 && !categories.load(error))
             return failed(QStringLiteral("读取分类失败！") + error, error);
 
-        QDate openingDate = options.OpeningDate;
-        TBianHaoGuiZeInfo rule;
-        bool haveRule = false;
-        QSqlQuery q(db);
+        // The records, in blocks; then the notes, which need their partners written.
+        StatementBatch batch(db);
+        QVector<int> withBalance;
         for (int i = 0; i < total; ++i) {
             const TImportRow &row = plan.Rows[i];
-            const QString where = QStringLiteral("第%1行：").arg(row.SheetRow);
             QString lbbh;
             if (categoryField >= 0 && !categories.resolve(CategoryPath(row.Values[categoryField]), lbbh, error))
-                return failed(where + QStringLiteral("建立分类失败！") + error, error);
+                return failed(QStringLiteral("第%1行：建立分类失败！").arg(row.SheetRow) + error, error);
             QString sql;
             if (row.ExistingId.isEmpty()) {
                 sql = insertSql(plan, row, Clock::NewKey(), lbbh);
@@ -598,43 +659,49 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
             } else {
                 ++result.Skipped;
             }
-            if (!sql.isEmpty() && !q.exec(sql)) {
-                error = SqlErrorText(q.lastError());
-                return failed(where + ZiLiaoSaveFailMessage(error), error + QStringLiteral(" sql: ") + sql);
-            }
-            const Decimal balance =
-                balanceField >= 0 ? Decimal::parse(row.Values[balanceField]).value_or(Decimal()) : Decimal();
-            if (!balance.isZero()) {
-                if (!openingDate.isValid() && !defaultOpeningDate(db, openingDate, error))
-                    return failed(QStringLiteral("读取单据日期失败！") + error, error);
-                if (!haveRule) {
-                    if (!GetBianHaoGuiZe(db, notesCmd.Par1.toString(), rule))
-                        return failed(QStringLiteral("取得编号规则失败！"), {});
-                    rule.QianZui = kOpeningPrefix;
-                    haveRule = true;
-                }
-                TSonHuoDanZb zb;
-                zb.Khmc = row.Values[0];
-                zb.Jsr = operatorName;
-                zb.Djje = zb.Yinsje = balance.toString();
-                zb.Bz = kOpeningRemark;
-                zb.Ywrq = openingDate;
-                QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), {}, zb,
-                                                    operatorName, {}, {}, {}, XtszInfo.JinEXiaoSu);
-                // Audited at once: a balance brought forward is not open to editing.
-                sqls << QStringLiteral("update shdzb set sh = ") + QuotedStr(operatorName)
-                            + QStringLiteral(", shsj = current_timestamp, ysh = 1 where lsh = ") + QuotedStr(kLshPlaceholder);
-                std::optional<QStringList> noRefresh;
-                QString lsh;
-                if (!SaveNewNoteIn(db, sqls, noRefresh, rule, notesCmd.Par1.toString(), lsh, error))
-                    return failed(where + DanJuSaveError(error), error);
-                notesCmd.Par2 = openingDate.year();
-                ++result.OpeningNotes;
-            }
-            if (progress && ((i + 1) % 200 == 0 || i + 1 == total) && !progress(i + 1, total)) {
-                reason = QStringLiteral("导入已取消，没有写入任何数据。");
-                return false;
-            }
+            int failedRow = 0;
+            if (!sql.isEmpty() && !batch.add(sql, row.SheetRow, failedRow, error))
+                return failed(QStringLiteral("第%1行：").arg(failedRow) + ZiLiaoSaveFailMessage(error), error);
+            if (balanceField >= 0 && !Decimal::parse(row.Values[balanceField]).value_or(Decimal()).isZero())
+                withBalance << i;
+            if (progress && ((i + 1) % 200 == 0 || i + 1 == total) && !progress(i + 1, total + int(withBalance.size())))
+                return cancelled();
+        }
+        int failedRow = 0;
+        if (!batch.flush(failedRow, error))
+            return failed(QStringLiteral("第%1行：").arg(failedRow) + ZiLiaoSaveFailMessage(error), error);
+
+        QDate openingDate = options.OpeningDate;
+        if (!withBalance.isEmpty() && !openingDate.isValid() && !defaultOpeningDate(db, openingDate, error))
+            return failed(QStringLiteral("读取单据日期失败！") + error, error);
+        TBianHaoGuiZeInfo rule;
+        if (!withBalance.isEmpty()) {
+            if (!GetBianHaoGuiZe(db, notesCmd.Par1.toString(), rule))
+                return failed(QStringLiteral("取得编号规则失败！"), {});
+            rule.QianZui = kOpeningPrefix;
+            notesCmd.Par2 = openingDate.year();
+        }
+        for (int n = 0; n < withBalance.size(); ++n) {
+            const TImportRow &row = plan.Rows[withBalance[n]];
+            TSonHuoDanZb zb;
+            zb.Khmc = row.Values[0];
+            zb.Jsr = operatorName;
+            zb.Djje = zb.Yinsje = Decimal::parse(row.Values[balanceField]).value_or(Decimal()).toString();
+            zb.Bz = kOpeningRemark;
+            zb.Ywrq = openingDate;
+            QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), {}, zb,
+                                                operatorName, {}, {}, {}, XtszInfo.JinEXiaoSu);
+            // Audited at once: a balance brought forward is not open to editing.
+            sqls << QStringLiteral("update shdzb set sh = ") + QuotedStr(operatorName)
+                        + QStringLiteral(", shsj = current_timestamp, ysh = 1 where lsh = ") + QuotedStr(kLshPlaceholder);
+            std::optional<QStringList> noRefresh;
+            QString lsh;
+            if (!SaveNewNoteIn(db, sqls, noRefresh, rule, notesCmd.Par1.toString(), lsh, error))
+                return failed(QStringLiteral("第%1行：").arg(row.SheetRow) + DanJuSaveError(error), error);
+            ++result.OpeningNotes;
+            const int done = total + n + 1;
+            if (progress && (done % 200 == 0 || n + 1 == withBalance.size()) && !progress(done, total + int(withBalance.size())))
+                return cancelled();
         }
         result.Categories = categories.Made;
         if (!dm.PublishCommand(db, recordsCmd, std::nullopt, &error)

@@ -249,11 +249,19 @@ TEST_F(MasterImport, AllRowsOrNone)
     EXPECT_EQ(count("select count(*) from spzl"), 0);
     EXPECT_EQ(count("select count(*) from spfl"), 0);
 
+    // A record someone else saved after the check: the database refuses it, the row is named and
+    // the rows before it in the same block go too.
+    p = plan(K::Products, csv(QStringLiteral("名称,型号规格\n甲,1\n乙,2\n丙,3\n")));
+    exec({QStringLiteral("insert into spzl (id, spmc, xhgg) values ('x', '乙', '2')")});
+    EXPECT_FALSE(run(p, result, reason));
+    EXPECT_EQ(reason, "第3行：数据库中已存在相同记录！");
+    EXPECT_EQ(count("select count(*) from spzl"), 1);
+
     // A plan with a bad row is refused whole.
     p = plan(K::Products, csv(QStringLiteral("名称,单价\n甲,1\n乙,abc\n")));
     EXPECT_FALSE(run(p, result, reason));
     EXPECT_TRUE(reason.contains("有1行数据有误")) << reason.toStdString();
-    EXPECT_EQ(count("select count(*) from spzl"), 0);
+    EXPECT_EQ(count("select count(*) from spzl"), 1);
 
     // The database refuses a late step (the opening note's handler is no employee): the partners
     // written before it go too.
