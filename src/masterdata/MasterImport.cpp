@@ -571,22 +571,41 @@ private:
     qsizetype fBytes = 0;
 };
 
-// The opening-balance notes' date when none was chosen: the day before the first note that is no
-// opening balance itself, or yesterday in books without notes.
+// The first note that is no opening balance itself.
+QString firstNoteDateSql()
+{
+    return QStringLiteral("select min(ywrq) from shdzb where not (bz = ") + QuotedStr(kOpeningRemark)
+           + QStringLiteral(" and djbh starting with ") + QuotedStr(kOpeningPrefix) + QStringLiteral(")");
+}
+
+QDate openingDateBefore(const QVariant &firstNote)
+{
+    const QDate first = firstNote.toDate();
+    return (first.isValid() ? first : Clock::Today()).addDays(-1);
+}
+
 bool defaultOpeningDate(QSqlDatabase db, QDate &date, QString &reason)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select min(ywrq) from shdzb where not (bz = ") + QuotedStr(kOpeningRemark)
-                + QStringLiteral(" and djbh starting with ") + QuotedStr(kOpeningPrefix) + QStringLiteral(")"))) {
+    if (!q.exec(firstNoteDateSql())) {
         reason = SqlErrorText(q.lastError());
         return false;
     }
-    const QDate first = q.next() ? q.value(0).toDate() : QDate();
-    date = (first.isValid() ? first : Clock::Today()).addDays(-1);
+    date = openingDateBefore(q.next() ? q.value(0) : QVariant());
     return true;
 }
 
 } // namespace
+
+bool ReadDefaultOpeningDate(TDm1 &dm, QDate &date)
+{
+    QVector<TDataPacket> data;
+    if (!dm.dmGetSj2({firstNoteDateSql()}, data))
+        return false;
+    const TDataPacket &first = data[0];
+    date = openingDateBefore(first.RecordCount() > 0 ? first.Rows()[0].value(0) : QVariant());
+    return true;
+}
 
 bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options, const QString &operatorName,
                quintptr sender, const TImportProgress &progress, TImportResult &result, QString &reason)

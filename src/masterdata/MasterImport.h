@@ -118,6 +118,10 @@ struct TImportOptions
     QDate OpeningDate;
 };
 
+// The opening-balance notes' date when none is chosen. False when the read failed (the data module
+// told the user).
+bool ReadDefaultOpeningDate(TDm1 &dm, QDate &date);
+
 struct TImportResult
 {
     int Added = 0, Updated = 0, Skipped = 0, Categories = 0, OpeningNotes = 0;

@@ -18,17 +18,6 @@ namespace {
 using Rows = QVector<QStringList>;
 using K = TImportKind;
 
-// The field of a kind by its caption.
-int field(K kind, const QString &caption)
-{
-    const QVector<TImportField> &fields = ImportFields(kind);
-    for (int i = 0; i < fields.size(); ++i)
-        if (fields[i].Caption == caption)
-            return i;
-    ADD_FAILURE() << "no field " << caption.toStdString();
-    return -1;
-}
-
 // Sheet column i feeds field i: rows written in the fields' order.
 QVector<int> identity(K kind)
 {
@@ -312,6 +301,10 @@ TEST_F(MasterImport, OpeningBalancesStartTheCustomerStatement)
         EXPECT_EQ(notes.Value(r, "yisje").toDouble(), 0);
     }
     EXPECT_NE(notes.Value(0, "djbh"), notes.Value(1, "djbh"));
+    // What the window offers next is still the day before the first real note.
+    QDate offered;
+    ASSERT_TRUE(ReadDefaultOpeningDate(*dm, offered));
+    EXPECT_EQ(offered, QDate(2024, 3, 9));
     EXPECT_EQ(notes.Value(0, "khmc").toString(), "新客户");
     EXPECT_EQ(notes.Value(0, "yinsje").toDouble(), 1200.5);
     EXPECT_EQ(notes.Value(1, "djje").toDouble(), 500);

@@ -107,6 +107,7 @@ TFrmImport::TFrmImport(TImportKind kind, quintptr sender, QWidget *parent)
     tblPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tblPreview->setSelectionBehavior(QAbstractItemView::SelectRows);
     tblPreview->verticalHeader()->hide();
+    tblPreview->horizontalHeader()->setStretchLastSection(true);
     main->addWidget(tblPreview, 1);
 
     auto *options = new QHBoxLayout;
@@ -122,15 +123,17 @@ TFrmImport::TFrmImport(TImportKind kind, quintptr sender, QWidget *parent)
     if (kind == TImportKind::Partners) {
         chkOpeningDate = new QCheckBox(QStringLiteral("期初欠款单日期："), this);
         chkOpeningDate->setObjectName(QStringLiteral("chkOpeningDate"));
-        chkOpeningDate->setToolTip(QStringLiteral("不指定时为第一张送货单的前一天"));
-        dtpOpening = new QDateEdit(Clock::Today().addDays(-1), this);
+        QDate before = Clock::Today().addDays(-1);
+        ReadDefaultOpeningDate(*Dm1, before);
+        dtpOpening = new QDateEdit(before, this);
         dtpOpening->setObjectName(QStringLiteral("dtpOpening"));
         dtpOpening->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         dtpOpening->setCalendarPopup(true);
         dtpOpening->setEnabled(false);
         options->addWidget(chkOpeningDate);
         options->addWidget(dtpOpening);
-        options->addWidget(new QLabel(QStringLiteral("（不指定：第一张送货单的前一天）"), this));
+        options->addWidget(new QLabel(
+            QStringLiteral("（不指定：第一张送货单的前一天，%1）").arg(before.toString(QStringLiteral("yyyy-MM-dd"))), this));
         connect(chkOpeningDate, &QCheckBox::toggled, dtpOpening, &QWidget::setEnabled);
     }
     options->addStretch(1);
@@ -154,6 +157,8 @@ TFrmImport::TFrmImport(TImportKind kind, quintptr sender, QWidget *parent)
     connect(cbbSheet, &QComboBox::currentIndexChanged, this, &TFrmImport::sheetChanged);
     connect(spnHeaderRow, &QSpinBox::valueChanged, this, &TFrmImport::headerRowChanged);
     connect(chkBadOnly, &QCheckBox::toggled, this, &TFrmImport::showPreview);
+    // The preview says what becomes of the rows that exist.
+    connect(rbUpdate, &QRadioButton::toggled, this, &TFrmImport::showPreview);
     connect(btnTemplate, &QPushButton::clicked, this, &TFrmImport::saveTemplate);
     connect(btnImport, &QPushButton::clicked, this, &TFrmImport::runImport);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
