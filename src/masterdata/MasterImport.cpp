@@ -143,9 +143,20 @@ enum class NumberCheck { Ok, NotANumber, OutOfRange };
 
 NumberCheck readNumber(const QString &text, Decimal &value)
 {
+    // Digits with one point at most and a sign in front: anything else is no number, while
+    // digits the parser cannot hold are a number out of range.
     const QString s = bareNumber(text);
-    static const QRegularExpression digits(QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)$"));
-    if (!digits.match(s).hasMatch())
+    int digits = 0, points = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c.unicode() >= '0' && c.unicode() <= '9')
+            ++digits;
+        else if (c == u'.')
+            ++points;
+        else if (!(i == 0 && (c == u'+' || c == u'-')))
+            return NumberCheck::NotANumber;
+    }
+    if (digits == 0 || points > 1)
         return NumberCheck::NotANumber;
     const std::optional<Decimal> d = Decimal::parse(s);
     if (!d || !FitsNumeric(*d))
@@ -245,10 +256,18 @@ QVector<int> GuessImportMapping(TImportKind kind, const QStringList &header)
 QStringList CategoryPath(const QString &text)
 {
     QStringList names;
-    for (const QString &part : text.split(QRegularExpression(QStringLiteral("[/／\\\\>]")))) {
-        const QString name = part.trimmed();
-        if (!name.isEmpty())
-            names << name;
+    QString name;
+    // A character past the end closes the last name.
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const QChar c = i < text.size() ? text[i] : QChar(u'/');
+        if (c == u'/' || c == u'／' || c == u'\\' || c == u'>') {
+            name = name.trimmed();
+            if (!name.isEmpty())
+                names << name;
+            name.clear();
+        } else {
+            name += c;
+        }
     }
     return names;
 }
@@ -303,7 +322,8 @@ TImportPlan CheckImportRows(TImportKind kind, const QVector<QStringList> &dataRo
             }
             switch (field.Type) {
             case Type::Text:
-                if (characters(value) > field.MaxLength)
+                // Characters never outnumber UTF-16 units: most texts need no count.
+                if (value.size() > field.MaxLength && characters(value) > field.MaxLength)
                     errors << rowError(field.Caption, QStringLiteral("超过%1个字符").arg(field.MaxLength));
                 break;
             case Type::Price:
