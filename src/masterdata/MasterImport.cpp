@@ -335,7 +335,8 @@ TImportPlan CheckImportRows(TImportKind kind, const QVector<QStringList> &dataRo
                 else if (check == NumberCheck::OutOfRange || (field.Type == Type::Price && d.isNegative()))
                     errors << rowError(field.Caption, QStringLiteral("超出范围"));
                 else
-                    value = d.toString();
+                    // An amount is kept as the notes keep amounts: one that rounds to nothing is none.
+                    value = (field.Type == Type::OpeningBalance ? d.rounded(XtszInfo.JinEXiaoSu) : d).toString();
                 break;
             }
             case Type::Date: {
@@ -351,7 +352,9 @@ TImportPlan CheckImportRows(TImportKind kind, const QVector<QStringList> &dataRo
                 for (const QString &name : CategoryPath(value)) {
                     QString trimmed, message;
                     if (!CheckFenLeiMc(name, trimmed, message)) {
-                        errors << rowError(field.Caption, QStringLiteral("中的“%1”超过%2个字符").arg(name).arg(kFenLeiMcMaxLen));
+                        errors << rowError(field.Caption, QStringLiteral("中的“%1…”超过%2个字符")
+                                                              .arg(name.left(kFenLeiMcMaxLen))
+                                                              .arg(kFenLeiMcMaxLen));
                         break;
                     }
                 }

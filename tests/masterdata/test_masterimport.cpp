@@ -126,6 +126,12 @@ TEST(ImportCheck, EveryBadRowIsMarkedWithItsReason)
     EXPECT_EQ(plan.Rows[1].Values[2], "1990-01-02");
     EXPECT_EQ(CheckImportRows(K::Products, {{"e", "", "", "¥1,234.50"}}, 2, identity(K::Products), {}).Rows[0].Values[3],
               "1234.5");
+    // An opening balance is kept to the amount places: one that rounds to nothing makes no note.
+    ResetGlobals();
+    const TImportPlan tiny = CheckImportRows(K::Partners, {{"甲", "", "", "", "", "", "", "", "", "", "", "", "0.004"}}, 2,
+                                             identity(K::Partners), {});
+    EXPECT_EQ(tiny.Rows[0].Values[12], "0");
+    EXPECT_FALSE(tiny.HasOpeningBalances());
 }
 
 class MasterImport : public AccountSetFixture

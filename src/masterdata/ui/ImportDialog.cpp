@@ -353,6 +353,9 @@ void TFrmImport::saveTemplate()
 
 void TFrmImport::runImport()
 {
+    // The books as they are now: another computer may have added records since the file was read.
+    if (!ReadExistingRecords(*Dm1, fKind, fExisting))
+        return;
     recheck();
     if (fPlan.BadRows > 0) {
         ShowTiShi(QStringLiteral("有%1行数据有误，请改正后再导入！").arg(fPlan.BadRows));
