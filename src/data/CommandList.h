@@ -21,6 +21,7 @@ constexpr int XtszSaved = 1138;        // NeiRon[0] the xtsz row
 constexpr int OperatorAdded = 1139;    // Par1 operator name
 constexpr int QuanXianChanged = 1140;  // Par1 operator name, Par2 permission string
 constexpr int OperatorRemoved = 1141;  // Par1 operator name
+constexpr int RecordsImported = 1142;  // Par1 table or view, Par2 its category table (notes: the year)
 } // namespace Msg
 
 // A broadcast whose refreshed rows cannot be read is logged under this number and ignored.

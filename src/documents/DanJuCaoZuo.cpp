@@ -163,6 +163,30 @@ bool collidedOnOwnKeys(const QString &reason)
 
 } // namespace
 
+bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStringList> &OpenSql,
+                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr)
+{
+    // The number is made inside the transaction that stores it; one shown before was only
+    // provisional.
+    const QString djbh = MakeNewBianHao(db, rule, StName);
+    if (djbh.isEmpty()) {
+        ReStr = QStringLiteral("取得新编号失败！");
+        return false;
+    }
+    Lsh = Clock::NewKey();
+    // The placeholders stand inside quoted texts, and a number made from a prefix with a quote in
+    // it must not end its text early.
+    const QString djbhInText = QuotedStr(djbh).mid(1).chopped(1);
+    QStringList sqls;
+    sqls.reserve(Sqls.size());
+    for (const QString &sql : Sqls)
+        sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbhInText).replace(LshPlaceholder, Lsh));
+    if (OpenSql)
+        for (QString &sql : *OpenSql)
+            sql.replace(LshPlaceholder, Lsh);
+    return execSave(db, sqls, ReStr);
+}
+
 bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
              TCommandInfo Cmd, QString &Lsh, QString &ReStr)
 {
@@ -172,30 +196,12 @@ bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
     for (int attempt = 1;; ++attempt) {
         std::optional<QStringList> openSql = OpenSql;
         const bool ok = runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, [&](QSqlDatabase db) {
-            // The number is made inside the transaction that stores it; the one the editor showed
-            // was only provisional.
             TBianHaoGuiZeInfo rule;
             if (!GetBianHaoGuiZe(db, StName, rule)) {
                 ReStr = QStringLiteral("取得编号规则失败！");
                 return false;
             }
-            const QString djbh = MakeNewBianHao(db, rule, StName);
-            if (djbh.isEmpty()) {
-                ReStr = QStringLiteral("取得新编号失败！");
-                return false;
-            }
-            Lsh = Clock::NewKey();
-            // The placeholders stand inside quoted texts, and a number made from a prefix with a
-            // quote in it must not end its text early.
-            const QString djbhInText = QuotedStr(djbh).mid(1).chopped(1);
-            QStringList sqls;
-            sqls.reserve(Sqls.size());
-            for (const QString &sql : Sqls)
-                sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbhInText).replace(LshPlaceholder, Lsh));
-            if (openSql)
-                for (QString &sql : *openSql)
-                    sql.replace(LshPlaceholder, Lsh);
-            return execSave(db, sqls, ReStr);
+            return SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, ReStr);
         });
         if (ok || attempt == attempts || !collidedOnOwnKeys(ReStr))
             return ok;

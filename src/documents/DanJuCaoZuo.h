@@ -2,11 +2,13 @@
 
 #include "data/CommandList.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 class TDm1;
+struct TBianHaoGuiZeInfo;
 
 // The data module's state operations of a delivery note: save new, save changes, audit, void or
 // restore, delete.
@@ -36,3 +38,10 @@ bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, T
 // Deletes an unaudited note with its lines. A note already gone counts as deleted, and Cmd is still
 // queued so that every list drops it.
 bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr);
+
+// What a save of a new note does inside its transaction, for a write that stores notes among other
+// things in one transaction of its own: numbers the note by `rule` (after the greatest number in
+// view StName), gives it a serial number, replaces the placeholders in Sqls and OpenSql, and runs
+// the statements. False with the reason (the database's own text for a failed statement).
+bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStringList> &OpenSql,
+                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr);

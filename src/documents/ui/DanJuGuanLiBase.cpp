@@ -916,6 +916,11 @@ void TFrmDanJuGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
     case Msg::SettlementDone:
         SettlementDone();
         break;
+    case Msg::RecordsImported:
+        // Opening balances brought in with the partners: Par2 is their year.
+        ExtendDateTree(cmd.Par2.toInt());
+        SettlementDone();
+        break;
     default:
         break;
     }

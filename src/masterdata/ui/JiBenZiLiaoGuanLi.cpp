@@ -6,6 +6,7 @@
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/ui/ImportDialog.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLiQiTaSeZhi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
@@ -209,12 +210,15 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     btn13 = button("btn13", QStringLiteral("设置"));
     btn13->setPopupMode(QToolButton::InstantPopup);
     SpeedButton1 = button("SpeedButton1", QStringLiteral("保存Excel"));
+    btnImport = button("btnImport", QStringLiteral("导入"));
+    fImportAction = tlb1->actions().constLast();
     tlb1->addSeparator();
     connect(btn4, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::viewRecord);
     connect(btn5, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::addRecord);
     connect(btn6, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::modifyRecord);
     connect(btn7, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::deleteRecord);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, windowTitle()); });
+    connect(btnImport, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::importRecords);
 
     pnl3 = new TSearchBar(tlb1);
     tlb1->addWidget(pnl3);
@@ -255,6 +259,8 @@ void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
 
 void TFrmJiBenZiLiaoGuanLiBase::ShowPickButton()
 {
+    // Picking is no time to bring in a spreadsheet.
+    fImportAction->setVisible(false);
     for (QAction *a : tlb1->actions())
         if (tlb1->widgetForAction(a) == btn10)
             a->setVisible(true);
@@ -493,6 +499,37 @@ void TFrmJiBenZiLiaoGuanLiBase::pickRecord()
     close();
 }
 
+void TFrmJiBenZiLiaoGuanLiBase::importRecords()
+{
+    if (!User.GetQuanXian(ZlTjQx)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
+        return;
+    }
+    ShowImport(this, ImportKind, Handle());
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::recordsImported()
+{
+    // Not shown yet: its first load reads everything anyway.
+    if (!fLoaded)
+        return;
+    if (tv1->IsLoaded()) {
+        QTreeWidgetItem *node = tv1->SelectedNode();
+        const bool searching = IsChaZhaoNode(node);
+        const QString selected = node && !searching && FenLeiLevel(node) > 0 ? FenLeiID(node) : QString();
+        if (!tv1->FillLeft())
+            return;
+        if (QTreeWidgetItem *again = selected.isEmpty() ? nullptr : FindFenLeiNode(tv1, selected))
+            tv1->SelectQuietly(again);
+        // A search result stays the answer to its question, read again.
+        if (searching)
+            tv1->ShowChaZhaoNode();
+        else
+            SetSql();
+    }
+    DbGrd1Fill();
+}
+
 void TFrmJiBenZiLiaoGuanLiBase::columnSettings()
 {
     SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
@@ -543,6 +580,10 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
     }
     if (!SameName(cmd.Par1, ZlSt))
         return;
+    if (cmd.MessageID == Msg::RecordsImported) {
+        recordsImported();
+        return;
+    }
     bool changed = false;
     switch (cmd.MessageID) {
     case Msg::RecordAdded:
@@ -596,6 +637,7 @@ void TFrmSangPinZiLiaoGuanLi::ChuShiZhi()
     ZlDyQx = 24;
     QuanXianQianZui = QStringLiteral("商品资料");
     XinXiFrmClass = NewSangPinZiLiaoXinXi;
+    ImportKind = TImportKind::Products;
     TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
 }
 
@@ -615,6 +657,7 @@ void TFrmWangLaiDanWeiGuanLi::ChuShiZhi()
     ZlDyQx = 30;
     QuanXianQianZui = QStringLiteral("往来单位");
     XinXiFrmClass = NewWangLaiDanWeiXinXi;
+    ImportKind = TImportKind::Partners;
     TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
 }
 
@@ -634,6 +677,7 @@ void TFrmYuanGonZiLiaoGuanLi::ChuShiZhi()
     ZlDyQx = 36;
     QuanXianQianZui = QStringLiteral("员工资料");
     XinXiFrmClass = NewYuanGonZiLiaoXinXi;
+    ImportKind = TImportKind::Employees;
     TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
 }
 

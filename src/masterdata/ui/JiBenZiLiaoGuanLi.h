@@ -3,6 +3,7 @@
 
 #include "columns/ColInfo.h"
 #include "data/ClientDataSet.h"
+#include "masterdata/MasterImport.h"
 #include "masterdata/PagedList.h"
 #include "masterdata/ZiLiaoGuanLi.h"
 #include "masterdata/ui/ZiLiaoXinXi.h"
@@ -63,6 +64,7 @@ protected:
     quint8 FlTjQx = 0, FlXgQx = 0, ZlTjQx = 0, ZlXgQx = 0, ZlScQx = 0, ZlDyQx = 0;
     QString QuanXianQianZui;
     TXinXiFrmClass XinXiFrmClass = nullptr;
+    TImportKind ImportKind = TImportKind::Products;
 
 private:
     void BuildTools();
@@ -91,6 +93,9 @@ private:
     void pickRecord();
     // After a paging command: the page it loaded is shown.
     void showPage(bool loaded);
+    void importRecords();
+    // Another window imported records (or this one): the tree and the page are read again.
+    void recordsImported();
     void columnSettings();
     void otherSettings();
 
@@ -102,7 +107,8 @@ private:
     bool fLoaded = false; // settings and columns read: closing may write them back
 
     QToolBar *tlb1;
-    QToolButton *btn1, *btn4, *btn5, *btn6, *btn7, *btn9, *btn13, *SpeedButton1, *btn10;
+    QToolButton *btn1, *btn4, *btn5, *btn6, *btn7, *btn9, *btn13, *SpeedButton1, *btnImport, *btn10;
+    QAction *fImportAction;
     QAction *fBtn1Sep;
     TSearchBar *pnl3;
     QWidget *pnlLeft;
