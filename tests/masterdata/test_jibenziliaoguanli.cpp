@@ -306,18 +306,18 @@ TEST_F(ZiLiaoGuanLi, TitleClicksSortAndMarkTheColumn)
     auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
     const int dj = grid->ColumnOfField(QStringLiteral("DJ"));
     const int spmc = grid->ColumnOfField(QStringLiteral("SPMC"));
-    EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称↑");
+    EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称↓");
     QHeaderView *h = grid->horizontalHeader();
     const auto clickTitle = [&] {
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(dj) + h->sectionSize(dj) / 2, h->height() / 2));
     };
     clickTitle();
-    EXPECT_EQ(grid->ColumnTitle(dj), "单价↓");
+    EXPECT_EQ(grid->ColumnTitle(dj), "单价↑");
     EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称");
     EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P001");
     clickTitle();
-    EXPECT_EQ(grid->ColumnTitle(dj), "单价↑");
+    EXPECT_EQ(grid->ColumnTitle(dj), "单价↓");
     EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P120");
 }
 
@@ -378,7 +378,7 @@ TEST_F(ZiLiaoGuanLi, NewDecimalPlacesKeepTheUsersSorting)
     auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
     const int dj = grid->ColumnOfField(QStringLiteral("DJ"));
     emit grid->TitleClick(dj);
-    ASSERT_EQ(grid->ColumnTitle(dj), "单价↓");
+    ASSERT_EQ(grid->ColumnTitle(dj), "单价↑");
     XtszInfo.DanJiaXiaoSu = 3;
     TCommandInfo cmd;
     cmd.MessageID = Msg::XtszSaved;

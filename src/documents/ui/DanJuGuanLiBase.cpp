@@ -578,7 +578,7 @@ void TFrmDanJuGuanLiBase::SetREdt1Text()
 
 void TFrmDanJuGuanLiBase::SetDbGrd1Caption()
 {
-    SetSortMarks(DbGrdEhZb, Zbzd, true);
+    SetSortMarks(DbGrdEhZb, Zbzd);
 }
 
 void TFrmDanJuGuanLiBase::StateBoxesChanged()
