@@ -5,6 +5,7 @@
 #include "common/Periods.h"
 #include "documents/PiLiangJieZang.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/DateEdit.h"
 #include "platform/FormParts.h"
 #include "platform/QtUiHost.h"
 #include "platform/WidgetText.h"
@@ -60,9 +61,9 @@ TFrmPiLiangJieZang::TFrmPiLiangJieZang(QWidget *parent) : TFrmBase(parent)
     cbb3 = new QComboBox(this);
     cbb3->setObjectName(QStringLiteral("cbb3"));
     cbb3->addItems(kRiQiFanWeiItems);
-    dtpQ = new QDateEdit(this);
+    dtpQ = new TDateEdit(this);
     dtpQ->setObjectName(QStringLiteral("dtpQ"));
-    dtpZ = new QDateEdit(this);
+    dtpZ = new TDateEdit(this);
     dtpZ->setObjectName(QStringLiteral("dtpZ"));
     for (QDateEdit *d : {dtpQ, dtpZ}) {
         d->setCalendarPopup(true);

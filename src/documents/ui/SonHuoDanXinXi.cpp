@@ -8,6 +8,7 @@
 #include "data/YqClasses.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/ColsGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/FormParts.h"
 #include "platform/MyStringGrid.h"
 #include "platform/WidgetText.h"
@@ -118,7 +119,7 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(par
     g->setVerticalSpacing(4);
     EdtDjbh = edit("EdtDjbh", 21, grp2);
     fDjBhEdt = EdtDjbh;
-    dtpYeWuRiQi = new QDateEdit(grp2);
+    dtpYeWuRiQi = new TDateEdit(grp2);
     dtpYeWuRiQi->setObjectName(QStringLiteral("dtpYeWuRiQi"));
     dtpYeWuRiQi->setCalendarPopup(true);
     dtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
