@@ -190,15 +190,25 @@ void TFrmPiLiangJieZang::confirm()
     close();
 }
 
-QString PiLiangJieZangSql(QWidget *owner, const QString &table)
+TPiLiangJieZangChoice PiLiangJieZangSql(QWidget *owner, const QString &table)
 {
     auto dlg = std::make_unique<TFrmPiLiangJieZang>(owner);
     dlg->fIsShowModal = true;
     ShowModal(dlg.get());
+    TPiLiangJieZangChoice choice;
     if (!dlg->SelOk)
-        return {};
-    if (dlg->Mode() == 1)
-        return PiLiangJieZangSqlByNumbers(table, dlg->EdtDanJuBianHao->text());
-    return PiLiangJieZangSqlByCustomer(table, dlg->EdtKeHuMin->text(), dlg->dtpQ->date(), dlg->dtpZ->date());
+        return choice;
+    if (dlg->Mode() == 1) {
+        const QString numbers = dlg->EdtDanJuBianHao->text();
+        choice.ByNumbers = true;
+        choice.Numbers = SplitNoteNumbers(numbers);
+        choice.UpdateSql = PiLiangJieZangSqlByNumbers(table, numbers);
+        choice.StateSql = PiLiangJieZangStateSqlByNumbers(table, numbers);
+        return choice;
+    }
+    const QString khmc = dlg->EdtKeHuMin->text();
+    choice.UpdateSql = PiLiangJieZangSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
+    choice.StateSql = PiLiangJieZangStateSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
+    return choice;
 }
 

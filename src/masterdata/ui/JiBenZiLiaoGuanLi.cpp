@@ -255,9 +255,16 @@ void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
 
 void TFrmJiBenZiLiaoGuanLiBase::ShowPickButton()
 {
+    fCloseOnEscape = true; // picking nothing
     for (QAction *a : tlb1->actions())
         if (tlb1->widgetForAction(a) == btn10)
             a->setVisible(true);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SearchOnOpen(const QString &field, const QString &value)
+{
+    fSearchField = field;
+    fSearchValue = value;
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
@@ -310,6 +317,11 @@ void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
         }
         if (!tv1->SelectedNode())
             tv1->SelectQuietly(FenLeiRoot(tv1));
+    }
+    if (!fSearchField.isEmpty()) {
+        pnl3->SetSearch(fSearchField, QStringLiteral("等于"), fSearchValue);
+        search();
+        return;
     }
     SetSql();
     if (!DbGrd1Fill())
@@ -577,7 +589,8 @@ void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
         WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
     WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);
     WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fList->RecordInAPage(), fIniFile);
-    WriteIniStr(QStringLiteral("Cbb1Text"), sName, pnl3->cbb1->currentText(), fIniFile);
+    if (fSearchField.isEmpty()) // a search the window opened on is not the user's choice
+        WriteIniStr(QStringLiteral("Cbb1Text"), sName, pnl3->cbb1->currentText(), fIniFile);
 }
 
 void TFrmSangPinZiLiaoGuanLi::ChuShiZhi()

@@ -44,6 +44,8 @@ public:
 
     // Picking: shows "选择", which (like Enter and a double click) closes with HadSelect set.
     void ShowPickButton();
+    // The list opens on a search instead of everything: the records whose field equals value.
+    void SearchOnOpen(const QString &field, const QString &value);
 
     bool HadSelect = false;
     TCols_yq Lbzd;
@@ -65,6 +67,7 @@ protected:
     TXinXiFrmClass XinXiFrmClass = nullptr;
 
 private:
+    QString fSearchField, fSearchValue;
     void BuildTools();
     void BuildPageBar(QWidget *right);
     void DuRuIniZhi();

@@ -81,6 +81,7 @@ private:
     QToolButton *btn2 = nullptr;
     QToolButton *btn3 = nullptr;
     QToolButton *btn8 = nullptr;
+    QToolButton *btnClose = nullptr;
     QComboBox *Cbb1 = nullptr;
     QMenu *pm1 = nullptr;
     QLabel *fPageLabel = nullptr;
