@@ -8,12 +8,12 @@
 #include "users/User.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QDir>
 #include <QPointer>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
 
 TDm1 *Dm1 = nullptr;

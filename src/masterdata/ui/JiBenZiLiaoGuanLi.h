@@ -67,7 +67,6 @@ protected:
     TXinXiFrmClass XinXiFrmClass = nullptr;
 
 private:
-    QString fSearchField, fSearchValue;
     void BuildTools();
     void BuildPageBar(QWidget *right);
     void DuRuIniZhi();
@@ -103,6 +102,7 @@ private:
     std::unique_ptr<TPagedList> fList;
     bool fIsLoadFenLeiSu = true;
     bool fLoaded = false; // settings and columns read: closing may write them back
+    QString fSearchField, fSearchValue; // SearchOnOpen
 
     QToolBar *tlb1;
     QToolButton *btn1, *btn4, *btn5, *btn6, *btn7, *btn9, *btn13, *SpeedButton1, *btn10;
