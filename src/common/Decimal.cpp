@@ -51,9 +51,11 @@ std::optional<Decimal> Decimal::parse(const QString &text)
     }
     __int128 whole = 0;
     int wholeDigits = 0;
+    int significant = 0; // leading zeros take no room in the value
     for (; i < t.size() && t[i].isDigit() && t[i].unicode() < 128; ++i) {
         whole = whole * 10 + (t[i].unicode() - '0');
-        if (++wholeDigits > 15)
+        ++wholeDigits;
+        if (whole != 0 && ++significant > 15)
             return std::nullopt;
     }
     __int128 frac = 0; // digits after the point, scaled to five places for rounding

@@ -17,6 +17,11 @@
 
 #include <filesystem>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 constexpr int QxBeiFen = 6;
@@ -25,6 +30,25 @@ constexpr int QxHuiFu = 7;
 std::filesystem::path fsPath(const QString &file)
 {
     return std::filesystem::path(file.toStdU16String());
+}
+
+// The restored file takes the place of the books: it keeps their mode and, where the process may
+// give it, their owner (the server's user must still read and write them).
+void takeModeAndOwner(const QString &from, const QString &to)
+{
+#ifdef Q_OS_UNIX
+    struct stat st;
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::stat(source.constData(), &st) != 0)
+        return;
+    if (::chown(target.constData(), st.st_uid, st.st_gid) != 0) {
+        // Only the owner's group can be given without privileges; the mode matters more.
+        (void)!::chown(target.constData(), uid_t(-1), st.st_gid);
+    }
+    ::chmod(target.constData(), st.st_mode & 07777);
+#else
+    QFile::setPermissions(to, QFile::permissions(from));
+#endif
 }
 
 void say(const TBusyNotice &busy, const QString &text)
@@ -232,6 +256,7 @@ bool dmRestoreDb(TDm1 &dm, const TBusyNotice &busy)
         return false;
     }
     dm.CloseSqlConZt();
+    takeModeAndOwner(target, copy);
     std::filesystem::rename(fsPath(copy), fsPath(target), ec);
     if (ec) {
         dropCopy();

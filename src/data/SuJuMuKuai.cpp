@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 #include <atomic>
 
 TDm1 *Dm1 = nullptr;
@@ -152,7 +153,7 @@ bool TDm1::OpenSqlConZt(const QString &file, QString *reason)
     if (!openConnection(fZtName, file, reason))
         return false;
     if (IsWangLuo)
-        startSync();
+        startSync(false);
     return true;
 }
 bool TDm1::OpenSqlConTemp(const QString &file, QString *reason) { return openConnection(fTempName, file, reason); }
@@ -437,6 +438,22 @@ bool TDm1::IsLostConnectionText(const QString &errorText)
     return false;
 }
 
+QString TDm1::ConnectionFailureCause(const QString &errorText)
+{
+    const QString e = errorText.toLower();
+    const auto any = [&e](std::initializer_list<const char *> words) {
+        return std::any_of(words.begin(), words.end(), [&e](const char *w) { return e.contains(QLatin1String(w)); });
+    };
+    if (any({"user name and password", "login", "authentication"}))
+        return QStringLiteral("服务器不接受本程序的数据库用户，请检查服务器的用户设置。");
+    if (any({"network request", "connection refused", "failed to establish", "connection lost",
+             "connection shutdown", "connection rejected", "unknown host", "host not found", "timed out"}))
+        return QStringLiteral("服务器没有响应，请检查服务器是否已开启、地址和端口是否正确、网络是否连通。");
+    if (any({"i/o error", "no such file", "not found", "access to database", "is not a valid database"}))
+        return QStringLiteral("服务器上找不到账套数据库，请检查服务器的数据文件夹。");
+    return QStringLiteral("无法连接到服务器，详细原因已记入错误日志。");
+}
+
 bool TDm1::CheckConnection(const QString &errorText)
 {
     if (!IsWangLuo || !IsLostConnectionText(errorText))
@@ -468,7 +485,7 @@ bool TDm1::dmConToServer(QString *reason)
             return false;
         }
         if (name == fZtName)
-            startSync();
+            startSync(true);
     }
     fLost = false;
     return true;
@@ -484,7 +501,7 @@ void TDm1::ping()
         CheckConnection(SqlErrorText(q.lastError()));
 }
 
-void TDm1::startSync()
+void TDm1::startSync(bool reconnect)
 {
     QSqlDatabase db = SqlConZt();
     auto exec = [&](const QString &sql) {
@@ -509,17 +526,29 @@ void TDm1::startSync()
     }
     // What a computer missed while it was off is in its lists when it opens them; a day is plenty.
     exec(QStringLiteral("delete from %1 where lrsj < dateadd(-1 day to current_timestamp)").arg(SyncTable));
-    {
+    // Opening the books starts after what is already there; every command the reads go past
+    // counts as heard, or the next read (which looks back a window for late commits) would take
+    // them again and add their notes to the lists a second time. Back after a lost connection,
+    // what was heard stays heard and what came meanwhile is read at once.
+    const bool resume = reconnect && fLastSeen >= 0;
+    if (!resume) {
+        fSeen.clear();
+        fLastSeen = 0;
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         if (q.exec(QStringLiteral("select coalesce(max(id), 0) from %1").arg(SyncTable)) && q.next())
             fLastSeen = q.value(0).toLongLong();
+        if (q.exec(QStringLiteral("select id from %1 where id > %2").arg(SyncTable).arg(fLastSeen - SeenWindow)))
+            while (q.next())
+                fSeen.insert(q.value(0).toLongLong());
     }
-    fSeen.clear();
     QSqlDriver *driver = db.driver();
     connect(driver, &QSqlDriver::notification, this, &TDm1::PullRemoteCommands, Qt::UniqueConnection);
     if (!driver->subscribedToNotifications().contains(SyncEvent))
         driver->subscribeToNotification(SyncEvent);
     fPing.start();
+    if (resume)
+        PullRemoteCommands();
 }
 
 bool TDm1::PublishCommand(QSqlDatabase db, const TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql,

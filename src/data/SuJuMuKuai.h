@@ -99,6 +99,9 @@ public:
     // sends ConnectionLost (once, until a reconnect).
     bool CheckConnection(const QString &errorText);
     static bool IsLostConnectionText(const QString &errorText);
+    // What a failed connection to the server means, in the user's words (the engine's own text
+    // belongs in the error log).
+    static QString ConnectionFailureCause(const QString &errorText);
 
     // Live refresh between computers: in network mode every committed write leaves its command
     // (message, parameters, refresh queries) in the database and posts an event in the same
@@ -125,7 +128,8 @@ signals:
 private:
     bool openConnection(const QString &name, const QString &file, QString *reason);
     // After SqlConZt opened on a server: the command table, the event subscription, the ping.
-    void startSync();
+    // reconnect: the same books opened again after a lost connection.
+    void startSync(bool reconnect);
     // The folder the server keeps main.mdb in, as the server names it; asked once per server.
     QString serverDataFolder(QString *reason);
     void ping();

@@ -39,6 +39,10 @@ void prepareUserFolder(const QString &app, const QString &user)
     const QString list = user + QStringLiteral("data/main.mdb");
     if (QFileInfo::exists(list))
         return;
+    // Sets' folders without their list: the list was lost. An empty one here would let the
+    // clean-up of folders no set names take the books away; the account-set window finds them.
+    if (!QDir(user + QStringLiteral("data")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty())
+        return;
     // Copied under a temporary name, so an interrupted copy never looks like a list.
     const QString part = list + QStringLiteral(".part");
     QFile::remove(part);

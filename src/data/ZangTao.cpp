@@ -1,5 +1,6 @@
 #include "data/ZangTao.h"
 
+#include "data/BeiFen.h"
 #include "data/DemoData.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
@@ -117,6 +118,80 @@ bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
         return false;
     }
     return true;
+}
+
+bool ZtListMissing(const TDm1 &dm)
+{
+    return !dm.IsWangLuo && !QFileInfo::exists(AppInfo.DataPath + QStringLiteral("main.mdb"));
+}
+
+bool dmNewZtList(TDm1 &dm, QString &reason)
+{
+    const QString list = AppInfo.DataPath + QStringLiteral("main.mdb");
+    const QString templateList = AppInfo.AppPath + QStringLiteral("deflb/main.mdb");
+    if (!QFileInfo::exists(templateList)) {
+        reason = QStringLiteral("找不到账套列表模板“%1”。").arg(QDir::toNativeSeparators(templateList));
+        return false;
+    }
+    // Copied under a temporary name, so an interrupted copy never looks like a list.
+    const QString part = list + QStringLiteral(".part");
+    QFile::remove(part);
+    QDir().mkpath(AppInfo.DataPath);
+    if (!CopyWholeFile(templateList, part, {}, &reason))
+        return false;
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                    | QFileDevice::WriteGroup);
+    if (!QFile::rename(part, list)) {
+        QFile::remove(part);
+        reason = QStringLiteral("不能写入“%1”。").arg(QDir::toNativeSeparators(list));
+        return false;
+    }
+    return dm.OpenSqlConZtLb(list, &reason);
+}
+
+QStringList FindUnlistedZangTao(TDm1 &dm, const QStringList &listedDirs)
+{
+    QStringList subDirs, found;
+    ListSubDirs(AppInfo.DataPath, subDirs);
+    subDirs.sort();
+    for (const QString &full : subDirs) {
+        const QFileInfo info(full);
+        const QString dir = info.fileName();
+        if (info.isSymLink() || !IsValidZtDir(dir))
+            continue;
+        if (std::any_of(listedDirs.cbegin(), listedDirs.cend(),
+                        [&](const QString &d) { return d.compare(dir, Qt::CaseInsensitive) == 0; }))
+            continue;
+        const QString data = full + QStringLiteral("/data.mdb");
+        if (QFileInfo::exists(data) && CheckZangTaoDataFile(dm, data))
+            found << dir;
+    }
+    return found;
+}
+
+bool dmAddFoundZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, QString &reason)
+{
+    const QString name = Ztm.trimmed();
+    if (name.isEmpty()) {
+        reason = QStringLiteral("账套名不能为空！");
+        return false;
+    }
+    QSqlQuery q(dm.SqlConZtLb());
+    if (!q.exec(QStringLiteral("select count(*) from ztlb where upper(ztm) = upper(%1) or upper(ztdir) = upper(%2)")
+                    .arg(QuotedStr(name), QuotedStr(ZtDir)))
+        || !q.next()) {
+        reason = SqlErrorText(q.lastError());
+        return false;
+    }
+    if (q.value(0).toInt() > 0) {
+        reason = QStringLiteral("账套名重复或者账套文件夹被占用！");
+        return false;
+    }
+    q.finish();
+    return execOne(dm.SqlConZtLb(),
+                   QStringLiteral("insert into ztlb (ztm, ztdir, bz) values (%1, %2, %3)")
+                       .arg(QuotedStr(name), QuotedStr(ZtDir), QuotedStr(QStringLiteral("从 data 文件夹找回"))),
+                   &reason);
 }
 
 bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm)

@@ -38,6 +38,17 @@ constexpr qint64 ErrXgGlmm = 201011120109;
 // be opened (the user is told that another copy is running when one holds the file, otherwise why
 // the file cannot be opened) or the query failed (logged).
 bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData);
+// Whether the list of sets is missing on this computer (never on a server, which keeps its own).
+bool ZtListMissing(const TDm1 &dm);
+// Makes a new, empty list of sets from the program's template (deflb/main.mdb), keeping the
+// management password the template ships with. False with the reason.
+bool dmNewZtList(TDm1 &dm, QString &reason);
+// The folders under the data folder that hold a set of books the list does not name: a valid
+// folder name and a data.mdb that opens as a set. listedDirs: the folders the list names.
+QStringList FindUnlistedZangTao(TDm1 &dm, const QStringList &listedDirs);
+// Puts a set found on disk into the list under the name given. False with the reason (the name
+// or the folder is already in the list, or the write failed).
+bool dmAddFoundZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, QString &reason);
 // Asks for the management password; true when it matches exactly.
 bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm);
 // Creates a set from the template folder with its first operator and registers it; the caller

@@ -1,5 +1,6 @@
 #include "documents/DanJuCaoZuo.h"
 
+#include "columns/DefaultColInfos.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
@@ -96,6 +97,72 @@ bool execChange(QSqlDatabase db, const QString &sql, QString &ReStr)
     return true;
 }
 
+// A command that goes out beside a note's own, with the refresh queries that fill it.
+struct ExtraCommand
+{
+    TCommandInfo Cmd;
+    QStringList OpenSql;
+};
+
+// The master tables a note's save may add to (remembered names), with their lists' columns.
+struct RememberedTable
+{
+    const char *table;
+    void (*columns)(TCols_yq &);
+};
+const RememberedTable rememberedTables[] = {
+    {"wldwzl", WangLaiDanWeiLbzdSetPro},
+    {"ygzl", YuanGonLbzdSetPro},
+    {"spzl", SangPinLbzdSetPro},
+};
+
+// Before a save's statements: a key below every id the save's triggers can give a remembered
+// record (they are made from the database's clock; a minute back leaves room for its steps).
+bool rememberedFrom(QSqlDatabase db, QString &key, QString &ReStr)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select bh from sj_bh(dateadd(-1 minute to current_timestamp))")) || !q.next()) {
+        ReStr = SqlErrorText(q.lastError());
+        return false;
+    }
+    key = q.value(0).toString();
+    return true;
+}
+
+// After a save's statements, in its transaction: one RecordAdded per master table it added to,
+// refreshed by the new records' ids, so the open lists of partners, employees and products show
+// them as they show records added there.
+bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<ExtraCommand> &extra, QString &ReStr)
+{
+    for (const RememberedTable &t : rememberedTables) {
+        const QString table = QLatin1String(t.table);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        // Written by this transaction: the record's version is the transaction's own number.
+        const QString sql = QStringLiteral("select id from ") + table + QStringLiteral(" where id >= ") + QuotedStr(from)
+                            + QStringLiteral(" and rdb$record_version = current_transaction");
+        if (!q.exec(sql)) {
+            ReStr = SqlErrorText(q.lastError());
+            WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjBc);
+            return false;
+        }
+        QStringList ids;
+        while (q.next())
+            ids << QuotedStr(q.value(0).toString());
+        if (ids.isEmpty())
+            continue;
+        TCols_yq cols;
+        t.columns(cols);
+        ExtraCommand e;
+        e.Cmd.MessageID = Msg::RecordAdded;
+        e.Cmd.Par1 = table;
+        e.OpenSql = {cols.GetSql() + QStringLiteral(" from ") + table + QStringLiteral(" where id in (")
+                     + ids.join(u',') + u')'};
+        extra.append(e);
+    }
+    return true;
+}
+
 // What every note operation does around its own statements and checks: the transaction (on a
 // connection opened again if it was closed), the commit, and afterwards the refresh into Cmd and
 // its queueing. `steps` runs inside the transaction and returns false with ReStr set to leave
@@ -105,7 +172,7 @@ bool execChange(QSqlDatabase db, const QString &sql, QString &ReStr)
 // says so, and the command still goes out.
 bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo &Cmd,
                   const std::optional<QStringList> &OpenSql, QString &ReStr,
-                  const std::function<bool(QSqlDatabase db)> &steps)
+                  const std::function<bool(QSqlDatabase db)> &steps, QVector<ExtraCommand> *extra = nullptr)
 {
     const auto fail = [&](const QString &error) {
         ReStr = failText.isEmpty() ? error : failText;
@@ -122,16 +189,29 @@ bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo 
             dm.CheckConnection(ReStr);
             return false;
         }
-        if (!dm.PublishCommand(dm.SqlConZt(), Cmd, OpenSql, &error) || !tx.commit(&error)) {
+        bool published = dm.PublishCommand(dm.SqlConZt(), Cmd, OpenSql, &error);
+        if (extra)
+            for (ExtraCommand &e : *extra)
+                published = published && dm.PublishCommand(dm.SqlConZt(), e.Cmd, e.OpenSql, &error);
+        if (!published || !tx.commit(&error)) {
             dm.CheckConnection(error);
             return fail(error);
         }
     }
+    const QString synchronisationFailed = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
     if (!dm.fCuLiCmd(Cmd, OpenSql, &error)) {
         WriteErrLog(error, AppInfo.LogFile, ErrDjTongBu);
-        ReStr = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
+        ReStr = synchronisationFailed;
     }
     dm.CmdList().AddCommand(Cmd);
+    if (extra)
+        for (ExtraCommand &e : *extra) {
+            if (!dm.fCuLiCmd(e.Cmd, e.OpenSql, &error)) {
+                WriteErrLog(error, AppInfo.LogFile, ErrDjTongBu);
+                ReStr = synchronisationFailed;
+            }
+            dm.CmdList().AddCommand(e.Cmd);
+        }
     return true;
 }
 
@@ -195,14 +275,17 @@ bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
     constexpr int attempts = 20;
     for (int attempt = 1;; ++attempt) {
         std::optional<QStringList> openSql = OpenSql;
+        QVector<ExtraCommand> extra;
         const bool ok = runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, [&](QSqlDatabase db) {
             TBianHaoGuiZeInfo rule;
             if (!GetBianHaoGuiZe(db, StName, rule)) {
                 ReStr = QStringLiteral("取得编号规则失败！");
                 return false;
             }
-            return SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, ReStr);
-        });
+            QString from;
+            return rememberedFrom(db, from, ReStr) && SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, ReStr)
+                   && rememberedCommands(db, from, extra, ReStr);
+        }, &extra);
         if (ok || attempt == attempts || !collidedOnOwnKeys(ReStr))
             return ok;
     }
@@ -211,6 +294,7 @@ bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
 bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
              const QString &StName, TCommandInfo Cmd, QString &ReStr)
 {
+    QVector<ExtraCommand> extra;
     return runNoteWrite(dm, ErrDjBc, {}, Cmd, OpenSql, ReStr, [&](QSqlDatabase db) {
         NoteState state;
         if (!readExistingNote(db, StName, Lsh, true, state, ReStr))
@@ -223,8 +307,10 @@ bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
         sqls.reserve(Sqls.size());
         for (const QString &sql : Sqls)
             sqls.append(sql.trimmed());
-        return execSave(db, sqls, ReStr);
-    });
+        QString from;
+        return rememberedFrom(db, from, ReStr) && execSave(db, sqls, ReStr)
+               && rememberedCommands(db, from, extra, ReStr);
+    }, &extra);
 }
 
 bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TCommandInfo Cmd, const QString &TbName,

@@ -8,7 +8,7 @@
 
 TNumberInput CheckNumberInput(const QString &text)
 {
-    static const QRegularExpression partial(QStringLiteral("^-?\\d{0,14}(\\.\\d{0,4})?$"));
+    static const QRegularExpression partial(QStringLiteral("^-?0*\\d{0,14}(\\.\\d{0,4})?$"));
     if (!partial.match(text).hasMatch())
         return TNumberInput::Invalid;
     return Decimal::parse(text) ? TNumberInput::Acceptable : TNumberInput::Intermediate;

@@ -11,9 +11,24 @@ inline const QStringList kRiQiFanWeiItems{QStringLiteral("今天"), QStringLiter
                                           QStringLiteral("上月"), QStringLiteral("本周"), QStringLiteral("上周"),
                                           QStringLiteral("今年"), QStringLiteral("去年")};
 
-// Mode 1: the notes whose numbers are listed, separated by single blanks. Every part is quoted as
-// it stands, so two blanks in a row give an empty number that matches nothing.
+// The note numbers typed for mode 1: separated by commas (also Chinese ones), semicolons, blanks or
+// new lines, in any number; each number once, in the order typed.
+QStringList SplitNoteNumbers(const QString &numbers);
+// Mode 1: the notes whose numbers are listed (as SplitNoteNumbers reads them).
 QString PiLiangJieZangSqlByNumbers(const QString &table, const QString &numbers);
+// The state of the listed notes, read before settling so the user can be told what happened.
+QString PiLiangJieZangStateSqlByNumbers(const QString &table, const QString &numbers);
+// The notes mode 2 settles (djbh), read before settling to count them.
+QString PiLiangJieZangStateSqlByCustomer(const QString &table, const QString &khmc, const QDate &first,
+                                         const QDate &last);
+
+class TDataPacket;
+// What a batch settlement tells at its end. settled: how many notes changed; for mode 1 `state`
+// is what PiLiangJieZangStateSqlByNumbers read, and every number that was not settled is named
+// with its reason (not found, void, already settled).
+QString PiLiangJieZangResultText(int settled, const QStringList &numbers = {}, const TDataPacket *state = nullptr);
+// How many notes of a state read (either mode) the settlement changes.
+int PiLiangJieZangCount(const TDataPacket &state);
 // Mode 2: one customer's notes with a business date in [first, last].
 QString PiLiangJieZangSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last);
 

@@ -402,24 +402,164 @@ bool commandRow(const TCommandInfo &cmd, TDataPacket &row)
 
 } // namespace
 
+namespace {
+
+QVariantList heldRow(const TClientDataSet &ds, int row)
+{
+    QVariantList values;
+    for (int f = 0; f < ds.FieldCount(); ++f)
+        values << ds.Value(row, f);
+    return values;
+}
+
+// A row of a command packet in the data set's fields and types, over `base` (the fields the
+// packet lacks keep its values); false when a value does not fit.
+bool rowForDataSet(const TClientDataSet &ds, const TDataPacket &packet, int row, QVariantList base, QVariantList &out)
+{
+    if (base.size() != ds.FieldCount())
+        base = QVariantList(ds.FieldCount());
+    for (int i = 0; i < ds.FieldCount(); ++i) {
+        const int src = packet.FieldIndex(ds.Fields()[i].Name);
+        if (src < 0)
+            continue;
+        const auto v = TClientDataSet::ConvertTo(packet.Rows()[row][src], ds.Fields()[i].Type);
+        if (!v)
+            return false;
+        base[i] = *v;
+    }
+    out = std::move(base);
+    return true;
+}
+
+// Two values of a field as the database orders them: null before everything, texts by code point.
+int compareValues(const QVariant &a, const QVariant &b, TFieldType_yq type)
+{
+    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : an ? -1 : 1;
+    const auto order = [](const auto &x, const auto &y) { return x < y ? -1 : y < x ? 1 : 0; };
+    switch (type) {
+    case TFieldType_yq::ftInteger:
+    case TFieldType_yq::ftBoolean:
+        return order(a.toLongLong(), b.toLongLong());
+    case TFieldType_yq::ftDecimal:
+        return order(Decimal::fromVariant(a).value_or(Decimal()), Decimal::fromVariant(b).value_or(Decimal()));
+    case TFieldType_yq::ftFloat:
+        return order(a.toDouble(), b.toDouble());
+    case TFieldType_yq::ftDate:
+        return order(a.toDate(), b.toDate());
+    case TFieldType_yq::ftDateTime:
+        return order(a.toDateTime(), b.toDateTime());
+    case TFieldType_yq::ftTime:
+        return order(a.toTime(), b.toTime());
+    default:
+        return order(a.toString(), b.toString());
+    }
+}
+
+} // namespace
+
+int TPagedList::placeOnPage(const QVariantList &row) const
+{
+    // The page query's order, the key last, so the place is the one a reload would give.
+    struct Term
+    {
+        int field;
+        bool desc;
+    };
+    QVector<Term> terms;
+    for (const QString &term : PageOrder(*fCols, fKey).split(u',', Qt::SkipEmptyParts)) {
+        const QStringList words = term.simplified().split(u' ');
+        const int f = fDataSet->FieldIndex(words.value(0));
+        if (f >= 0)
+            terms.append({f, words.value(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0});
+    }
+    const auto before = [&](int r) {
+        for (const Term &t : terms) {
+            const int c = compareValues(row[t.field], fDataSet->Value(r, t.field), fDataSet->Fields()[t.field].Type);
+            if (c != 0)
+                return t.desc ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    int at = 0;
+    while (at < fDataSet->RecordCount() && !before(at))
+        ++at;
+    return at;
+}
+
+bool TPagedList::insertRow(int at, const QVariantList &values)
+{
+    if (!fDataSet->InsertRows(at, TDataPacket(fDataSet->Fields(), {values})))
+        return false;
+    if (fDataSet->RecordCount() > fRecordInAPage)
+        fDataSet->RemoveRow(fDataSet->RecordCount() - 1); // moved on to the next page
+    return true;
+}
+
+void TPagedList::refillPage()
+{
+    // The page as the database now has it, and every row of it this page lacks put in its place:
+    // the page changes by a row or two, not by a reload (which would put the grid back at its top).
+    QVector<TDataPacket> data;
+    if (!Dm1->dmGetSj2({PageSql(fRowSql, *fCols, fKey, fCurrentPage, fRecordInAPage, 0).Sql}, data))
+        return;
+    const int key = data[0].FieldIndex(fKey);
+    for (int r = 0; r < data[0].RecordCount(); ++r) {
+        QVariantList values;
+        if (fDataSet->FindRow(fKey, {data[0].Rows()[r].value(key)}, loCaseInsensitive) >= 0
+            || !rowForDataSet(*fDataSet, data[0], r, {}, values))
+            continue;
+        const int at = placeOnPage(values);
+        if (at < fRecordInAPage)
+            insertRow(at, values);
+    }
+}
+
 bool TPagedList::AddRow(const TCommandInfo &cmd, quintptr self, const std::function<bool(const TDataPacket &)> &belongs)
 {
     if (!fDataSet->Active())
         return false;
-    TDataPacket row;
-    if (!commandRow(cmd, row))
-        return false;
-    if (belongs && !belongs(row))
+    TDataPacket rows;
+    if (!commandRow(cmd, rows))
         return false;
     const QString current = CurrentKey();
-    if (!fDataSet->Append() || !fDataSet->AssignFieldsFrom(row, 0) || !fDataSet->Post()) {
-        fDataSet->Cancel();
-        return false;
+    const bool own = cmd.CtrlFormHandle == self;
+    bool changed = false;
+    for (int r = 0; r < rows.RecordCount(); ++r) {
+        const TDataPacket one(rows.Fields(), {rows.Rows()[r]});
+        if (belongs && !belongs(one))
+            continue;
+        QVariantList values;
+        // A record the page already holds (a command heard twice) is brought up to date, not doubled.
+        const int held = fDataSet->FindRow(fKey, {one.Value(0, fKey)}, loCaseInsensitive);
+        if (held >= 0) {
+            if (!rowForDataSet(*fDataSet, one, 0, heldRow(*fDataSet, held), values) || !fDataSet->ReplaceRow(held, values))
+                return changed;
+            changed = true;
+            continue;
+        }
+        if (!rowForDataSet(*fDataSet, one, 0, {}, values))
+            return changed;
+        const int at = placeOnPage(values);
+        const int size = fDataSet->RecordCount();
+        recordsChanged(+1);
+        changed = true;
+        if (at == 0 && fCurrentPage > 1 && size > 0) {
+            // It belongs on an earlier page: the last row of that page moves onto this one.
+            refillPage();
+            continue;
+        }
+        if (at == size && size >= fRecordInAPage)
+            continue; // after the last row of a full page: on a later page
+        if (!insertRow(at, values))
+            return changed;
+        if (own)
+            fDataSet->MoveTo(at);
     }
-    if (cmd.CtrlFormHandle != self && !current.isEmpty())
+    if (!own && !current.isEmpty() && CurrentKey() != current)
         fDataSet->Locate(fKey, current);
-    recordsChanged(+1);
-    return true;
+    return changed;
 }
 
 bool TPagedList::ChangeRow(const TCommandInfo &cmd, quintptr self)
@@ -429,17 +569,16 @@ bool TPagedList::ChangeRow(const TCommandInfo &cmd, quintptr self)
     TDataPacket row;
     if (!commandRow(cmd, row))
         return false;
-    const QString current = CurrentKey();
     const int at = fDataSet->FindRow(fKey, {row.Value(0, fKey)}, loCaseInsensitive);
     if (at < 0)
         return false;
-    fDataSet->MoveTo(at);
-    if (!fDataSet->Edit() || !fDataSet->AssignFieldsFrom(row, 0) || !fDataSet->Post()) {
-        fDataSet->Cancel();
+    // Replaced where it is: the cursor (and with it the grid's scrolling) stays unless the change
+    // was this window's own.
+    QVariantList values;
+    if (!rowForDataSet(*fDataSet, row, 0, heldRow(*fDataSet, at), values) || !fDataSet->ReplaceRow(at, values))
         return false;
-    }
-    if (cmd.CtrlFormHandle != self)
-        fDataSet->Locate(fKey, current);
+    if (cmd.CtrlFormHandle == self)
+        fDataSet->MoveTo(at);
     return true;
 }
 
@@ -451,9 +590,13 @@ bool TPagedList::DropRow(const TCommandInfo &cmd, quintptr self)
     const int at = fDataSet->FindRow(fKey, {cmd.Par2});
     if (at < 0)
         return false;
+    const bool laterPages = fCurrentPage < fPagesCount;
     fDataSet->RemoveRow(at);
+    recordsChanged(-1);
+    // The first row of the next page moves up, so the page stays full.
+    if (laterPages)
+        refillPage();
     if (cmd.CtrlFormHandle != self && current != cmd.Par2.toString())
         fDataSet->Locate(fKey, current);
-    recordsChanged(-1);
     return true;
 }

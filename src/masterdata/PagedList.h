@@ -136,12 +136,14 @@ public:
     // The key of the current row; empty without one.
     QString CurrentKey() const;
 
-    // Broadcast rows (the refreshed row is NeiRon[0]). `self` is the handle of the list's window:
+    // Broadcast rows (the refreshed rows are NeiRon[0]). `self` is the handle of the list's window:
     // its own change moves the cursor to the row, another window's leaves it where it was. Each
     // returns true when the page changed; the record count and pages follow rows added and
     // dropped. A packet that cannot be read is logged (ErrCmdPacket) and changes nothing.
     //
-    // A new record joins the page when `belongs` accepts its row (none: always).
+    // Each new record (every row of the packet) joins the list when `belongs` accepts its row
+    // (none: always), at its place in the list's order: on this page, which keeps its size, or on
+    // another (only the count grows). A record the page already holds is replaced instead.
     bool AddRow(const TCommandInfo &cmd, quintptr self, const std::function<bool(const TDataPacket &)> &belongs = {});
     // A changed record is replaced where it is on the page; elsewhere it is no concern of the page.
     bool ChangeRow(const TCommandInfo &cmd, quintptr self);
@@ -149,6 +151,12 @@ public:
     bool DropRow(const TCommandInfo &cmd, quintptr self);
 
 private:
+    // Where a row (in the data set's fields) goes among the page's rows in the list's order.
+    int placeOnPage(const QVariantList &row) const;
+    // Puts a row (in the data set's fields) at a place of the page; the page keeps its size.
+    bool insertRow(int at, const QVariantList &values);
+    // Puts the rows the database now has on this page, and the page lacks, at their places.
+    void refillPage();
     void setRecordCount(int count);
     void recordsChanged(int by);
     void startCount();

@@ -87,11 +87,11 @@ void SetColSortAndWidthFromStrGrd(TCols_yq &cols, const QTableWidget *aStrGrd)
     cols.SetColSortAndWidthFromStrGrd(headers);
 }
 
-void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols, bool upForAscending)
+void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols)
 {
-    const auto mark = [upForAscending](const QString &direction) {
+    const auto mark = [](const QString &direction) {
         const bool ascending = direction.compare(QLatin1String("asc"), Qt::CaseInsensitive) == 0;
-        return ascending != upForAscending ? QStringLiteral("↓") : QStringLiteral("↑");
+        return ascending ? QStringLiteral("↑") : QStringLiteral("↓");
     };
     for (int i = 0; i < grid->ColumnCount(); ++i) {
         const QString field = grid->Column(i).FieldName;

@@ -27,10 +27,10 @@ void FillStrGrdCol(const TCols_yq &cols, QTableWidget *StrGrd1);
 // Takes the entry grid's column widths back into the set, matching columns by title.
 void SetColSortAndWidthFromStrGrd(TCols_yq &cols, const QTableWidget *aStrGrd);
 
-// Sort marks in the titles: every "↑" and "↓" removed, then "↓" appended to each ascending sort
-// column and "↑" to each descending one (by field name, exactly); the note list marks the other
-// way round (upForAscending). Single sort marks SortField, multi sort every entry of SortFields.
-void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols, bool upForAscending = false);
+// Sort marks in the titles: every "↑" and "↓" removed, then "↑" appended to each ascending sort
+// column and "↓" to each descending one (by field name, exactly), the same in every list. Single
+// sort marks SortField, multi sort every entry of SortFields.
+void SetSortMarks(TDbGridEh *grid, const TCols_yq &cols);
 
 // The totals row: the columns of the named fields (any case) show their sums, the first other
 // visible column shows `text` centred.

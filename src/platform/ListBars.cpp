@@ -143,6 +143,15 @@ QWidget *TSearchBar::ValueField() const
     return dtp1->isVisible() ? static_cast<QWidget *>(dtp1) : static_cast<QWidget *>(Edt1);
 }
 
+void TSearchBar::SetSearch(const QString &field, const QString &op, const QString &value)
+{
+    const int at = cbb1->findData(field, Qt::UserRole, Qt::MatchFixedString);
+    if (at >= 0)
+        cbb1->setCurrentIndex(at);
+    cbb2->setCurrentText(op);
+    Edt1->setText(value);
+}
+
 bool TSearchBar::Where(const TCols_yq &cols, QString &where)
 {
     const int col = cols.IndexOfDbZdm(cbb1->currentData().toString());

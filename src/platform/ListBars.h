@@ -62,6 +62,8 @@ public:
     bool Where(const TCols_yq &cols, QString &where);
     // The value field in use (the typed or the picked one).
     QWidget *ValueField() const;
+    // Sets the column (by field), the operator and the value of a search, as if typed.
+    void SetSearch(const QString &field, const QString &op, const QString &value);
 
 signals:
     void SearchRequested();

@@ -8,8 +8,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+
+#include <utility>
 
 QValidator::State TNumberValidator::validate(QString &input, int &) const
 {
@@ -381,6 +384,15 @@ void TMyStringGrid::currentChanged(const QModelIndex &current, const QModelIndex
         OpenCurrentEditor();
 }
 
+void TMyStringGrid::mousePressEvent(QMouseEvent *event)
+{
+    const bool byClick = std::exchange(fFocusByClick, false);
+    QTableWidget::mousePressEvent(event);
+    // Clicked from outside onto the cell that was already current: no cell change opens it.
+    if (byClick && hasFocus() && currentIndex() == indexAt(event->position().toPoint()))
+        OpenCurrentEditor();
+}
+
 void TMyStringGrid::keyPressEvent(QKeyEvent *event)
 {
     if (isEnter(event)) {
@@ -401,6 +413,13 @@ void TMyStringGrid::focusInEvent(QFocusEvent *event)
     QTableWidget::focusInEvent(event);
     if (fClosingEditor || fMovingCurrent)
         return;
+    // A click gives the focus before it is handled: opening the old current cell's editor now
+    // would scroll the grid back to it and the click would land on whatever cell is then under
+    // the pointer. The click itself chooses the cell (mousePressEvent).
+    if (event->reason() == Qt::MouseFocusReason) {
+        fFocusByClick = true;
+        return;
+    }
     // Coming in from outside lands in a cell that takes typing, not on the row numbers.
     const int row = qMax(0, currentRow());
     if (fEditable && rowCount() > 0 && !CellEditable(currentColumn(), row)) {

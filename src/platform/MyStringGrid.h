@@ -87,6 +87,7 @@ protected:
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
@@ -101,6 +102,7 @@ private:
     bool fEditable = true;
     bool fClosingEditor = false;
     bool fMovingCurrent = false;
+    bool fFocusByClick = false; // the focus came with a click not yet handled
     QVector<bool> fReadOnly;
     QVector<Qt::Alignment> fAlignment;
     QVector<int> fMaxLength;

@@ -10,3 +10,6 @@ class TClientDataSet;
 // formats, and "统计条件" with the window's condition groups.
 QVector<rpt::DataSet> BaoBiaoDataSets(const TBaoBiaoDaYinInfo &info, const TClientDataSet &rows,
                                       const TDataPacket &conditions);
+
+// The rows by business date, oldest first (then by entry, then by line), for statements.
+TDataPacket OldestFirst(const TDataPacket &rows);

@@ -111,9 +111,9 @@ const TBaoBiaoDaYinInfo *PrintInfo(int index)
 {
     static const TBaoBiaoDaYinInfo infos[] = {
         {QStringLiteral("送货单对账打印"), QStringLiteral("主表"), SonHuoDanZbzdSetPro,
-         tjgDates | tjgCustomer | tjgHandler, false},
+         tjgDates | tjgCustomer | tjgHandler, false, true},
         {QStringLiteral("送货明细打印"), QStringLiteral("明细表"), SonHuoMinXiZbzdSetPro,
-         tjgDates | tjgCustomer | tjgHandler | tjgProduct, false},
+         tjgDates | tjgCustomer | tjgHandler | tjgProduct, false, true},
         {QStringLiteral("销售明细情况报表打印"), QStringLiteral("主表"), XiaoSouMinXiAnRiQiZbzdSetPro,
          tjgDates | tjgCustomer | tjgHandler | tjgProduct, false},
         {QStringLiteral("销售明细情况客户报表"), QStringLiteral("主表"), XiaoSouMinXiAnKeHuZbzdSetPro,

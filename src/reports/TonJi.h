@@ -66,6 +66,9 @@ struct TBaoBiaoDaYinInfo
     TLbzdSetProcedure columns;
     TTiaoJianGroups groups;
     bool otherCustomerTexts;    // "往来单单位分类" / "往来单位含子类"
+    // A statement: its rows print oldest first whatever the window's sort, so the running balance
+    // ends at today's receivable.
+    bool oldestFirst = false;
 };
 // The print window of a template kind ("ShdjTjMb", "XsMxtjAnRMb" ...); nothing for other kinds.
 const TBaoBiaoDaYinInfo *BaoBiaoDaYinInfo(const QString &templateKind);

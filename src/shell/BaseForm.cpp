@@ -106,10 +106,15 @@ void TFrmBase::closeEvent(QCloseEvent *event)
 
 void TFrmBase::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && fCancelButton && !IsMdiChild()
-        && fCancelButton->isEnabled()) {
-        fCancelButton->click();
-        return;
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !IsMdiChild()) {
+        if (fCancelButton && fCancelButton->isEnabled()) {
+            fCancelButton->click();
+            return;
+        }
+        if (fCloseOnEscape && !fCancelButton) {
+            close();
+            return;
+        }
     }
     QWidget::keyPressEvent(event);
 }

@@ -41,7 +41,8 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    // Esc clicks the cancel button of a stand-alone window, as it does in any dialog.
+    // Esc clicks the cancel button of a stand-alone window, as it does in any dialog (or closes it,
+    // see fCloseOnEscape).
     void keyPressEvent(QKeyEvent *event) override;
     // The button Esc clicks (a dialog's "取消" or "关闭"); none for windows without one.
     void SetCancelButton(QAbstractButton *button) { fCancelButton = button; }
@@ -52,6 +53,8 @@ protected:
     void CenterOnHost();
     // A stand-alone window whose user may resize it reads its remembered size when shown.
     bool fSizeable = false;
+    // Esc closes a stand-alone window without a cancel button (a list opened to pick from).
+    bool fCloseOnEscape = false;
     QString fIniFile;
     QString fConfigPath;
 

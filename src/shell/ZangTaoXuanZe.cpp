@@ -169,8 +169,46 @@ void TFrmZangTaoXuanZe::HidePanel()
     Panel1->hide();
 }
 
+bool TFrmZangTaoXuanZe::RecoverZtList()
+{
+    if (!ShowQueRen(QStringLiteral("找不到账套列表（data/main.mdb）。是否新建账套列表，并找回 data 文件夹中的账套？")))
+        return false;
+    QString reason;
+    if (!dmNewZtList(*Dm1, reason)) {
+        ShowTiShi(QStringLiteral("新建账套列表失败！") + reason);
+        return false;
+    }
+    ShowPanel(QStringLiteral("正在查找账套。。。"));
+    const QStringList found = FindUnlistedZangTao(*Dm1, {});
+    HidePanel();
+    // Every set found goes in, so none is left for the clean-up of unnamed folders: the folder's
+    // name serves when the user gives none.
+    int added = 0;
+    for (const QString &dir : found) {
+        QString name = dir;
+        bool ok = false;
+        for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+            QString typed = name;
+            if (InputDlg(QStringLiteral("找到账套文件夹“%1”，请输入它的账套名：").arg(dir), typed, QChar(), 100)
+                && !typed.trimmed().isEmpty())
+                name = typed.trimmed();
+            ok = dmAddFoundZangTao(*Dm1, name, dir, reason);
+            if (!ok)
+                ShowTiShi(reason);
+        }
+        if (ok)
+            ++added;
+        else
+            fKeepFolders = true; // a set left out must still be there next time
+    }
+    ShowTiShi(QStringLiteral("账套列表已重建，找回%1个账套。").arg(added));
+    return true;
+}
+
 bool TFrmZangTaoXuanZe::FillDbGrd1()
 {
+    if (ZtListMissing(*Dm1) && !RecoverZtList())
+        return false;
     ShowPanel(QStringLiteral("正在读取账套列表。。。"));
     TDataPacket packet;
     const bool ok = dmGetZtList(*Dm1, packet);
@@ -184,7 +222,7 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
 
     // Locally a folder no set names is left over from a deleted set. With the books on a server
     // the local folders hold only window settings, and may belong to books kept here before.
-    if (!Dm1->IsWangLuo) {
+    if (!Dm1->IsWangLuo && !fKeepFolders) {
         QStringList dirs;
         for (int row = 0; row < fCds1->RecordCount(); ++row)
             dirs.append(fCds1->Value(row, QStringLiteral("ZTDIR")).toString());
@@ -236,8 +274,11 @@ void TFrmZangTaoXuanZe::btn2Click()
     ShowModal(info.get());
     if (!info->HadSave)
         return;
-    if (dmXinJianZangTao(*Dm1, info->Ztm(), info->ZtDir(), info->BeiZu()))
-        FillDbGrd1();
+    if (!dmXinJianZangTao(*Dm1, info->Ztm(), info->ZtDir(), info->BeiZu()) || !FillDbGrd1())
+        return;
+    // The new set is the one the user wants next: Enter enters it.
+    fCds1->Locate(QStringLiteral("ZTM"), info->Ztm(), loCaseInsensitive);
+    DbGrd1->setFocus();
 }
 
 void TFrmZangTaoXuanZe::btn3Click()

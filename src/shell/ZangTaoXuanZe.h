@@ -30,6 +30,9 @@ public:
     // Loads the list, clears stale folders and moves to the set used last. False (and told) when
     // the list could not be read.
     bool FillDbGrd1();
+    // The list of sets is missing: offers to make a new one and put the sets found under data/
+    // into it, asking each one's name. False when the user declined or it failed (told).
+    bool RecoverZtList();
     void btn1Click();
     void btn2Click();
     void btn3Click();
@@ -47,6 +50,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool fKeepFolders = false; // sets found on disk but not listed: no clean-up this time
     void tmr1Timer();
     void ApplyColumns();
     void ShowPanel(const QString &text);

@@ -7,6 +7,7 @@
 #include "shell/ZangTaoXuanZe.h"
 #include "documents/ui/BianHaoGuiZe.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
+#include "documents/ui/SonHuoDanXinXi.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/AppSetup.h"
 #include "platform/FormParts.h"
@@ -47,6 +48,7 @@ namespace {
 
 // A tab's close button that closes nothing.
 constexpr qint64 ErrCloseChild = 201010141743;
+constexpr qint64 ErrReconnect = 202612131520;
 
 } // namespace
 
@@ -139,6 +141,11 @@ void TFrmZuCuangKou::buildMenus()
 
     QMenu *yw = menuBar()->addMenu(QStringLiteral("业务管理"));
     yw->setObjectName(QStringLiteral("mnuYeWuGuanLi"));
+    QAction *newNote = add(yw, "mnuNewNote", QStringLiteral("新建送货单"), [this] {
+        QMdiSubWindow *active = fMdiArea->activeSubWindow();
+        NewSonHuoDan(active ? qobject_cast<TFrmBase *>(active->widget()) : nullptr);
+    });
+    newNote->setShortcut(QKeySequence::New);
     add(yw, "N12", QStringLiteral("送货单据管理"), [] { ShowChildForm(new TFrmSonHuoDanGuanLi); });
     yw->addSeparator();
     add(yw, "N13", QStringLiteral("商品资料管理"), [] { ShowChildForm(new TFrmSangPinZiLiaoGuanLi); });
@@ -274,6 +281,14 @@ void TFrmZuCuangKou::SetState()
     fStatus[2]->setText(Dm1 && Dm1->IsWangLuo ? QStringLiteral("网络版") : QStringLiteral("单机版"));
 }
 
+QString MainWindowTitle()
+{
+    QString name = AppInfo.Name;
+    if (Dm1 && Dm1->IsWangLuo)
+        name.replace(QStringLiteral("单机版"), QStringLiteral("网络版"));
+    return name + QStringLiteral(" V") + AppInfo.Version;
+}
+
 void TFrmZuCuangKou::CmdGetThreadQuit()
 {
     ShowTiShi(QStringLiteral("到服务器的连接被断开！"));
@@ -282,7 +297,9 @@ void TFrmZuCuangKou::CmdGetThreadQuit()
     bool ok = Dm1->dmConToServer(&reason);
     while (!ok) {
         HideNotice();
-        if (!ShowQueRen(QStringLiteral("重新连接服务器失败：") + reason + QStringLiteral("\n是否再试一次？")))
+        // The engine's own words go to the error log; the user reads what they mean.
+        WriteErrLog(reason, AppInfo.LogFile, ErrReconnect);
+        if (!ShowQueRen(QStringLiteral("重新连接服务器失败：") + TDm1::ConnectionFailureCause(reason) + QStringLiteral("\n是否再试一次？")))
             break;
         ShowNotice(QStringLiteral("正在重新连接服务器。。。"));
         ok = Dm1->dmConToServer(&reason);
@@ -356,7 +373,7 @@ bool TFrmZuCuangKou::RunStartUp()
     // Plans follow the set's size: a set that has grown a lot since its statistics were made
     // gets them made again, without holding up the user.
     Dm1->RefreshStatisticsInBackground();
-    setWindowTitle(AppInfo.Name + QStringLiteral(" V") + AppInfo.Version);
+    setWindowTitle(MainWindowTitle());
     // Backup and restore copy files of this computer: not there when the books are on a server.
     for (const char *n : {"N6", "N7", "N8", "N9"})
         Action(QString::fromLatin1(n))->setVisible(!Dm1->IsWangLuo);

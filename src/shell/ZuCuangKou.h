@@ -77,5 +77,9 @@ private:
     QLabel *fStatus[3];
     bool fStarted = false;
 };
+// The main window's title once the books are open: the program's name (the network edition's
+// when the books are on a server) and its version.
+QString MainWindowTitle();
+
 
 extern TFrmZuCuangKou *FrmZuCuangKou;

@@ -136,6 +136,11 @@ TEST(Decimal, EveryHeldValueBecomesADecimalOrNothing)
     EXPECT_TRUE(Decimal::parse(QString::number(max)).has_value());
     EXPECT_FALSE(Decimal::parse(QString::number(max + 1)).has_value());
     EXPECT_FALSE(Decimal::parse(QStringLiteral("-999999999999999")).has_value());
+    // Leading zeros do not count towards the digits.
+    EXPECT_EQ(D("0000000000000000"), Decimal());
+    EXPECT_EQ(D("-00000000000000000000012.50"), D("-12.5"));
+    EXPECT_EQ(D("0000000000000000000922337203685477"), Decimal::fromRaw(max * Decimal::Scale));
+    EXPECT_FALSE(Decimal::parse(QStringLiteral("0001000000000000000")).has_value());
 }
 
 TEST(Decimal, StopsAtEitherEndOfItsRange)

@@ -174,11 +174,18 @@ TEST_F(BeiFen, ARestoreBringsTheBackedUpSetBack)
     addNote(QStringLiteral("after"));
     ASSERT_EQ(notes(), (QStringList{QStringLiteral("after"), QStringLiteral("before")}));
 
+    // The books are shared with a group; the backup was written with the usual mode.
+    const QString data = ZtInfo.Path + QStringLiteral("data.mdb");
+    const QFile::Permissions shared =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup | QFile::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(data, shared));
+    ASSERT_TRUE(QFile::setPermissions(backup, shared | QFile::ReadOther));
     ui->shown.clear();
     ui->answerQueRen(true);
     ui->answerOpenFile(backup);
     ui->answerQueRen(true);
     ASSERT_TRUE(dmRestoreDb(*dm));
+    EXPECT_EQ(QFile::permissions(data), shared);
     EXPECT_EQ(ui->shown,
               (QStringList{QStringLiteral("确认:此操作将会完全覆盖所选择的账套数据库，此操作不可挽回，请谨慎操作！"),
                            QStringLiteral("打开:请选择备份文件"),

@@ -106,7 +106,9 @@ TEST_F(DocOps, SavingANewNoteNumbersItAndSendsItsRow)
     EXPECT_EQ(state(lsh), QStringLiteral("1,0,,-,,2"));
     EXPECT_EQ(scalar(QStringLiteral("select djbh from shdzb where lsh = ") + QuotedStr(lsh)), QStringLiteral("No.20110310001"));
 
-    ASSERT_EQ(dm->CmdList().CommandCount(), 1);
+    // The note's own command, then one for each master table the save remembered names in: the
+    // new customer and the two new products, as the open lists of them select their rows.
+    ASSERT_EQ(dm->CmdList().CommandCount(), 3);
     const TCommandInfo c = queued();
     EXPECT_EQ(c.MessageID, Msg::RecordAdded);
     EXPECT_EQ(c.Par1.toString(), St);
@@ -115,12 +117,35 @@ TEST_F(DocOps, SavingANewNoteNumbersItAndSendsItsRow)
     ASSERT_EQ(c.NeiRon[0].RecordCount(), 1);
     EXPECT_EQ(c.NeiRon[0].Value(0, QStringLiteral("lsh")).toString(), lsh);
     EXPECT_EQ(c.NeiRon[0].Value(0, QStringLiteral("djbh")).toString(), QStringLiteral("No.20110310001"));
+    const auto names = [](const TCommandInfo &c, const char *field) {
+        QStringList out;
+        for (int r = 0; r < c.NeiRon.value(0).RecordCount(); ++r)
+            out << c.NeiRon[0].Value(r, QLatin1String(field)).toString();
+        out.sort();
+        return out;
+    };
+    dm->CmdList().DelFirstCommand();
+    const TCommandInfo partner = queued();
+    EXPECT_EQ(partner.MessageID, Msg::RecordAdded);
+    EXPECT_EQ(partner.Par1.toString(), "wldwzl");
+    EXPECT_EQ(names(partner, "dwmc"), QStringList{"甲公司"});
+    dm->CmdList().DelFirstCommand();
+    const TCommandInfo products = queued();
+    EXPECT_EQ(products.Par1.toString(), "spzl");
+    EXPECT_EQ(names(products, "spmc"), QStringList({"螺丝", "螺母"}));
+    dm->CmdList().Clear();
 
-    // The next one, in the same millisecond, still gets keys of its own.
+    // The next one, in the same millisecond, still gets keys of its own; of its names only the
+    // new product was remembered.
     QString lsh2;
-    ASSERT_TRUE(dmDjbcA(*dm, newNote({QStringLiteral("垫片")}), refresh(), St, cmd(Msg::RecordAdded), lsh2, reason));
+    ASSERT_TRUE(dmDjbcA(*dm, newNote({QStringLiteral("垫片"), QStringLiteral("螺丝")}), refresh(), St,
+                        cmd(Msg::RecordAdded), lsh2, reason));
     EXPECT_EQ(lsh2, QStringLiteral("20110310100000001"));
     EXPECT_EQ(scalar(QStringLiteral("select djbh from shdzb where lsh = ") + QuotedStr(lsh2)), QStringLiteral("No.20110310002"));
+    ASSERT_EQ(dm->CmdList().CommandCount(), 2);
+    dm->CmdList().DelFirstCommand();
+    EXPECT_EQ(queued().Par1.toString(), "spzl");
+    EXPECT_EQ(names(queued(), "spmc"), QStringList{"垫片"});
 }
 
 TEST_F(DocOps, PlaceholdersAreReplacedOnlyWhereTheyBelong)

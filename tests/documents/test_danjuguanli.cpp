@@ -181,7 +181,20 @@ TEST(PiLiangJieZang, ChecksAndStatements)
         EXPECT_EQ(message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(PiLiangJieZangSqlByNumbers(QStringLiteral("shdzb"), QStringLiteral("A1  B'2")),
-              "update shdzb set yisje = yinsje where djbh in('A1','','B''2') and yx = 1 and yisje < yinsje");
+              "update shdzb set yisje = yinsje where djbh in('A1','B''2') and yx = 1 and yisje < yinsje");
+    // Every usual separator, repeated or mixed, and a number typed twice.
+    const struct
+    {
+        const char *typed;
+        QStringList numbers;
+    } splits[] = {
+        {"No.001,,No.002,No.006", {"No.001", "No.002", "No.006"}},
+        {"A，B；C;D、E", {"A", "B", "C", "D", "E"}},
+        {" A\n B\r\n\tC\u3000D A ", {"A", "B", "C", "D"}},
+        {" , ;", {}},
+    };
+    for (const auto &c : splits)
+        EXPECT_EQ(SplitNoteNumbers(QString::fromUtf8(c.typed)), c.numbers) << c.typed;
     EXPECT_EQ(PiLiangJieZangSqlByCustomer(QStringLiteral("shdzb"), QStringLiteral("甲"), QDate(2011, 3, 1),
                                           QDate(2011, 12, 31)),
               "update shdzb set yisje = yinsje where khmc = '甲' and ywrq >= '2011-3-1' and ywrq <= '2011-12-31' "
@@ -232,6 +245,27 @@ TEST_F(PiLiangJieZangDb, ByNumbers)
     // Two blanks between numbers and a void one: the valid notes are settled, nothing else moves.
     exec({PiLiangJieZangSqlByNumbers(QStringLiteral("shdzb"), QStringLiteral("N1  N4 N5 N9"))});
     EXPECT_EQ(received(), "N1=100 N2=40 N3=0 N4=0 N5=150 N6=0");
+}
+
+TEST_F(PiLiangJieZangDb, ByNumbersTellsWhatHappenedToEachNumber)
+{
+    const QString typed = QStringLiteral("N1,,N4，N5;N9\nN2");
+    const TDataPacket state = query(PiLiangJieZangStateSqlByNumbers(QStringLiteral("shdzb"), typed));
+    EXPECT_EQ(PiLiangJieZangCount(state), 2);
+    exec({PiLiangJieZangSqlByNumbers(QStringLiteral("shdzb"), typed)});
+    EXPECT_EQ(received(), "N1=100 N2=100 N3=0 N4=0 N5=150 N6=0");
+    EXPECT_EQ(PiLiangJieZangResultText(2, SplitNoteNumbers(typed), &state),
+              "批量结账成功！共结清2张单据。\n以下单据未结账：\nN4（已作废）\nN5（已结清）\nN9（不存在）");
+
+    // Nothing to settle: no success is told.
+    const TDataPacket again = query(PiLiangJieZangStateSqlByNumbers(QStringLiteral("shdzb"), typed));
+    EXPECT_EQ(PiLiangJieZangCount(again), 0);
+    EXPECT_EQ(PiLiangJieZangResultText(0, SplitNoteNumbers(QStringLiteral("N1 N9")), &again),
+              "没有单据被结账。\n以下单据未结账：\nN1（已结清）\nN9（不存在）");
+    const TDataPacket customer = query(PiLiangJieZangStateSqlByCustomer(QStringLiteral("shdzb"), QStringLiteral("乙"),
+                                                                        QDate(2011, 3, 1), QDate(2011, 3, 31)));
+    EXPECT_EQ(PiLiangJieZangCount(customer), 1);
+    EXPECT_EQ(PiLiangJieZangResultText(0), "没有单据被结账。没有符合条件的未结清单据。");
 }
 
 TEST_F(PiLiangJieZangDb, ByCustomerAndPeriod)

@@ -61,6 +61,9 @@ TEST(DanJuXinXi, NumberInputAsTyped)
         {"+1", TNumberInput::Invalid},
         {"1e5", TNumberInput::Invalid},
         {"123456789012345", TNumberInput::Invalid}, // 15 digits: more than the column holds
+        {"0000000000000000", TNumberInput::Acceptable}, // leading zeros take no room
+        {"-000000000000000012345678901234.5", TNumberInput::Acceptable},
+        {"000000123456789012345", TNumberInput::Invalid},
         {"1.23456", TNumberInput::Invalid},         // 5 decimals
         {"１２", TNumberInput::Invalid},            // full-width digits
     };

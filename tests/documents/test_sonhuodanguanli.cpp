@@ -244,7 +244,7 @@ TEST_F(NoteList, BroadcastsFromOtherWindowsAndTheDateTree)
     const QString a = putNote(QStringLiteral("A"), QStringLiteral("甲公司"), QStringLiteral("2011-3-5"), {QStringLiteral("x:1:1")});
     TFrmSonHuoDanGuanLi *list = openList();
     EXPECT_EQ(treeYears(list).filter(QStringLiteral("年")), QStringList({"2011年"}));
-    // A note of 2013 from another window: appended to the page, the tree grows, the place stays.
+    // A note of 2013 from another window: on the page, the tree grows, the place stays.
     const QString b = putNote(QStringLiteral("B"), QStringLiteral("乙公司"), QStringLiteral("2013-1-5"), {QStringLiteral("y:2:1")});
     TCommandInfo cmd;
     cmd.MessageID = Msg::RecordAdded;
@@ -253,7 +253,7 @@ TEST_F(NoteList, BroadcastsFromOtherWindowsAndTheDateTree)
     cmd.NeiRon = {query(QStringLiteral("select * from shdzbst where lsh = ") + QuotedStr(b))};
     dm->CmdList().AddCommand(cmd);
     dm->Tick();
-    EXPECT_EQ(numbers(list), QStringList({"A", "B"}));
+    EXPECT_EQ(numbers(list), QStringList({"B", "A"})); // at its place in the list's order
     EXPECT_EQ(current(list, "DJBH"), "A");
     EXPECT_EQ(list->ClientDataSetCb()->Value(0, QStringLiteral("SPMC")).toString(), "x");
     EXPECT_EQ(treeYears(list).filter(QStringLiteral("年")), QStringList({"2013年", "2012年", "2011年"}));
@@ -344,7 +344,7 @@ TEST_F(NoteList, BatchSettlementThroughItsDialog)
         return 0;
     });
     click(list, "btn15");
-    EXPECT_EQ(ui->tiShi, QStringList({"客户名称不能为空！", "客户名称不能为空！", "批量结账成功！"}));
+    EXPECT_EQ(ui->tiShi, QStringList({"客户名称不能为空！", "客户名称不能为空！", "批量结账成功！共结清1张单据。"}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdzbst where yjq = 1")), "1");
     dm->Tick();
     moveTo(list, QStringLiteral("A"));
@@ -362,6 +362,19 @@ TEST_F(NoteList, BatchSettlementThroughItsDialog)
     menuItem(list, "N20")->trigger();
     EXPECT_EQ(ui->tiShi.constLast(), "单据编号不能为空！");
     EXPECT_EQ(scalar(QStringLiteral("select yisje from shdzb where djbh = 'B'")), "0");
+
+    // Numbers separated by commas are settled; those that were not are named.
+    ui->onModal([this](QWidget *w) {
+        auto *dlg = static_cast<TFrmPiLiangJieZang *>(w);
+        click(w, "rb1");
+        dlg->EdtDanJuBianHao->setText(QStringLiteral("B,,A,Z"));
+        ui->answerQueRen(true);
+        click(w, "btn1");
+        return 0;
+    });
+    click(list, "btn15");
+    EXPECT_EQ(ui->tiShi.constLast(), "批量结账成功！共结清1张单据。\n以下单据未结账：\nA（已结清）\nZ（不存在）");
+    EXPECT_EQ(scalar(QStringLiteral("select yisje from shdzb where djbh = 'B'")), "40");
 }
 
 TEST_F(NoteList, SortingMarksAndSettingsComeBack)
@@ -469,6 +482,68 @@ TEST_F(NoteList, ALargeListShowsItsFirstPageBeforeItsCountAndSaysWhenItIsBusy)
     EXPECT_EQ(status(w.get()), QStringLiteral("共3条. 2条/页.共2页第2页.当前页：1条"));
     EXPECT_EQ(numbers(w.get()), QStringList{"A"});
     EXPECT_TRUE(ui->shown.isEmpty()) << ui->shown.join(u'|').toStdString();
+}
+
+TEST_F(NoteList, InsertInTheListAndCtrlNAnywhereOpenANewNote)
+{
+    WriteIniBool(QStringLiteral("IsShowModal"), QStringLiteral("ShdXxSname"), false, ZtInfo.IniFile);
+    TFrmSonHuoDanGuanLi *list = openList();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const auto editors = [this] {
+        int n = 0;
+        for (TFrmBase *f : main->ChildForms())
+            if (auto *e = qobject_cast<TFrmSonHuoDanXinXi *>(f)) {
+                EXPECT_EQ(e->DanJuXianShiFangShi, djmAdd);
+                ++n;
+            }
+        return n;
+    };
+    auto *grid = ctl<TDbGridEh>(list, "DbGrdEhZb");
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Insert);
+    EXPECT_EQ(editors(), 1);
+
+    // The main menu's entry and its key, from whatever window has the focus.
+    QAction *entry = main->Action(QStringLiteral("mnuNewNote"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->text(), "新建送货单");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : main.get(), Qt::Key_N,
+                    Qt::ControlModifier);
+    EXPECT_EQ(editors(), 2);
+
+    // Without the right nothing opens.
+    User.QuanXian = QString(42, u'0');
+    entry->trigger();
+    EXPECT_EQ(editors(), 2);
+    EXPECT_EQ(ui->tiShi.constLast(), "当前用户没有“送货单添加”权限！");
+}
+
+TEST_F(NoteList, ANoteFromElsewhereJoinsOnlyAListWhoseFilterItMeets)
+{
+    putNote(QStringLiteral("A"), QStringLiteral("甲公司"), QStringLiteral("2011-2-5"), {QStringLiteral("x:1:1")});
+    TFrmSonHuoDanGuanLi *list = openList();
+    ctl<QTreeWidget>(list, "tvYeWuRiQi")->setCurrentItem(node(list, QStringLiteral("2011年"), QStringLiteral("2月")));
+    ASSERT_EQ(numbers(list), QStringList{"A"});
+    const auto arrives = [&](const QString &lsh) {
+        TCommandInfo cmd;
+        cmd.MessageID = Msg::RecordAdded;
+        cmd.Par1 = QStringLiteral("shdzbst");
+        cmd.CtrlFormHandle = 99999;
+        cmd.NeiRon = {query(QStringLiteral("select * from shdzbst where lsh = ") + QuotedStr(lsh))};
+        dm->CmdList().AddCommand(cmd);
+        dm->Tick();
+    };
+    // Another year, another month, a void note: none of them belongs under 2011 › 2月.
+    arrives(putNote(QStringLiteral("B"), QStringLiteral("甲公司"), QStringLiteral("2027-2-5"), {QStringLiteral("x:1:1")}));
+    arrives(putNote(QStringLiteral("C"), QStringLiteral("甲公司"), QStringLiteral("2011-3-5"), {QStringLiteral("x:1:1")}));
+    arrives(putNote(QStringLiteral("D"), QStringLiteral("甲公司"), QStringLiteral("2011-2-6"), {QStringLiteral("x:1:1")}, 0));
+    EXPECT_EQ(numbers(list), QStringList{"A"});
+    EXPECT_EQ(status(list), "共1条. 50条/页.共1页第1页.当前页：1条");
+    // One that does joins.
+    arrives(putNote(QStringLiteral("E"), QStringLiteral("乙公司"), QStringLiteral("2011-2-7"), {QStringLiteral("x:1:1")}));
+    EXPECT_EQ(numbers(list), QStringList({"E", "A"}));
+    EXPECT_EQ(status(list), "共2条. 50条/页.共1页第1页.当前页：2条");
 }
 
 } // namespace

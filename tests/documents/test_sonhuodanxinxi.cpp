@@ -3,6 +3,7 @@
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
+#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/MyStringGrid.h"
 #include "users/User.h"
 #include "users/XiTonSeZhiDm.h"
@@ -480,6 +481,44 @@ TEST_F(Editor, AThousandLinesLoadAndSaveAgain)
     EXPECT_EQ(ui->tiShi, QStringList({"保存成功！"}));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdcb")), "1000");
     EXPECT_EQ(scalar(QStringLiteral("select djje from shdzb")), "500500");
+}
+
+TEST_F(Editor, EnterOnAnEmptyModelListsTheModelsOfTheLinesProduct)
+{
+    exec({QStringLiteral("insert into spzl (id, spmc, xhgg, dw, dj) values ('p4', '螺丝', 'M8', '个', 1.6)"),
+          QStringLiteral("insert into spzl (id, spmc, xhgg, dw, dj) values ('p5', '齐心长尾夹', '', '个', 3)")});
+    TFrmSonHuoDanGuanLi *list = openList();
+    TFrmSonHuoDanXinXi *e = openEditor(list, "btn5");
+    ASSERT_TRUE(e);
+    TMyStringGrid *g = grid(e);
+    g->setFocus();
+    g->setCurrentCell(0, 1);
+    typeCell(g, QStringLiteral("螺丝")); // the name typed, the model not yet
+    ASSERT_EQ(focusAt(g), "grid 0,2");
+
+    QStringList offered;
+    ui->onModal([&offered](QWidget *w) {
+        auto *picker = static_cast<TFrmJiBenZiLiaoGuanLiBase *>(w);
+        EXPECT_TRUE(QTest::qWaitFor([picker] { return picker->ClientDataSetZb()->Active(); }));
+        const TClientDataSet *cds = picker->ClientDataSetZb();
+        for (int r = 0; r < cds->RecordCount(); ++r)
+            offered << cds->Value(r, QStringLiteral("SPMC")).toString() + u' ' + cds->Value(r, QStringLiteral("XHGG")).toString();
+        // A second Enter chooses the row the list stands on.
+        QTest::keyClick(w->findChild<QWidget *>(QStringLiteral("DbGrdEh1")), Qt::Key_Return);
+        return 0;
+    });
+    key(g, Qt::Key_Return);
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({"螺丝 M6", "螺丝 M8"}));
+    EXPECT_EQ(row(g, 0).value(0), "螺丝");
+    EXPECT_TRUE(QStringList({"M6", "M8"}).contains(row(g, 0).value(1))) << row(g, 0).join(u'|').toStdString();
+
+    // The business date takes a whole date typed over it.
+    auto *date = ctl<QDateEdit>(e, "dtpYeWuRiQi");
+    date->setFocus();
+    date->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClicks(date, QStringLiteral("20250301"));
+    EXPECT_EQ(date->date(), QDate(2025, 3, 1));
 }
 
 } // namespace

@@ -126,8 +126,10 @@ TEST_F(ZiLiaoGuanLi, TwoListsOfOneTableFollowEveryChange)
     EXPECT_TRUE(has(b, QStringLiteral("扳手")));
     EXPECT_EQ(current(a), "扳手");
     EXPECT_EQ(current(b), "P117");
-    // The count follows the row that came in; the page holds one row more than a page.
-    EXPECT_EQ(status(b), "共122条. 50条/页.共3页第1页.当前页：51条");
+    // The count follows the row that came in; it stands at its place in the order (names
+    // descending: first) and the page keeps its size.
+    EXPECT_EQ(status(b), "共122条. 50条/页.共3页第1页.当前页：50条");
+    EXPECT_EQ(b->ClientDataSetZb()->Value(0, QStringLiteral("SPMC")).toString(), "扳手");
 
     // Changed in b: both show the new name, only b moves to it.
     moveTo(a, QStringLiteral("P120"));
@@ -306,18 +308,18 @@ TEST_F(ZiLiaoGuanLi, TitleClicksSortAndMarkTheColumn)
     auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
     const int dj = grid->ColumnOfField(QStringLiteral("DJ"));
     const int spmc = grid->ColumnOfField(QStringLiteral("SPMC"));
-    EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称↑");
+    EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称↓");
     QHeaderView *h = grid->horizontalHeader();
     const auto clickTitle = [&] {
         QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
                           QPoint(h->sectionViewportPosition(dj) + h->sectionSize(dj) / 2, h->height() / 2));
     };
     clickTitle();
-    EXPECT_EQ(grid->ColumnTitle(dj), "单价↓");
+    EXPECT_EQ(grid->ColumnTitle(dj), "单价↑");
     EXPECT_EQ(grid->ColumnTitle(spmc), "商品名称");
     EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P001");
     clickTitle();
-    EXPECT_EQ(grid->ColumnTitle(dj), "单价↑");
+    EXPECT_EQ(grid->ColumnTitle(dj), "单价↓");
     EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P120");
 }
 
@@ -355,6 +357,22 @@ TEST_F(ZiLiaoGuanLi, PickingHandsBackTheChosenRow)
     ASSERT_TRUE(ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi, row, &cols));
     EXPECT_EQ(row.Value(0, QStringLiteral("id")).toString(), "p100");
     EXPECT_GE(cols.IndexOfCxXsm(QStringLiteral("单价")), 0);
+
+    // Esc, wherever the focus is in the window, closes it without choosing.
+    for (const char *focus : {"DbGrdEh1", "pnl3"}) {
+        ui->onModal([focus](QWidget *w) {
+            EXPECT_TRUE(QTest::qWaitFor([w] { return static_cast<TFrmJiBenZiLiaoGuanLiBase *>(w)->ClientDataSetZb()->Active(); }));
+            QWidget *target = w->findChild<QWidget *>(QLatin1String(focus));
+            EXPECT_TRUE(target) << focus;
+            if (auto *edit = target ? target->findChild<QLineEdit *>() : nullptr)
+                target = edit;
+            QTest::keyClick(target ? target : w, Qt::Key_Escape);
+            EXPECT_FALSE(w->isVisible()) << focus;
+            return 0;
+        });
+        TDataPacket none;
+        EXPECT_FALSE(ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi, none)) << focus;
+    }
 }
 
 TEST_F(ZiLiaoGuanLi, DeletingAnOperatorSaysWhy)
@@ -378,7 +396,7 @@ TEST_F(ZiLiaoGuanLi, NewDecimalPlacesKeepTheUsersSorting)
     auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
     const int dj = grid->ColumnOfField(QStringLiteral("DJ"));
     emit grid->TitleClick(dj);
-    ASSERT_EQ(grid->ColumnTitle(dj), "单价↓");
+    ASSERT_EQ(grid->ColumnTitle(dj), "单价↑");
     XtszInfo.DanJiaXiaoSu = 3;
     TCommandInfo cmd;
     cmd.MessageID = Msg::XtszSaved;

@@ -7,6 +7,7 @@
 #include "masterdata/PagedList.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 namespace {
 
@@ -229,7 +230,14 @@ TEST_F(PagedList, BroadcastRowsJoinChangeAndLeaveThePageWithTheFigures)
     EXPECT_FALSE(list.AddRow(recordCmd(Msg::RecordAdded, QStringLiteral("x1"), Other), Self, inA));
     ASSERT_TRUE(list.AddRow(recordCmd(Msg::RecordAdded, QStringLiteral("x2"), Other), Self, inA));
     EXPECT_EQ(currentName(), "P111");
-    EXPECT_EQ(PageStatusText(list.Figures()), "共61条. 40条/页.共2页第1页.当前页：41条");
+    // At its place in the list's order (names descending), the page keeping its size.
+    EXPECT_EQ(cds.Value(0, QStringLiteral("ID")).toString(), "x2");
+    EXPECT_EQ(PageStatusText(list.Figures()), "共61条. 40条/页.共2页第1页.当前页：40条");
+    // Heard twice (a command read again after a reconnect): the row is not doubled.
+    ASSERT_TRUE(list.AddRow(recordCmd(Msg::RecordAdded, QStringLiteral("x2"), Other), Self, inA));
+    EXPECT_EQ(PageStatusText(list.Figures()), "共61条. 40条/页.共2页第1页.当前页：40条");
+    EXPECT_EQ(cds.FindRow(QStringLiteral("ID"), {QStringLiteral("x2")}), 0);
+    EXPECT_EQ(cds.Value(1, QStringLiteral("ID")).toString(), "p119");
     // Added here: the cursor moves to it.
     exec({QStringLiteral("insert into spzl (id, spmc, lbbh) values ('x3', 'X3', 'A')")});
     ASSERT_TRUE(list.AddRow(recordCmd(Msg::RecordAdded, QStringLiteral("x3"), Self), Self, inA));
@@ -237,8 +245,10 @@ TEST_F(PagedList, BroadcastRowsJoinChangeAndLeaveThePageWithTheFigures)
 
     // Changed: replaced where it stands; the sender's list moves to it, another stays put.
     exec({QStringLiteral("update spzl set spmc = 'P111改' where id = 'p111'")});
+    QSignalSpy moved(&cds, &TClientDataSet::CursorMoved);
     ASSERT_TRUE(list.ChangeRow(recordCmd(Msg::RecordChanged, QStringLiteral("p111"), Other), Self));
     EXPECT_EQ(currentName(), "X3");
+    EXPECT_EQ(moved.count(), 0); // the grid is not scrolled about
     EXPECT_GE(cds.FindRow(QStringLiteral("SPMC"), {QStringLiteral("P111改")}), 0);
     ASSERT_TRUE(list.ChangeRow(recordCmd(Msg::RecordChanged, QStringLiteral("p111"), Self), Self));
     EXPECT_EQ(currentName(), "P111改");
@@ -250,7 +260,8 @@ TEST_F(PagedList, BroadcastRowsJoinChangeAndLeaveThePageWithTheFigures)
     for (const char *id : {"x2", "x3", "p119"})
         ASSERT_TRUE(list.DropRow(recordCmd(Msg::RecordsDeleted, QString::fromLatin1(id), Other), Self)) << id;
     EXPECT_EQ(currentName(), "P111改");
-    EXPECT_EQ(PageStatusText(list.Figures()), "共59条. 40条/页.共2页第1页.当前页：39条");
+    // The next page's first row moves up: the page stays full.
+    EXPECT_EQ(PageStatusText(list.Figures()), "共59条. 40条/页.共2页第1页.当前页：40条");
     EXPECT_FALSE(list.DropRow(recordCmd(Msg::RecordsDeleted, QStringLiteral("p001"), Other), Self));
     EXPECT_EQ(list.RecordCount(), 59);
 
@@ -260,7 +271,7 @@ TEST_F(PagedList, BroadcastRowsJoinChangeAndLeaveThePageWithTheFigures)
     EXPECT_EQ(PageStatusText(list.Figures()), "共59条. 59条/页.共1页第1页.当前页：59条");
     exec({QStringLiteral("insert into spzl (id, spmc, lbbh) values ('x4', 'X4', 'A')")});
     ASSERT_TRUE(list.AddRow(recordCmd(Msg::RecordAdded, QStringLiteral("x4"), Other), Self, inA));
-    EXPECT_EQ(PageStatusText(list.Figures()), "共60条. 59条/页.共2页第1页.当前页：60条");
+    EXPECT_EQ(PageStatusText(list.Figures()), "共60条. 59条/页.共2页第1页.当前页：59条");
     ASSERT_TRUE(list.DropRow(recordCmd(Msg::RecordsDeleted, QStringLiteral("x4"), Other), Self));
     EXPECT_EQ(PageStatusText(list.Figures()), "共59条. 59条/页.共1页第1页.当前页：59条");
 }

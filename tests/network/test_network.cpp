@@ -9,6 +9,7 @@
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
+#include "masterdata/PagedList.h"
 #include "shell/FuWuQiSeZhi.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
@@ -23,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -166,6 +168,10 @@ TEST_F(Network, ALostServerIsToldOnceAndTheConnectionComesBack)
     EXPECT_EQ(ui->tiShi.value(0), QStringLiteral("到服务器的连接被断开！"));
     EXPECT_TRUE(ui->shown.value(1).startsWith(QStringLiteral("确认:重新连接服务器失败")))
         << ui->shown.join(u'|').toStdString();
+    // The cause in the user's words; the engine's English text is for the error log.
+    EXPECT_TRUE(ui->shown.value(1).contains(QStringLiteral("服务器没有响应"))) << ui->shown.value(1).toStdString();
+    EXPECT_FALSE(ui->shown.value(1).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << ui->shown.value(1).toStdString();
     EXPECT_FALSE(AskOnClose);
     QTRY_VERIFY(!main.isVisible());
 
@@ -184,6 +190,55 @@ TEST_F(Network, ALostServerIsToldOnceAndTheConnectionComesBack)
     ASSERT_TRUE(dmGetZtList(*dm, sets));
     EXPECT_EQ(sets.RecordCount(), 1);
     AskOnClose = false;
+}
+
+TEST_F(Network, AfterAReconnectEachNoteOfAnotherComputerJoinsTheListOnce)
+{
+    EXPECT_EQ(MainWindowTitle(), QStringLiteral("沐禾送货单管理助手_网络版 V2011.02.27"));
+    TFrmSonHuoDanGuanLi list;
+    list.ChuShiZhi();
+    list.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list.IsSouCixianShi; }, 10000));
+    const auto anotherComputerSaves = [&](const char *tag) {
+        QProcess p;
+        p.start(QStringLiteral(NET_CLIENT), {client->path(), QStringLiteral("127.0.0.1"), QString::number(server->Port()),
+                                             QStringLiteral("shop"), QStringLiteral("1"), QLatin1String(tag)});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    // Listens for a while, as the program does: every event read, one broadcast per tick.
+    const auto listen = [&](int rows) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && list.ClientDataSetZb()->RecordCount() < rows) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            dm->Tick();
+        }
+        for (int i = 0; i < 20; ++i) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            dm->Tick();
+        }
+    };
+    anotherComputerSaves("A");
+    listen(1);
+    ASSERT_EQ(list.ClientDataSetZb()->RecordCount(), 1);
+
+    // The server stops and starts again; this computer connects again.
+    server->Stop();
+    QString reason;
+    ASSERT_TRUE(server->Start(&reason)) << reason.toStdString();
+    ASSERT_TRUE(dm->dmConToServer(&reason)) << reason.toStdString();
+
+    anotherComputerSaves("B");
+    listen(2);
+    QStringList keys;
+    for (int r = 0; r < list.ClientDataSetZb()->RecordCount(); ++r)
+        keys << list.ClientDataSetZb()->Value(r, QStringLiteral("lsh")).toString();
+    EXPECT_EQ(keys.size(), 2) << keys.join(u' ').toStdString();
+    keys.removeDuplicates();
+    EXPECT_EQ(keys.size(), 2);
+    EXPECT_EQ(list.List().RecordCount(), 2);
+    EXPECT_TRUE(ui->errors.isEmpty()) << ui->errors.join(u'|').toStdString();
 }
 
 TEST_F(Network, TheSettingsDialogWritesTheKeysTestsTheServerAndTheListComesFromIt)

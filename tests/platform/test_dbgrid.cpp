@@ -235,18 +235,18 @@ TEST_F(Grid, SortMarksFollowTheSortState)
     cols.SortField = QStringLiteral("DJJE");
     cols.SortValue = QStringLiteral("ASC");
     SetSortMarks(&grid, cols);
-    EXPECT_EQ(grid.ColumnTitle(col("DJJE")), QStringLiteral("单据金额↓"));
+    EXPECT_EQ(grid.ColumnTitle(col("DJJE")), QStringLiteral("单据金额↑"));
     cols.SortValue = QStringLiteral("desc");
     SetSortMarks(&grid, cols);
-    EXPECT_EQ(grid.ColumnTitle(col("DJJE")), QStringLiteral("单据金额↑"));
+    EXPECT_EQ(grid.ColumnTitle(col("DJJE")), QStringLiteral("单据金额↓"));
 
     cols.SortType = MuiltFieldSort;
     cols.SortFields = {QStringLiteral("LSH"), QStringLiteral("KHMC")};
     cols.SortValues = {QStringLiteral("desc"), QStringLiteral("asc")};
     SetSortMarks(&grid, cols);
     EXPECT_EQ(grid.ColumnTitle(col("DJJE")), QStringLiteral("单据金额"));
-    EXPECT_EQ(grid.ColumnTitle(col("LSH")), QStringLiteral("流水号↑"));
-    EXPECT_EQ(grid.model()->headerData(col("KHMC"), Qt::Horizontal).toString(), QStringLiteral("客户名称↓"));
+    EXPECT_EQ(grid.ColumnTitle(col("LSH")), QStringLiteral("流水号↓"));
+    EXPECT_EQ(grid.model()->headerData(col("KHMC"), Qt::Horizontal).toString(), QStringLiteral("客户名称↑"));
 }
 
 TEST_F(Grid, ExportedWorkbookHoldsTheShownColumnsCellByCell)
@@ -257,7 +257,7 @@ TEST_F(Grid, ExportedWorkbookHoldsTheShownColumnsCellByCell)
     cols.SortField = QStringLiteral("KHMC");
     cols.SortValue = QStringLiteral("asc");
     SetSortMarks(&grid, cols); // titles carry a sort mark on screen
-    ASSERT_EQ(grid.ColumnTitle(col("KHMC")), QStringLiteral("客户名称↓"));
+    ASSERT_EQ(grid.ColumnTitle(col("KHMC")), QStringLiteral("客户名称↑"));
     const QString file = dir.filePath(QStringLiteral("导出.xlsx"));
     QString reason;
     ASSERT_TRUE(grid.SaveToXlsx(file, &reason)) << reason.toStdString();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -141,6 +142,41 @@ TEST_F(EntryGrid, ReadOnlyCellsAreSkipped)
     EXPECT_EQ(editorAt(0, 1), nullptr);
     grid->OpenLookup();
     EXPECT_TRUE(pressed.isEmpty());
+}
+
+TEST_F(EntryGrid, AClickEditsTheCellUnderThePointerWhereverTheFocusWas)
+{
+    // A long note scrolled by the wheel while another field had the focus: the click must not
+    // land on the cell that was current before (its editor would pull the grid back).
+    auto *other = new QLineEdit(&window);
+    other->move(0, 0);
+    other->show();
+    grid->move(0, 30);
+    grid->resize(480, 250);
+    grid->SetRowCount(39);
+    grid->SetColumnReadOnly(3, true);
+    grid->setCurrentCell(10, 3); // a cell that takes no typing, as the amount
+    QApplication::processEvents();
+    other->setFocus();
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->IsEditing());
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const int scrolled = grid->verticalScrollBar()->value();
+    const QRect cell = grid->visualRect(grid->model()->index(35, 4));
+    ASSERT_TRUE(grid->viewport()->rect().contains(cell.center()));
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    EXPECT_EQ(grid->currentRow(), 35);
+    EXPECT_EQ(grid->currentColumn(), 4);
+    EXPECT_EQ(grid->verticalScrollBar()->value(), scrolled);
+    auto *line = qobject_cast<QLineEdit *>(grid->Editor());
+    ASSERT_TRUE(line);
+    QTest::keyClicks(line, QStringLiteral("x"));
+    grid->CommitEditor();
+    EXPECT_EQ(grid->Cells(4, 35), "x");
+    EXPECT_EQ(grid->Cells(4, 10), "");
 }
 
 } // namespace

@@ -143,4 +143,26 @@ TEST_F(BaoBiaoTemplates, EachKindPrintsItsRowsTotalsAndConditions)
     }
 }
 
+TEST_F(BaoBiaoTemplates, StatementsPrintOldestFirstWhateverTheWindowsSort)
+{
+    TTonJiTiaoJian t;
+    t.qiRi = QDate(2011, 3, 1);
+    t.zhiRi = QDate(2011, 3, 31);
+    for (const char *kind : {"ShdjTjMb", "ShMxTjMb"}) {
+        SCOPED_TRACE(kind);
+        const TBaoBiaoDaYinInfo *info = BaoBiaoDaYinInfo(QLatin1String(kind));
+        TClientDataSet rows;
+        load(QLatin1String(kind), t, rows); // as the window sorts by default: newest first
+        const rpt::DataSet list = BaoBiaoDataSets(*info, rows, TiaoJianPacket(t, true)).at(0);
+        QStringList order;
+        const int lsh = list.fieldIndex(QStringLiteral("lsh"));
+        for (int r = 0; r < list.rowCount(); ++r)
+            order << list.packet().Rows()[r].at(lsh).toString();
+        order.removeDuplicates();
+        EXPECT_EQ(order, QStringList({"n1", "n2", "n3", "n4"}));
+    }
+    // The statistics keep the window's order.
+    EXPECT_FALSE(BaoBiaoDaYinInfo(QStringLiteral("XstjAnRMb"))->oldestFirst);
+}
+
 } // namespace

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -293,6 +294,27 @@ TEST_F(PrintWindows, PrintFromThePreviewStaysOpenWhenCancelled)
     EXPECT_TRUE(t.contains(QStringLiteral("SHD-0001")));
     EXPECT_TRUE(t.contains(QStringLiteral("壹仟伍佰玖拾柒元整")));
     EXPECT_TRUE(t.contains(QStringLiteral("扳手")));
+}
+
+TEST_F(PrintWindows, EscAndTheCloseButtonCloseThePreview)
+{
+    for (const bool useEsc : {true, false}) {
+        chooseTemplate(*ui, QStringLiteral("标准送货单"), "btn3");
+        ui->onModal([useEsc](QWidget *w) {
+            if (useEsc) {
+                QWidget *focus = w->focusWidget() ? w->focusWidget() : w;
+                QTest::keyClick(focus, Qt::Key_Escape);
+            } else {
+                auto *close = w->findChild<QToolButton *>(QStringLiteral("btnClose"));
+                EXPECT_TRUE(close && close->text() == QStringLiteral("关闭"));
+                if (close)
+                    close->click();
+            }
+            EXPECT_FALSE(w->isVisible()) << useEsc;
+            return 0;
+        });
+        print(QStringLiteral("n1"), false);
+    }
 }
 
 TEST_F(PrintWindows, ExportsReportAFolderThatCannotBeWritten)

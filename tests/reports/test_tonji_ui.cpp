@@ -153,11 +153,11 @@ TEST_F(TonJiUi, NoteReconciliationListsValidNotesWithTotals)
     const int khmc = grid->ColumnOfField(QStringLiteral("KHMC"));
     emit grid->TitleClick(khmc);
     EXPECT_EQ(column(cds, "KHMC").first(), "ABC五金");
-    EXPECT_TRUE(grid->ColumnTitle(khmc).endsWith(u'↓'));
-    EXPECT_FALSE(grid->ColumnTitle(grid->ColumnOfField(QStringLiteral("LSH"))).contains(u'↑'));
+    EXPECT_TRUE(grid->ColumnTitle(khmc).endsWith(u'↑'));
+    EXPECT_FALSE(grid->ColumnTitle(grid->ColumnOfField(QStringLiteral("LSH"))).contains(u'↓'));
     emit grid->TitleClick(khmc);
     EXPECT_EQ(column(cds, "KHMC").first(), "乙公司");
-    EXPECT_TRUE(grid->ColumnTitle(khmc).endsWith(u'↑'));
+    EXPECT_TRUE(grid->ColumnTitle(khmc).endsWith(u'↓'));
 
     // The customer filter.
     click(w, "customerCheck");
@@ -200,7 +200,7 @@ TEST_F(TonJiUi, ColumnAndSortDialogsChangeTheList)
     });
     click(w, "btn22");
     EXPECT_EQ(ctl<QPushButton>(w, "btn22")->text(), "多列排序");
-    EXPECT_TRUE(grid->ColumnTitle(grid->ColumnOfField(QStringLiteral("LSH"))).endsWith(u'↑'));
+    EXPECT_TRUE(grid->ColumnTitle(grid->ColumnOfField(QStringLiteral("LSH"))).endsWith(u'↓'));
     emit grid->TitleClick(grid->ColumnOfField(QStringLiteral("KHMC")));
     EXPECT_EQ(column(w->ClientDataSetZb(), "LSH"), (QStringList{"n4", "n3", "n2", "n1"}));
     emit grid->TitleClick(grid->ColumnOfField(QStringLiteral("LSH")));
@@ -551,7 +551,7 @@ TEST_F(TonJiUi, NewDecimalsShowInTheRowsAlreadyProduced)
     EXPECT_EQ(column(notes->ClientDataSetZb(), "DJJE"), amounts);
     EXPECT_EQ(footer(notes, "DJJE"), "70.000");
     EXPECT_EQ(column(notes->ClientDataSetZb(), "LSH"), order);
-    EXPECT_TRUE(grid->ColumnTitle(khmc).endsWith(u'↓'));
+    EXPECT_TRUE(grid->ColumnTitle(khmc).endsWith(u'↑'));
     EXPECT_EQ(column(byDay->ClientDataSetZb(), "ZSL"), (QStringList{"5", "0", "10"}));
     EXPECT_EQ(footer(byDay, "ZSL"), "15");
     EXPECT_EQ(footer(byDay, "ZJE"), "70.000");

@@ -10,7 +10,10 @@
 #include "users/User.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +96,70 @@ TEST_F(StartUp, ANewAccountSetsOperatorGetsIn)
     ASSERT_EQ(main->ChildForms().size(), 1);
     EXPECT_TRUE(qobject_cast<TFrmTuXinCanDan *>(main->ChildForms()[0]));
     EXPECT_TRUE(ui->errors.isEmpty());
+}
+
+TEST_F(StartUp, ANewSetIsSelectedSoEnterEntersIt)
+{
+    ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("门店零"), QStringLiteral("shop0"), QString()));
+    // The windows in the order they come: the choice of sets, the new set's, the login.
+    ui->answerInput(QStringLiteral("8888"));
+    ui->onModal([](QWidget *w) {
+        auto *f = qobject_cast<TFrmZangTaoXuanZe *>(w);
+        EXPECT_TRUE(QTest::qWaitFor([f] { return f->Cds1()->Active(); }, 10000));
+        f->findChild<QPushButton *>(QStringLiteral("btn2"))->click();
+        QWidget *grid = f->findChild<QTableView *>(QStringLiteral("DbGrd1"));
+        EXPECT_EQ(f->Cds1()->Value(f->Cds1()->RecNo(), QStringLiteral("ZTM")).toString(), QStringLiteral("门店二"));
+        EXPECT_TRUE(grid->hasFocus() || !QApplication::focusWidget()); // offscreen windows may have none
+        QTest::keyClick(grid, Qt::Key_Return);
+        return f->ModalResult();
+    });
+    ui->onModal([](QWidget *info) {
+        info->findChild<QLineEdit *>(QStringLiteral("Edtztm"))->setText(QStringLiteral("门店二"));
+        info->findChild<QLineEdit *>(QStringLiteral("EdtZtwjj"))->setText(QStringLiteral("shop2"));
+        info->findChild<QPushButton *>(QStringLiteral("btn1"))->click();
+        return 1;
+    });
+    logIn(QStringLiteral("默认员工"), QString());
+    ASSERT_TRUE(main->RunStartUp());
+    EXPECT_EQ(ui->tiShi.constLast(), QStringLiteral("账套创建成功！"));
+    EXPECT_EQ(ZtInfo.Name, QStringLiteral("门店二"));
+}
+
+TEST_F(StartUp, ALostListOfSetsIsMadeAgainWithTheSetsFoundOnDisk)
+{
+    // The list is gone; the set's folder with its books is still there, beside a folder that
+    // holds no books.
+    dm->SqlConZtLb().close();
+    const QString list = AppInfo.DataPath + QStringLiteral("main.mdb");
+    ASSERT_TRUE(QFile::remove(list));
+    ASSERT_TRUE(QDir().mkpath(AppInfo.DataPath + QStringLiteral("empty")));
+    const QString books = AppInfo.DataPath + QStringLiteral("shop1/data.mdb");
+
+    // Declined: the program ends as before, and the books stay where they are.
+    ui->answerQueRen(false);
+    ui->onModal([](QWidget *w) {
+        auto *f = qobject_cast<TFrmZangTaoXuanZe *>(w);
+        EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }, 10000));
+        return f->ModalResult();
+    });
+    EXPECT_FALSE(main->RunStartUp());
+    QTest::qWait(10); // the main window closes as after any start-up given up
+    EXPECT_TRUE(QFile::exists(books));
+    EXPECT_FALSE(QFile::exists(list));
+
+    // Accepted: a new list with the set under the name the user gives, and in it goes.
+    AskOnClose = true;
+    main->show();
+    ui->answerQueRen(true);
+    ui->answerInput(QStringLiteral("门店一（找回）"));
+    enterAccountSet();
+    logIn(QStringLiteral("默认员工"), QString());
+    ASSERT_TRUE(main->RunStartUp());
+    EXPECT_EQ(ZtInfo.Name, QStringLiteral("门店一（找回）"));
+    EXPECT_EQ(ZtInfo.DirName, QStringLiteral("shop1"));
+    EXPECT_EQ(ui->tiShi.constLast(), QStringLiteral("账套列表已重建，找回1个账套。"));
+    EXPECT_TRUE(QFile::exists(list));
+    EXPECT_TRUE(QFile::exists(books));
 }
 
 TEST_F(StartUp, CancellingEitherDialogEndsWithoutTheQuestion)

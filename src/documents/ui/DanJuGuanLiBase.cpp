@@ -10,6 +10,7 @@
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuXinXi.h"
+#include "documents/PiLiangJieZang.h"
 #include "documents/ui/PiLiangJieZang.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/PagedList.h"
@@ -156,7 +157,11 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
     };
     item(pm1, "N2", QStringLiteral("查看单据"), &TFrmDanJuGuanLiBase::ViewNote);
     item(pm1, "N19", QStringLiteral("打印单据"), &TFrmDanJuGuanLiBase::PrintNote);
-    item(pm1, "N3", QStringLiteral("添加单据"), &TFrmDanJuGuanLiBase::AddNote);
+    QAction *add = item(pm1, "N3", QStringLiteral("添加单据"), &TFrmDanJuGuanLiBase::AddNote);
+    // Insert anywhere in the list adds a note, as in any list of records.
+    add->setShortcut(QKeySequence(Qt::Key_Insert));
+    add->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(add);
     item(pm1, "N5", QStringLiteral("修改单据"), &TFrmDanJuGuanLiBase::ModifyNote);
     item(pm1, "N7", QStringLiteral("作废单据"), [this] { VoidOrRestore(false); });
     item(pm1, "N9", QStringLiteral("恢复单据"), [this] { VoidOrRestore(true); });
@@ -578,7 +583,7 @@ void TFrmDanJuGuanLiBase::SetREdt1Text()
 
 void TFrmDanJuGuanLiBase::SetDbGrd1Caption()
 {
-    SetSortMarks(DbGrdEhZb, Zbzd, true);
+    SetSortMarks(DbGrdEhZb, Zbzd);
 }
 
 void TFrmDanJuGuanLiBase::StateBoxesChanged()
@@ -866,14 +871,22 @@ void TFrmDanJuGuanLiBase::BatchSettlement()
     // The operators' rights carry a box for it: an operator without it is refused like any other.
     if (!Allowed(DjPljzQx, QStringLiteral("批量结账")))
         return;
-    const QString sql = PiLiangJieZangSql(this, ZTb);
-    if (sql.isEmpty())
+    const TPiLiangJieZangChoice choice = PiLiangJieZangSql(this, ZTb);
+    if (choice.UpdateSql.isEmpty())
         return;
+    // Read first what the settlement will touch, so the user learns what happened to each number.
+    QVector<TDataPacket> state;
+    if (!Dm1->dmGetSj2({choice.StateSql}, state))
+        return;
+    const int settled = PiLiangJieZangCount(state[0]);
     QString reason;
-    if (Dm1->dmExcSql({sql}, std::nullopt, reason, Command(Msg::SettlementDone, QString())))
-        ShowTiShi(QStringLiteral("批量结账成功！"));
-    else
+    if (settled > 0
+        && !Dm1->dmExcSql({choice.UpdateSql}, std::nullopt, reason, Command(Msg::SettlementDone, QString()))) {
         ShowTiShi(QStringLiteral("批量结账失败！错误：") + reason);
+        return;
+    }
+    ShowTiShi(choice.ByNumbers ? PiLiangJieZangResultText(settled, choice.Numbers, &state[0])
+                               : PiLiangJieZangResultText(settled));
 }
 
 void TFrmDanJuGuanLiBase::HeaderColumns()
@@ -945,7 +958,7 @@ void TFrmDanJuGuanLiBase::NoteAdded(const TCommandInfo &cmd)
         return;
     const QString before = CurrentLsh();
     fQuiet = true;
-    const bool added = fList->AddRow(cmd, Handle());
+    const bool added = fList->AddRow(cmd, Handle(), [this](const TDataPacket &row) { return MeetsFilter(row); });
     fQuiet = false;
     if (!added)
         return;
@@ -953,6 +966,18 @@ void TFrmDanJuGuanLiBase::NoteAdded(const TCommandInfo &cmd)
         LoadLines();
     ExtendDateTree(noteYear(cmd));
     SetREdt1Text();
+}
+
+bool TFrmDanJuGuanLiBase::MeetsFilter(const TDataPacket &row) const
+{
+    if (fSqlTiaoJian.trimmed().isEmpty())
+        return true;
+    // The list's own condition decides, asked of the database for this one note: the same words
+    // as the page query, so a note joins exactly the lists a reload would show it in.
+    QVector<TDataPacket> found;
+    const QString sql = QStringLiteral("select count(*) from ") + ZSt + u' ' + fSqlTiaoJian + QStringLiteral(" and lsh = ")
+                        + QuotedStr(row.Value(0, kLsh).toString());
+    return Dm1->dmGetSj2({sql}, found) && found[0].RecordCount() > 0 && found[0].Rows()[0][0].toInt() > 0;
 }
 
 void TFrmDanJuGuanLiBase::NoteChanged(const TCommandInfo &cmd)

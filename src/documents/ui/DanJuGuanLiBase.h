@@ -127,6 +127,8 @@ private:
     void LineColumns();
 
     void NoteAdded(const TCommandInfo &cmd);
+    // Whether a broadcast note meets the list's filter (date node, states, customer, handler).
+    bool MeetsFilter(const TDataPacket &row) const;
     void NoteChanged(const TCommandInfo &cmd);
     void NoteDeleted(const TCommandInfo &cmd);
     void SettlementDone();

@@ -5,6 +5,7 @@
 #include "common/Periods.h"
 #include "documents/PiLiangJieZang.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/DateEdit.h"
 #include "platform/FormParts.h"
 #include "platform/QtUiHost.h"
 #include "platform/WidgetText.h"
@@ -60,9 +61,9 @@ TFrmPiLiangJieZang::TFrmPiLiangJieZang(QWidget *parent) : TFrmBase(parent)
     cbb3 = new QComboBox(this);
     cbb3->setObjectName(QStringLiteral("cbb3"));
     cbb3->addItems(kRiQiFanWeiItems);
-    dtpQ = new QDateEdit(this);
+    dtpQ = new TDateEdit(this);
     dtpQ->setObjectName(QStringLiteral("dtpQ"));
-    dtpZ = new QDateEdit(this);
+    dtpZ = new TDateEdit(this);
     dtpZ->setObjectName(QStringLiteral("dtpZ"));
     for (QDateEdit *d : {dtpQ, dtpZ}) {
         d->setCalendarPopup(true);
@@ -189,15 +190,25 @@ void TFrmPiLiangJieZang::confirm()
     close();
 }
 
-QString PiLiangJieZangSql(QWidget *owner, const QString &table)
+TPiLiangJieZangChoice PiLiangJieZangSql(QWidget *owner, const QString &table)
 {
     auto dlg = std::make_unique<TFrmPiLiangJieZang>(owner);
     dlg->fIsShowModal = true;
     ShowModal(dlg.get());
+    TPiLiangJieZangChoice choice;
     if (!dlg->SelOk)
-        return {};
-    if (dlg->Mode() == 1)
-        return PiLiangJieZangSqlByNumbers(table, dlg->EdtDanJuBianHao->text());
-    return PiLiangJieZangSqlByCustomer(table, dlg->EdtKeHuMin->text(), dlg->dtpQ->date(), dlg->dtpZ->date());
+        return choice;
+    if (dlg->Mode() == 1) {
+        const QString numbers = dlg->EdtDanJuBianHao->text();
+        choice.ByNumbers = true;
+        choice.Numbers = SplitNoteNumbers(numbers);
+        choice.UpdateSql = PiLiangJieZangSqlByNumbers(table, numbers);
+        choice.StateSql = PiLiangJieZangStateSqlByNumbers(table, numbers);
+        return choice;
+    }
+    const QString khmc = dlg->EdtKeHuMin->text();
+    choice.UpdateSql = PiLiangJieZangSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
+    choice.StateSql = PiLiangJieZangStateSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
+    return choice;
 }
 

@@ -43,6 +43,15 @@ private:
     bool fShown = false;
 };
 
-// Shows the dialog over the list window; when the user confirmed, the settlement statement of
-// the choice (for table `table`), else empty.
-QString PiLiangJieZangSql(QWidget *owner, const QString &table);
+// What the user chose, as statements for table `table`: the settlement itself, and the read of
+// the notes it concerns made before it (to tell what happened). Numbers: those typed in mode 1.
+struct TPiLiangJieZangChoice
+{
+    QString UpdateSql, StateSql;
+    QStringList Numbers;
+    bool ByNumbers = false;
+};
+
+// Shows the dialog over the list window; when the user confirmed, the statements of the choice,
+// else an empty UpdateSql.
+TPiLiangJieZangChoice PiLiangJieZangSql(QWidget *owner, const QString &table);

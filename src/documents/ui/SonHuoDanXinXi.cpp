@@ -8,6 +8,7 @@
 #include "data/YqClasses.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/ColsGrid.h"
+#include "platform/DateEdit.h"
 #include "platform/FormParts.h"
 #include "platform/MyStringGrid.h"
 #include "platform/WidgetText.h"
@@ -34,6 +35,7 @@
 namespace {
 
 const QString kSName = QStringLiteral("ShdXxSname");
+constexpr quint8 kAddRight = 8;
 const QString kRowCount = QStringLiteral("StrGrd1RowCount");
 const QString kWldw = QStringLiteral("ChkWldwChecked");
 const QString kWuLiu = QStringLiteral("ChkWuLiuXinxiChecked");
@@ -118,7 +120,7 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(par
     g->setVerticalSpacing(4);
     EdtDjbh = edit("EdtDjbh", 21, grp2);
     fDjBhEdt = EdtDjbh;
-    dtpYeWuRiQi = new QDateEdit(grp2);
+    dtpYeWuRiQi = new TDateEdit(grp2);
     dtpYeWuRiQi->setObjectName(QStringLiteral("dtpYeWuRiQi"));
     dtpYeWuRiQi->setCalendarPopup(true);
     dtpYeWuRiQi->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -284,7 +286,7 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(par
         if (col - 1 == fLie.SpMc || col - 1 == fLie.XhGg)
             style = esEllipsis;
     };
-    StrGrd1->OnEditButtonClick = [this](TMyStringGrid *, int, int row) { PickProduct(row); };
+    StrGrd1->OnEditButtonClick = [this](TMyStringGrid *, int col, int row) { PickProduct(row, col); };
     connect(StrGrd1, &TMyStringGrid::EnterPressed, this, &TFrmSonHuoDanXinXi::GridEnter);
     connect(StrGrd1, &TMyStringGrid::CurrentCellMoved, this,
             [this](int, int, int previousRow, int previousCol) { CellLeave(previousRow, previousCol); });
@@ -314,7 +316,7 @@ void TFrmSonHuoDanXinXi::ChuShiZhi()
     QuanXianQianZui = QStringLiteral("送货单");
     DjShQx = 11;
     DjDyQx = 13;
-    DjTjQx = 8;
+    DjTjQx = kAddRight;
     DjXgQx = 9;
     DanJuMuBanName = QStringLiteral("ShdMb");
     DanJuDaYinClass = NewSonHuoDanDaYin;
@@ -521,7 +523,7 @@ void TFrmSonHuoDanXinXi::GridEnter()
         return;
     const bool productColumn = col - 1 == fLie.SpMc || col - 1 == fLie.XhGg;
     if (Mode() != djmView && productColumn && StrGrd1->Cells(col, row).trimmed().isEmpty()) {
-        PickProduct(row);
+        PickProduct(row, col);
         return;
     }
     if (StrGrd1->MoveToNextCell())
@@ -537,14 +539,18 @@ void TFrmSonHuoDanXinXi::GridEnter()
     EdtYuSuFeiYon->setFocus();
 }
 
-void TFrmSonHuoDanXinXi::PickProduct(int row)
+void TFrmSonHuoDanXinXi::PickProduct(int row, int col)
 {
     if (Mode() == djmView || row < 0 || row >= StrGrd1->rowCount())
         return;
     StrGrd1->CommitEditor();
     TDataPacket picked;
     TCols_yq listCols;
-    if (!ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi(this), picked, &listCols)) {
+    auto *list = new TFrmSangPinZiLiaoGuanLi(this);
+    const QString product = Cell(RowCells(row), fLie.SpMc).trimmed();
+    if (col - 1 == fLie.XhGg && !product.isEmpty())
+        list->SearchOnOpen(QStringLiteral("spmc"), product);
+    if (!ZiLiaoXuanZe(list, picked, &listCols)) {
         StrGrd1->setFocus();
         return;
     }
@@ -811,4 +817,13 @@ TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner)
 void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh)
 {
     OpenDanJuXinXi(NewSonHuoDanXinXi, kSName, opener, mode, lsh);
+}
+
+void NewSonHuoDan(TFrmBase *opener)
+{
+    if (!User.GetQuanXian(kAddRight)) {
+        ShowTiShi(QStringLiteral("当前用户没有“送货单添加”权限！"));
+        return;
+    }
+    OpenSonHuoDanXinXi(opener, djmAdd);
 }

@@ -50,7 +50,9 @@ private:
     void ApplyWldw();
     void ApplyWuLiu();
     void GridEnter();
-    void PickProduct(int row);
+    // The product look-up for a line, opened from grid column col. From the model column of a line
+    // that names a product it lists that product's models, so choosing keeps the product.
+    void PickProduct(int row, int col);
     void PickHandler();
     void PickCustomer();
     void PickCarrier();
@@ -82,3 +84,5 @@ private:
 TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner);
 // Opens the delivery-note editor as its settings say (see OpenDanJuXinXi).
 void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh = QString());
+// A new note in the editor, for an operator with the right to add notes (else told so).
+void NewSonHuoDan(TFrmBase *opener);

@@ -259,11 +259,18 @@ void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
 
 void TFrmJiBenZiLiaoGuanLiBase::ShowPickButton()
 {
+    fCloseOnEscape = true; // picking nothing
     // Picking is no time to bring in a spreadsheet.
     fImportAction->setVisible(false);
     for (QAction *a : tlb1->actions())
         if (tlb1->widgetForAction(a) == btn10)
             a->setVisible(true);
+}
+
+void TFrmJiBenZiLiaoGuanLiBase::SearchOnOpen(const QString &field, const QString &value)
+{
+    fSearchField = field;
+    fSearchValue = value;
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
@@ -316,6 +323,11 @@ void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
         }
         if (!tv1->SelectedNode())
             tv1->SelectQuietly(FenLeiRoot(tv1));
+    }
+    if (!fSearchField.isEmpty()) {
+        pnl3->SetSearch(fSearchField, QStringLiteral("等于"), fSearchValue);
+        search();
+        return;
     }
     SetSql();
     if (!DbGrd1Fill())
@@ -618,7 +630,8 @@ void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
         WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
     WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);
     WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fList->RecordInAPage(), fIniFile);
-    WriteIniStr(QStringLiteral("Cbb1Text"), sName, pnl3->cbb1->currentText(), fIniFile);
+    if (fSearchField.isEmpty()) // a search the window opened on is not the user's choice
+        WriteIniStr(QStringLiteral("Cbb1Text"), sName, pnl3->cbb1->currentText(), fIniFile);
 }
 
 void TFrmSangPinZiLiaoGuanLi::ChuShiZhi()

@@ -45,6 +45,8 @@ public:
 
     // Picking: shows "选择", which (like Enter and a double click) closes with HadSelect set.
     void ShowPickButton();
+    // The list opens on a search instead of everything: the records whose field equals value.
+    void SearchOnOpen(const QString &field, const QString &value);
 
     bool HadSelect = false;
     TCols_yq Lbzd;
@@ -105,6 +107,7 @@ private:
     std::unique_ptr<TPagedList> fList;
     bool fIsLoadFenLeiSu = true;
     bool fLoaded = false; // settings and columns read: closing may write them back
+    QString fSearchField, fSearchValue; // SearchOnOpen
 
     QToolBar *tlb1;
     QToolButton *btn1, *btn4, *btn5, *btn6, *btn7, *btn9, *btn13, *SpeedButton1, *btnImport, *btn10;

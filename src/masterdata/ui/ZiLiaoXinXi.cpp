@@ -2,6 +2,7 @@
 
 #include "columns/DefaultColInfos.h"
 #include "data/YqClasses.h"
+#include "platform/DateEdit.h"
 #include "platform/WidgetText.h"
 #include "common/Clock.h"
 #include "common/Common.h"
@@ -37,7 +38,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     // A price takes a sign, digits and one point, within what the column holds (18 digits, 4 of
     // them decimals); a letter or an overlong number would otherwise be saved as a price of 0.
     EdtDj->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[+-]?\\d{0,14}(\\.\\d{0,4})?")), EdtDj));
+        QRegularExpression(QStringLiteral("[+-]?0*\\d{0,14}(\\.\\d{0,4})?")), EdtDj));
     EdtDj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
@@ -193,7 +194,7 @@ namespace {
 // A date picker that can also show "no date": its lowest date stands for an empty column.
 QDateEdit *datePicker(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new TDateEdit(parent);
     d->setObjectName(QString::fromLatin1(name));
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);

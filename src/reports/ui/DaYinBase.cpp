@@ -128,8 +128,12 @@ void TFrmDaYinBase::BuildTools()
     fPageLabel->setObjectName(QStringLiteral("lblPage"));
     fPageLabel->setContentsMargins(12, 0, 8, 0);
     Tbtlb1->addWidget(fPageLabel);
+    Tbtlb1->addSeparator();
+    btnClose = button("btnClose", QStringLiteral("关闭"));
+    SetCancelButton(btnClose); // Esc closes the preview too
 
     connect(btn1, &QToolButton::clicked, this, [this] { ShowReport(); });
+    connect(btnClose, &QToolButton::clicked, this, &QWidget::close);
     connect(btn2, &QToolButton::clicked, this, &TFrmDaYinBase::printFromPreview);
     connect(btn3, &QToolButton::clicked, this, &TFrmDaYinBase::design);
     connect(btn8, &QToolButton::clicked, this, [this] { pm1->popup(btn8->mapToGlobal(btn8->rect().bottomLeft())); });

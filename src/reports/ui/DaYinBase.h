@@ -93,6 +93,7 @@ private:
     QToolButton *btn8 = nullptr;
     QToolButton *btnOffset = nullptr;
     QCheckBox *chkOffsetPreview = nullptr;
+    QToolButton *btnClose = nullptr;
     QComboBox *Cbb1 = nullptr;
     QMenu *pm1 = nullptr;
     QLabel *fPageLabel = nullptr;

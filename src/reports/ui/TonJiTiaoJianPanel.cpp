@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "masterdata/ui/FenLeiXuanZe.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/DateEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,7 +45,7 @@ QToolButton *PickButton(QWidget *parent, const QString &name)
 
 QDateEdit *DateEdit(QWidget *parent, const char *name)
 {
-    auto *d = new QDateEdit(parent);
+    auto *d = new TDateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
