@@ -73,6 +73,21 @@ void SetAppInfo(const QString &programFolder)
     AppInfo.HostName = ReadIniStr(QStringLiteral("HostName"), section, AppInfo.IniFile, QString());
 }
 
+QString UseOwnEngineLockFolder()
+{
+    const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (!set.isEmpty())
+        return set;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = QDir::cleanPath(base) + QStringLiteral("/songhuodan-firebird");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    return folder;
+}
+
 void ResetGlobals()
 {
     AppInfo = TAppInfo_yq();
