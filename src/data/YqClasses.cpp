@@ -1,6 +1,7 @@
 #include "data/YqClasses.h"
 
 #include "common/Common.h"
+#include "data/FuWuQi.h"
 #include "users/User.h"
 
 #include <QDir>
@@ -71,6 +72,12 @@ void SetAppInfo(const QString &programFolder)
                                 : ConType::ConIp;
     AppInfo.SuJuFuWuDuanKou = ReadIniInt(QStringLiteral("SuJuFuWuDuanKou"), section, AppInfo.IniFile, 1687);
     AppInfo.HostName = ReadIniStr(QStringLiteral("HostName"), section, AppInfo.IniFile, QString());
+    AppInfo.ServerUser = ReadIniStr(QStringLiteral("YongHu"), section, AppInfo.IniFile, QString());
+    // A password obscured on another computer cannot be read here: it stays empty, and the server
+    // refuses it as a wrong password, which the settings dialog lets the user type again.
+    if (!RevealServerPassword(ReadIniStr(QStringLiteral("MiMa"), section, AppInfo.IniFile, QString()),
+                              AppInfo.ServerPassword))
+        AppInfo.ServerPassword.clear();
 }
 
 QString UseOwnEngineLockFolder()

@@ -22,6 +22,8 @@ struct TAppInfo_yq
     ConType LianJieLeiXin = ConType::ConIp;
     int SuJuFuWuDuanKou = 1687;
     QString HostName;
+    QString ServerUser;     // the server's program user (key YongHu)
+    QString ServerPassword; // its password, plain in memory; obscured in the file (key MiMa)
 };
 
 // The account set in use.

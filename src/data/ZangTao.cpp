@@ -101,7 +101,7 @@ bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
     QString reason;
     if (!dm.OpenSqlConZtLb(file, &reason)) {
         if (dm.IsWangLuo)
-            ShowTiShi(QStringLiteral("连接服务器失败：") + reason);
+            ShowTiShi(reason);
         else if (reason.contains(QLatin1String("already opened"), Qt::CaseInsensitive))
             ShowTiShi(QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"));
         else

@@ -337,7 +337,7 @@ void TFrmZuCuangKou::makeDemo()
 bool TFrmZuCuangKou::RunStartUp()
 {
     SetAppInfo(fProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : fProgramFolder);
-    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou);
+    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou, AppInfo.ServerUser, AppInfo.ServerPassword);
     connect(Dm1, &TDm1::ConnectionLost, this, &TFrmZuCuangKou::CmdGetThreadQuit, Qt::UniqueConnection);
     if (fMakeDemo)
         makeDemo();

@@ -386,8 +386,7 @@ TEST_F(ZangTaoXuanZe, AnotherProcessHoldingTheListEndsTheSelection)
     ASSERT_FALSE(isql.isEmpty());
     QProcess other;
     other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start(isql, {QStringLiteral("-user"), QStringLiteral("sysdba"), QStringLiteral("-password"),
-                       QStringLiteral("pinecrest"), AppInfo.DataPath + QStringLiteral("main.mdb")});
+    other.start(isql, {QStringLiteral("-user"), QStringLiteral("sysdba"), AppInfo.DataPath + QStringLiteral("main.mdb")});
     ASSERT_TRUE(other.waitForStarted());
     other.write("select 'ready' from rdb$database;\n");
     QByteArray out;

@@ -11,7 +11,7 @@ file(REMOVE "${tmp}" "${gen}")
 get_filename_component(dir "${OUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${dir}")
 file(READ "${SCRIPT}" body)
-file(WRITE "${gen}" "create database '${tmp}' user 'sysdba' password 'pinecrest' page_size 8192 default character set utf8;\n${body}")
+file(WRITE "${gen}" "create database '${tmp}' user 'sysdba' page_size 8192 default character set utf8;\n${body}")
 execute_process(COMMAND "${ISQL}" -q -ch UTF8 -i "${gen}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE "${gen}")
@@ -20,7 +20,7 @@ if(NOT rc EQUAL 0 OR err MATCHES "Statement failed|error")
   message(FATAL_ERROR "Building ${OUT} from ${SCRIPT} failed:\n${out}\n${err}")
 endif()
 if(BUFFERS)
-  execute_process(COMMAND "${GFIX}" -user sysdba -password pinecrest -buffers "${BUFFERS}" "${tmp}"
+  execute_process(COMMAND "${GFIX}" -user sysdba -buffers "${BUFFERS}" "${tmp}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     file(REMOVE "${tmp}")
