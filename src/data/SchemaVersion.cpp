@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
+#include "data/Totals.h"
 #include "data/YqClasses.h"
 
 #include <QCoreApplication>
@@ -103,6 +104,18 @@ bool raisePageBuffers(QSqlDatabase db, const TStepProgress &, QString *reason)
     return true;
 }
 
+bool addTotals(QSqlDatabase db, const TStepProgress &, QString *reason)
+{
+    return execAll(db, TotalsSchemaSql(), reason);
+}
+
+// A table cannot be written in the transaction that made it: the totals are filled in a step of
+// their own.
+bool fillTotals(QSqlDatabase db, const TStepProgress &progress, QString *reason)
+{
+    return RebuildTotals(db, progress, reason);
+}
+
 } // namespace
 
 const QVector<TUpgradeStep> &UpgradeSteps()
@@ -111,6 +124,8 @@ const QVector<TUpgradeStep> &UpgradeSteps()
     static const QVector<TUpgradeStep> steps{
         {2, QStringLiteral("网络同步表"), addBroadcastTable},
         {3, QStringLiteral("页缓存"), raisePageBuffers},
+        {4, QStringLiteral("统计合计表"), addTotals},
+        {5, QStringLiteral("计算统计合计"), fillTotals},
     };
     return steps;
 }
