@@ -518,18 +518,13 @@ void TDm1::startSync()
             WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
         return ok;
     };
-    auto tableExists = [&] {
+    // Books older than the table get it from their upgrade (data/SchemaVersion.h), which opens
+    // the connection again afterwards.
+    {
         QSqlQuery q(db);
-        return q.exec(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ") + QuotedStr(SyncTable))
-               && q.next();
-    };
-    // Books made before the network mode existed get the table on their first use from a server;
-    // two computers doing it at once both end up with the one table.
-    if (!tableExists()) {
-        exec(QStringLiteral("create table %1 (id bigint not null primary key, msgid integer, par1 varchar(400), "
-                            "par2 varchar(4000), opensql blob sub_type text, origin varchar(60), "
-                            "lrsj timestamp default current_timestamp)").arg(SyncTable));
-        exec(QStringLiteral("create sequence %1_id").arg(SyncTable));
+        if (!q.exec(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ") + QuotedStr(SyncTable))
+            || !q.next())
+            return;
     }
     // What a computer missed while it was off is in its lists when it opens them; a day is plenty.
     exec(QStringLiteral("delete from %1 where lrsj < dateadd(-1 day to current_timestamp)").arg(SyncTable));

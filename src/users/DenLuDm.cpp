@@ -1,5 +1,6 @@
 #include "users/DenLuDm.h"
 
+#include "data/SchemaVersion.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
@@ -8,20 +9,36 @@
 
 #include <QSqlQuery>
 
-bool dmLianJieZangTaoKu(TDm1 &dm)
+bool dmLianJieZangTaoKu(TDm1 &dm, const TBusyNotice &busy)
 {
     QString reason;
-    if (dm.OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb"), &reason))
-        return true;
+    const QString file = ZtInfo.Path + QStringLiteral("data.mdb");
+    if (dm.OpenSqlConZt(file, &reason)) {
+        switch (UpgradeZangTao(dm, file, busy)) {
+        case TSchemaCheck::Current:
+            return true;
+        case TSchemaCheck::Upgraded:
+            // On a server the live refresh starts with the connection, which needs the tables
+            // the upgrade has just made.
+            if (!dm.IsWangLuo || dm.OpenSqlConZt(file, &reason))
+                return true;
+            break;
+        case TSchemaCheck::TooNew:
+        case TSchemaCheck::Failed:
+            // Already told; nothing may read or write books of another version.
+            dm.CloseSqlConZt();
+            return false;
+        }
+    }
     // The box names no cause; the log keeps the database's own words (damaged, missing, read-only).
     WriteErrLog(ZtInfo.Path + QStringLiteral("data.mdb: ") + reason, AppInfo.LogFile, ErrGetUserNameList);
     ShowTiShi(QStringLiteral("连接到账套数据库失败！"));
     return false;
 }
 
-bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData)
+bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData, const TBusyNotice &busy)
 {
-    if (!dmLianJieZangTaoKu(dm))
+    if (!dmLianJieZangTaoKu(dm, busy))
         return false;
     const QString sql = QStringLiteral("Select ygxm from ygzl where kdl = 1 order by ygxm asc");
     QSqlQuery q(dm.SqlConZt());

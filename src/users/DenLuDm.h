@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BeiFen.h"
+
 #include <QString>
 
 class TDataPacket;
@@ -10,10 +12,12 @@ class TDm1;
 constexpr qint64 ErrGetUserNameList = 201102241415;
 constexpr qint64 ErrDenLuYanZen = 201102241418;
 
-// Opens SqlConZt on ZtInfo's data.mdb; tells the user when it cannot, and logs why.
-bool dmLianJieZangTaoKu(TDm1 &dm);
+// Opens SqlConZt on ZtInfo's data.mdb and brings an older set to the newest schema version
+// (data/SchemaVersion.h), `busy` showing how far it got; tells the user when it cannot, and logs
+// why. A set it refuses or fails to upgrade is left closed.
+bool dmLianJieZangTaoKu(TDm1 &dm, const TBusyNotice &busy = {});
 // Connects as above, then reads the names of the operators who may log in.
-bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData);
+bool dmGetUserNameList(TDm1 &dm, TDataPacket &XmlData, const TBusyNotice &busy = {});
 // Checks a login (UserPass is already the MD5 text) and fills User. False with ReStr.
 bool dmDenLuYanZen(TDm1 &dm, const QString &UserName, const QString &UserPass, QString &ReStr);
 

@@ -9,6 +9,7 @@
 #include "users/User.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -124,13 +125,19 @@ void TFrmDenLu::FormShow()
     chkAutoLoad->setChecked(ReadIniBool(QStringLiteral("ChkAutoLoad"), Section, ini, true));
 
     // The login check needs the connection even when the names are not listed.
-    ShowPanel(QStringLiteral("正在连接账套数据库。。。"));
+    const QString connecting = QStringLiteral("正在连接账套数据库。。。");
+    ShowPanel(connecting);
+    // An older set is upgraded while it connects; the panel shows how far it got.
+    const TBusyNotice busy = [this, connecting](const QString &text) {
+        ShowPanel(text.isEmpty() ? connecting : text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     TDataPacket names;
     bool listed = false;
     if (chkAutoLoad->isChecked())
-        listed = dmGetUserNameList(*Dm1, names);
+        listed = dmGetUserNameList(*Dm1, names, busy);
     else
-        dmLianJieZangTaoKu(*Dm1);
+        dmLianJieZangTaoKu(*Dm1, busy);
     HidePanel();
 
     cbb1->clear();
