@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "data/FuWuQi.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/Totals.h"
@@ -85,6 +86,11 @@ bool raisePageBuffers(QSqlDatabase db, const TStepProgress &, QString *reason)
     dpb.append(char(isc_dpb_version1));
     dpb.append(char(isc_dpb_user_name)).append(char(user.size())).append(user);
     dpb.append(char(isc_dpb_password)).append(char(password.size())).append(password);
+    // On a server the program user changes the header through its role in the set.
+    const QByteArray role = db.connectOptions().contains(QLatin1String("ISC_DPB_SQL_ROLE_NAME=")) ? ServerRole.toUtf8()
+                                                                                                   : QByteArray();
+    if (!role.isEmpty())
+        dpb.append(char(isc_dpb_sql_role_name)).append(char(role.size())).append(role);
     dpb.append(char(isc_dpb_set_page_buffers)).append(char(4));
     for (int i = 0; i < 4; ++i)
         dpb.append(char((pages >> (8 * i)) & 0xff));

@@ -56,7 +56,6 @@ protected:
         // Thousands of commits: without waiting for the disk on each (the books are thrown away).
         dm->CloseSqlConZt();
         ASSERT_EQ(QProcess::execute(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("sysdba"),
-                                                            QStringLiteral("-password"), QStringLiteral("pinecrest"),
                                                             QStringLiteral("-write"), QStringLiteral("async"), dataFile}),
                   0);
         QString reason;

@@ -20,8 +20,8 @@ int main(int argc, char **argv)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("template"));
         db.setDatabaseName(QString::fromLocal8Bit(argv[1]));
+        // The embedded engine checks no password.
         db.setUserName(QStringLiteral("sysdba"));
-        db.setPassword(QStringLiteral("pinecrest"));
         db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
         if (!db.open())
             reason = db.lastError().text();

@@ -6,17 +6,21 @@
 #include "users/DenLuDm.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 #include "users/User.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -169,9 +173,24 @@ void TFrmDenLu::FormShow()
 
 void TFrmDenLu::btn1Click()
 {
+    // After wrong passwords in a row the answer waits, and the window says so meanwhile; the
+    // button cannot be pressed again until then.
+    const QString key = OperatorThrottleKey(cbb1->currentText());
+    if (const qint64 ms = LoginThrottle().RemainingMs(key)) {
+        QPointer<TFrmDenLu> self(this);
+        ShowPanel(ThrottleWaitText(LoginThrottle().Failures(key), ms));
+        btn1->setEnabled(false);
+        QEventLoop loop;
+        QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+        loop.exec();
+        if (!self)
+            return;
+        btn1->setEnabled(true);
+        HidePanel();
+    }
     ShowPanel(QStringLiteral("正在验证用户。。。"));
     QString reStr;
-    const bool ok = dmDenLuYanZen(*Dm1, cbb1->currentText(), Md5Text(edt2->text()), reStr);
+    const bool ok = dmDenLuYanZen(*Dm1, cbb1->currentText(), edt2->text(), reStr);
     HidePanel();
     if (!ok) {
         ShowTiShi(reStr);
