@@ -122,6 +122,25 @@ bool fillTotals(QSqlDatabase db, const TStepProgress &progress, QString *reason)
     return RebuildTotals(db, progress, reason);
 }
 
+// Operators' passwords are stored as salted hashes (common/PasswordHash.h), longer than the MD5
+// text the column was made for.
+bool widenPasswordColumn(QSqlDatabase db, const TStepProgress &, QString *reason)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select f.rdb$character_length from rdb$relation_fields r join rdb$fields f "
+                               "on f.rdb$field_name = r.rdb$field_source "
+                               "where r.rdb$relation_name = 'YGZL' and r.rdb$field_name = 'MM'"))
+        || !q.next()) {
+        if (reason)
+            *reason = SqlErrorText(q.lastError());
+        return false;
+    }
+    if (q.value(0).toInt() >= 100)
+        return true;
+    q.finish();
+    return exec(db, QStringLiteral("alter table ygzl alter mm type varchar(100)"), reason);
+}
+
 } // namespace
 
 const QVector<TUpgradeStep> &UpgradeSteps()
@@ -132,6 +151,7 @@ const QVector<TUpgradeStep> &UpgradeSteps()
         {3, QStringLiteral("页缓存"), raisePageBuffers},
         {4, QStringLiteral("统计合计表"), addTotals},
         {5, QStringLiteral("计算统计合计"), fillTotals},
+        {6, QStringLiteral("操作员密码"), widenPasswordColumn},
     };
     return steps;
 }

@@ -1,6 +1,7 @@
 #include "AccountSetFixture.h"
 
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 #include "data/SchemaVersion.h"
 #include "data/YqClasses.h"
 #include "users/DenLuDm.h"
@@ -139,6 +140,18 @@ TEST_F(SchemaVersion, AFirstVersionSetIsUpgradedToWhatTheTemplateIsAndKeepsEvery
     // Opened again, it is current and nothing more is copied.
     EXPECT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Current);
     EXPECT_EQ(backups().size(), 1);
+}
+
+TEST_F(SchemaVersion, AnMd5PasswordOfAFirstVersionSetLogsInAfterTheUpgradeAndIsStoredAsAHash)
+{
+    const QString password(30, QChar(0x5bc6));
+    exec({QStringLiteral("update ygzl set mm = '%1' where id = '001'").arg(Md5Text(password))});
+    ASSERT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Upgraded);
+    QString reStr;
+    ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("默认员工"), password, reStr)) << reStr.toStdString();
+    EXPECT_TRUE(IsPasswordHash(scalar(QStringLiteral("select mm from ygzl where id = '001'"))));
+    EXPECT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("默认员工"), password, reStr)) << reStr.toStdString();
+    EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("默认员工"), QString(), reStr));
 }
 
 TEST_F(SchemaVersion, TheLoginConnectionUpgradesAndShowsItsProgress)
