@@ -4,9 +4,9 @@
 #include "common/Common.h"
 
 #include <QPasswordDigestor>
-#include <algorithm>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -115,4 +115,3 @@ QString ThrottleWaitText(int failures, qint64 remainingMs)
 {
     return QStringLiteral("已连续%1次输错密码，请等待%2秒……").arg(failures).arg((remainingMs + 999) / 1000);
 }
-

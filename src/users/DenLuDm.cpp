@@ -4,7 +4,6 @@
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "common/Clock.h"
 #include "common/Common.h"
 #include "common/PasswordHash.h"
 #include "users/User.h"
