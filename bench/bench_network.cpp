@@ -131,7 +131,7 @@ int main(int argc, char **argv)
     {
         TDm1 dm;
         dm.Timer1().stop();
-        dm.SetServer(QStringLiteral("127.0.0.1"), server.Port());
+        dm.SetServer(QStringLiteral("127.0.0.1"), server.Port(), server.User(), server.Password());
         if (!dm.OpenSqlConZt(books, &reason)) {
             std::fprintf(stderr, "%s\n", qPrintable(reason));
             return 1;

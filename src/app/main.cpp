@@ -1,4 +1,5 @@
 #include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
 #include "platform/AppSetup.h"
 #include "shell/ZuCuangKou.h"
 
@@ -8,6 +9,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     SetUpApplication(app);
+    UseOwnEngineLockFolder();
     TDm1 dm1;
     TFrmZuCuangKou mainWindow;
     // Makes (once) and preselects an account set full of sample data.

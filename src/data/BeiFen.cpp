@@ -3,7 +3,9 @@
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/SqlTransaction.h"
+#include "data/SchemaVersion.h"
 #include "data/SuJuMuKuai.h"
+#include "data/Totals.h"
 #include "data/YqClasses.h"
 #include "users/User.h"
 
@@ -106,6 +108,21 @@ bool checkOpenFile(QSqlDatabase db, qint64 fileSize, QString *reason)
             return false;
     }
     return true;
+}
+
+bool rebuildTotalsOf(TDm1 &dm, const QString &file, const TStepProgress &progress, QString *reason)
+{
+    if (!dm.OpenSqlConTemp(file, reason))
+        return false;
+    QSqlDatabase db = dm.SqlConTemp();
+    int version = 0;
+    bool ok = ReadSchemaVersion(db, version, reason);
+    if (ok && version == NewestSchemaVersion()) {
+        TransactionGuard tx(db);
+        ok = RebuildTotals(db, progress, reason) && tx.commit(reason);
+    }
+    db.close();
+    return ok;
 }
 
 } // namespace
@@ -253,6 +270,17 @@ bool dmRestoreDb(TDm1 &dm, const TBusyNotice &busy)
     }
     if (!ShowQueRen(QStringLiteral("请再次确认，您要将要使用备份数据覆盖当前登录账套！！"))) {
         dropCopy();
+        return false;
+    }
+    // The statistics' totals are made again from the notes of the backup. A backup of an older
+    // version gets them from its upgrade when it is next opened.
+    const bool rebuilt = rebuildTotalsOf(dm, copy, [&busy](qint64 done, qint64 total) {
+        say(busy, QStringLiteral("正在重建统计数据。。。%1%").arg(total > 0 ? done * 100 / total : 0));
+    }, &reason);
+    say(busy, QString());
+    if (!rebuilt) {
+        dropCopy();
+        ShowError(QStringLiteral("恢复数据库失败！"), reason, AppInfo.LogFile, ErrBeiFenHuiFu);
         return false;
     }
     dm.CloseSqlConZt();

@@ -1,6 +1,7 @@
 #include "data/IndexStatistics.h"
 
 #include "data/SqlTransaction.h"
+#include "data/Totals.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -64,7 +65,8 @@ bool RefreshStatisticsIfGrown(QSqlDatabase db, bool &refreshed, QString *reason)
     refreshed = false;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("select count(*) from shdzb")) || !q.next()) {
+    // From the totals: counting the notes themselves reads every one of them.
+    if (!q.exec(NoteCountSql()) || !q.next()) {
         if (reason)
             *reason = SqlErrorText(q.lastError());
         return false;

@@ -1,5 +1,6 @@
 #include "data/SuJuMuKuai.h"
 
+#include "data/FuWuQi.h"
 #include "data/IndexStatistics.h"
 #include "data/SqlTransaction.h"
 #include "data/YqClasses.h"
@@ -100,18 +101,39 @@ bool TDm1::openConnection(const QString &name, const QString &file, QString *rea
     db.setHostName(remote ? fHost : QString());
     db.setPort(remote ? fPort : -1);
     db.setDatabaseName(target);
-    // The embedded engine needs a user even for the trial open of a backup file.
-    db.setUserName(QStringLiteral("sysdba"));
-    db.setPassword(QStringLiteral("pinecrest"));
-    db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    setLogin(db, remote);
     if (db.open()) {
         if (remote)
             fLost = false;
         return true;
     }
     if (reason)
-        *reason = SqlErrorText(db.lastError());
+        *reason = remote ? refusal(SqlErrorText(db.lastError())) : SqlErrorText(db.lastError());
     return false;
+}
+
+void TDm1::setLogin(QSqlDatabase &db, bool remote) const
+{
+    if (remote) {
+        db.setUserName(fUser);
+        db.setPassword(fPassword);
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8;ISC_DPB_SQL_ROLE_NAME=") + ServerRole);
+    } else {
+        // The embedded engine needs a user (the databases' owner) even for the trial open of a
+        // backup file, but checks no password.
+        db.setUserName(QStringLiteral("sysdba"));
+        db.setPassword(QString());
+        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+    }
+}
+
+QString TDm1::refusal(const QString &engineText) const
+{
+    TFuWuQiSeZhi s;
+    s.HostName = fHost;
+    s.SuJuFuWuDuanKou = fPort;
+    WriteErrLog(QStringLiteral("%1:%2 ").arg(fHost).arg(fPort) + engineText, AppInfo.LogFile, ErrFuWuQiLianJie);
+    return ServerRefusalText(engineText, s);
 }
 
 QString TDm1::serverDataFolder(QString *reason)
@@ -124,9 +146,7 @@ QString TDm1::serverDataFolder(QString *reason)
         db.setHostName(fHost);
         db.setPort(fPort);
         db.setDatabaseName(QStringLiteral("main.mdb"));
-        db.setUserName(QStringLiteral("sysdba"));
-        db.setPassword(QStringLiteral("pinecrest"));
-        db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
+        setLogin(db, true);
         if (db.open()) {
             QSqlQuery q(db);
             if (q.exec(QStringLiteral("select mon$database_name from mon$database")) && q.next()) {
@@ -138,7 +158,7 @@ QString TDm1::serverDataFolder(QString *reason)
             q.finish();
             db.close();
         } else if (reason) {
-            *reason = SqlErrorText(db.lastError());
+            *reason = refusal(SqlErrorText(db.lastError()));
         }
     }
     QSqlDatabase::removeDatabase(name);
@@ -192,20 +212,22 @@ void TDm1::RunInBackground(std::function<void(QSqlDatabase)> job, QObject *conte
     // On a server the job connects to it like the module does.
     const QString host = zt.hostName();
     const int port = zt.port();
+    const QString user = zt.userName();
+    const QString password = zt.password();
     // Delivered through the module, which outlives every job (it waits for them), and dropped
     // on this thread when the context has gone meanwhile.
     const bool hasContext = context != nullptr;
     QPointer<QObject> receiver = context;
-    fBackground.start([this, job = std::move(job), done = std::move(done), file, options, host, port, hasContext,
-                       receiver] {
+    fBackground.start([this, job = std::move(job), done = std::move(done), file, options, host, port, user, password,
+                       hasContext, receiver] {
         const QString name = QStringLiteral("SqlConBackground#%1").arg(++backgroundSerial);
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
             db.setHostName(host);
             db.setPort(port);
             db.setDatabaseName(file);
-            db.setUserName(QStringLiteral("sysdba"));
-            db.setPassword(QStringLiteral("pinecrest"));
+            db.setUserName(user);
+            db.setPassword(password);
             db.setConnectOptions(options);
             // A job finds the connection closed when it could not be opened, and says so itself.
             db.open();
@@ -418,11 +440,13 @@ bool TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql
     return true;
 }
 
-void TDm1::SetServer(const QString &host, int port)
+void TDm1::SetServer(const QString &host, int port, const QString &user, const QString &password)
 {
     fServerDataFolder.clear();
     fHost = host.trimmed();
     fPort = port > 0 ? port : 1687;
+    fUser = user.trimmed();
+    fPassword = password;
     IsWangLuo = !fHost.isEmpty();
     if (!IsWangLuo)
         fPing.stop();
@@ -511,18 +535,13 @@ void TDm1::startSync(bool reconnect)
             WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrCuLiCmd);
         return ok;
     };
-    auto tableExists = [&] {
+    // Books older than the table get it from their upgrade (data/SchemaVersion.h), which opens
+    // the connection again afterwards.
+    {
         QSqlQuery q(db);
-        return q.exec(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ") + QuotedStr(SyncTable))
-               && q.next();
-    };
-    // Books made before the network mode existed get the table on their first use from a server;
-    // two computers doing it at once both end up with the one table.
-    if (!tableExists()) {
-        exec(QStringLiteral("create table %1 (id bigint not null primary key, msgid integer, par1 varchar(400), "
-                            "par2 varchar(4000), opensql blob sub_type text, origin varchar(60), "
-                            "lrsj timestamp default current_timestamp)").arg(SyncTable));
-        exec(QStringLiteral("create sequence %1_id").arg(SyncTable));
+        if (!q.exec(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = ") + QuotedStr(SyncTable))
+            || !q.next())
+            return;
     }
     // What a computer missed while it was off is in its lists when it opens them; a day is plenty.
     exec(QStringLiteral("delete from %1 where lrsj < dateadd(-1 day to current_timestamp)").arg(SyncTable));

@@ -88,7 +88,9 @@ public:
     // Network mode: the databases are on a Firebird server and named relative to its data folder
     // (main.mdb, <set folder>/data.mdb), the same names they have under AppInfo.DataPath locally.
     // An empty host goes back to the embedded engine. Takes effect at the next open.
-    void SetServer(const QString &host, int port);
+    // The server's program user and its password; the embedded engine is opened as sysdba, which
+    // it does not check.
+    void SetServer(const QString &host, int port, const QString &user = QString(), const QString &password = QString());
     bool IsWangLuo = false;
     QString ServerHost() const { return fHost; }
     int ServerPort() const { return fPort; }
@@ -127,6 +129,11 @@ signals:
 
 private:
     bool openConnection(const QString &name, const QString &file, QString *reason);
+    // The user, password and options of a connection to the server or to the embedded engine.
+    void setLogin(QSqlDatabase &db, bool remote) const;
+    // A refused connection to the server: the engine's text goes to the error log, the reason in
+    // Chinese comes back.
+    QString refusal(const QString &engineText) const;
     // After SqlConZt opened on a server: the command table, the event subscription, the ping.
     // reconnect: the same books opened again after a lost connection.
     void startSync(bool reconnect);
@@ -139,6 +146,7 @@ private:
 
     QString fHost;
     int fPort = 1687;
+    QString fUser, fPassword;
     bool fLost = false;
     QString fServerDataFolder;
     QString fOrigin;           // tells this process's published commands from the others'

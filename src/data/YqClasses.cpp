@@ -1,6 +1,7 @@
 #include "data/YqClasses.h"
 
 #include "common/Common.h"
+#include "data/FuWuQi.h"
 #include "users/User.h"
 
 #include <QDir>
@@ -75,6 +76,27 @@ void SetAppInfo(const QString &programFolder)
                                 : ConType::ConIp;
     AppInfo.SuJuFuWuDuanKou = ReadIniInt(QStringLiteral("SuJuFuWuDuanKou"), section, AppInfo.IniFile, 1687);
     AppInfo.HostName = ReadIniStr(QStringLiteral("HostName"), section, AppInfo.IniFile, QString());
+    AppInfo.ServerUser = ReadIniStr(QStringLiteral("YongHu"), section, AppInfo.IniFile, QString());
+    // A password obscured on another computer cannot be read here: it stays empty, and the server
+    // refuses it as a wrong password, which the settings dialog lets the user type again.
+    if (!RevealServerPassword(ReadIniStr(QStringLiteral("MiMa"), section, AppInfo.IniFile, QString()),
+                              AppInfo.ServerPassword))
+        AppInfo.ServerPassword.clear();
+}
+
+QString UseOwnEngineLockFolder()
+{
+    const QString set = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (!set.isEmpty())
+        return set;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString folder = QDir::cleanPath(base) + QStringLiteral("/songhuodan-firebird");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
+    return folder;
 }
 
 void ResetGlobals()

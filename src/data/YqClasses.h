@@ -22,6 +22,8 @@ struct TAppInfo_yq
     ConType LianJieLeiXin = ConType::ConIp;
     int SuJuFuWuDuanKou = 1687;
     QString HostName;
+    QString ServerUser;     // the server's program user (key YongHu)
+    QString ServerPassword; // its password, plain in memory; obscured in the file (key MiMa)
 };
 
 // The account set in use.
@@ -68,6 +70,12 @@ extern bool AskOnClose;
 void SetAppInfo(const QString &programFolder);
 // Where the writable folders of a program folder are, with a trailing separator.
 QString UserFolderFor(const QString &programFolder);
+
+// Points the embedded engine at a lock folder of this user's own ($XDG_RUNTIME_DIR/songhuodan-firebird)
+// unless FIREBIRD_LOCK names one: the engine's default, /tmp/firebird, belongs to whoever made it
+// first (the server package makes it firebird:firebird 0770) and refuses everyone else. Call it
+// before the first connection; returns the folder.
+QString UseOwnEngineLockFolder();
 
 // Back to the state of a freshly started process (tests).
 void ResetGlobals();

@@ -6,6 +6,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,7 +103,7 @@ bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
     QString reason;
     if (!dm.OpenSqlConZtLb(file, &reason)) {
         if (dm.IsWangLuo)
-            ShowTiShi(QStringLiteral("连接服务器失败：") + reason);
+            ShowTiShi(reason);
         else if (reason.contains(QLatin1String("already opened"), Qt::CaseInsensitive))
             ShowTiShi(QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"));
         else
@@ -196,6 +197,12 @@ bool dmAddFoundZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, QStri
 
 bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm)
 {
+    // After wrong passwords in a row the next answer waits: until then nothing is asked.
+    const QString key = QStringLiteral("ztglmm\n") + AppInfo.DataPath;
+    if (const qint64 ms = LoginThrottle().RemainingMs(key)) {
+        ShowTiShi(ThrottleWaitText(LoginThrottle().Failures(key), ms));
+        return false;
+    }
     QString typed;
     if (!InputDlg(ZtGlmmPrompt(), typed, u'*', 0))
         return false;
@@ -218,9 +225,19 @@ bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm)
                   ErrGlmmYanZen);
         return false;
     }
-    if (stored[0] != typed) {
-        ShowTiShi(QStringLiteral("输入密码错误！"));
+    bool rehash = false;
+    if (!CheckPassword(stored[0], typed, TOldPasswordKind::Plain, rehash)) {
+        const int wait = LoginThrottle().Record(key, false);
+        ShowTiShi(QStringLiteral("输入密码错误！") + (wait ? ThrottleNotice(LoginThrottle().Failures(key), wait) : QString()));
         return false;
+    }
+    LoginThrottle().Record(key, true);
+    // The plain text of older lists is replaced by its hash at the first right answer.
+    if (rehash) {
+        const QString sql = QStringLiteral("update ztglmm set mm = ") + QuotedStr(HashPassword(typed));
+        QString reason;
+        if (!execOne(dm.SqlConZtLb(), sql, &reason))
+            WriteErrLog(QStringLiteral("升级管理密码失败：") + reason, AppInfo.LogFile, ErrGlmmYanZen);
     }
     return true;
 }
@@ -342,7 +359,7 @@ bool dmXiuGaiGuanLiMiMa(TDm1 &dm)
         ShowTiShi(QStringLiteral("您两次输入的密码不一致!"));
         return false;
     }
-    const QString sql = QStringLiteral("update ztglmm set mm = ") + QuotedStr(first);
+    const QString sql = QStringLiteral("update ztglmm set mm = ") + QuotedStr(HashPassword(first));
     QString reason;
     if (!execOne(dm.SqlConZtLb(), sql, &reason)) {
         ShowError(QStringLiteral("密码修改失败！"), reason + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrXgGlmm);

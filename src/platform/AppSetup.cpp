@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -38,6 +39,7 @@ bool SetUpApplication(QApplication &app, QString *reason)
         }
     }
 
+    app.setWindowIcon(QIcon(QStringLiteral(":/songhuodan.svg")));
     InstallQtUiHost();
     return ok;
 }

@@ -1,6 +1,7 @@
 #include "reports/TonJi.h"
 
 #include "columns/DefaultColInfos.h"
+#include "data/Totals.h"
 
 QString DuiZangSql(const TCols_yq &cols, const QString &view, const QString &where)
 {
@@ -209,4 +210,125 @@ QStringList BaoBiaoTemplateKinds()
     for (const auto &p : PrintWindows)
         kinds.append(QLatin1String(p.first));
     return kinds;
+}
+
+namespace {
+
+// How a statistic groups: its label, and the keys that order it (0 when it has none).
+struct TGrouping
+{
+    TTotalsDimension dimension;
+    QString rq, k1, k2;
+};
+
+TGrouping GroupingOf(TTonJiKind kind)
+{
+    const QString year = QStringLiteral("extract(year from ywrq)"), month = QStringLiteral("extract(month from ywrq)");
+    const QString yearText = QStringLiteral("cast(extract(year from ywrq) as varchar(4)) || '年'");
+    const QString zero = QStringLiteral("0");
+    switch (kind) {
+    case TTonJiKind::MxAnRi:
+    case TTonJiKind::ZtAnRi: return {tdDay, QStringLiteral("ywrq"), zero, zero};
+    case TTonJiKind::MxAnYue:
+    case TTonJiKind::ZtAnYue:
+        return {tdDay, yearText + QStringLiteral(" || cast(extract(month from ywrq) as varchar(2)) || '月'"), year, month};
+    case TTonJiKind::MxAnNian:
+    case TTonJiKind::ZtAnNian: return {tdDay, yearText, year, zero};
+    case TTonJiKind::MxAnKeHu:
+    case TTonJiKind::ZtAnKeHu: return {tdCustomer, QStringLiteral("upper(khmc)"), zero, zero};
+    case TTonJiKind::MxAnJinSouRen:
+    case TTonJiKind::ZtAnJinSouRen: return {tdHandler, QStringLiteral("upper(jsr)"), zero, zero};
+    case TTonJiKind::MxAnSangPin:
+        return {tdProduct, QStringLiteral("upper(spmc) ||' ' || upper(xhgg)"), QStringLiteral("upper(spmc)"),
+                QStringLiteral("upper(xhgg)")};
+    }
+    return {tdDay, QStringLiteral("ywrq"), zero, zero};
+}
+
+// Whether the totals of the dimension carry every condition in force.
+bool TotalsAnswer(TTotalsDimension dimension, const TTonJiTiaoJian &t, bool detail)
+{
+    if (t.customer.CategoryInForce() || t.handler.CategoryInForce() || (detail && t.product.CategoryInForce()))
+        return false;
+    const bool customer = t.customer.NameInForce();
+    const bool handler = t.handler.NameInForce();
+    const bool product = detail && t.product.NameInForce() && (t.product.name.on || t.product.model.on);
+    switch (dimension) {
+    case tdDay: return !customer && !handler && !product;
+    case tdCustomer: return !handler && !product;
+    case tdHandler: return !customer && !product;
+    case tdProduct: return !customer && !handler;
+    }
+    return false;
+}
+
+// One part of the union: the grouped measures of a source under a condition.
+QString Part(const TGrouping &g, bool detail, const QString &source, const QString &where, bool fromTotals)
+{
+    QStringList group{g.rq};
+    for (const QString &k : {g.k1, g.k2})
+        if (k != QLatin1String("0"))
+            group << k;
+    QString measures;
+    if (detail)
+        measures = fromTotals ? QStringLiteral("sum(sl), sum(je), sum(hs), sum(csl), sum(cje)")
+                              : QStringLiteral("sum(sl), sum(je), count(*), count(sl), count(je)");
+    else
+        measures = QStringLiteral("sum(djje), sum(yhje), sum(yinsje), sum(yisje), sum(ysfy), ") +
+                   (fromTotals ? QStringLiteral("sum(bs)") : QStringLiteral("count(*)"));
+    return QStringLiteral("select %1, %2, %3, %4 from %5%6 group by %7")
+        .arg(g.rq, g.k1, g.k2, measures, source, where, group.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+TTonJiStatement TonJiStatement(TTonJiKind kind, const TTonJiTiaoJian &t)
+{
+    const bool detail = TonJiKindInfo(kind).detail;
+    const TTiaoJianStyle style = detail ? TTiaoJianStyle::Lines : TTiaoJianStyle::Overall;
+    const TGrouping g = GroupingOf(kind);
+    if (!TotalsAnswer(g.dimension, t, detail))
+        return {TonJiSql(kind, TiaoJianWhere(t, style)), true};
+
+    // The totals keep days, or whole months: the days before the first whole month and after the
+    // last come from the lines.
+    QDate first = t.qiRi, last = t.zhiRi;
+    if (g.dimension != tdDay) {
+        if (first.day() != 1)
+            first = QDate(first.year(), first.month(), 1).addMonths(1);
+        if (last.day() != last.daysInMonth())
+            last = QDate(last.year(), last.month(), 1).addDays(-1);
+    }
+    if (first > last)
+        return {TonJiSql(kind, TiaoJianWhere(t, style)), false};
+    auto within = [&t, style](const QDate &from, const QDate &to) {
+        TTonJiTiaoJian part = t;
+        part.qiRi = from;
+        part.zhiRi = to;
+        return TiaoJianWhere(part, style);
+    };
+    const QString view = detail ? QStringLiteral("shdmxst") : QStringLiteral("shdzbst");
+    const QString whole = within(first, last);
+    QStringList parts{Part(g, detail, QStringLiteral("tj_hz"), whole + QStringLiteral(" and wd = %1").arg(g.dimension), true),
+                      Part(g, detail, QStringLiteral("tj_rz"), whole, true)};
+    if (t.qiRi < first)
+        parts << Part(g, detail, view, within(t.qiRi, first.addDays(-1)), false);
+    if (last < t.zhiRi)
+        parts << Part(g, detail, view, within(last.addDays(1), t.zhiRi), false);
+
+    const QString names = detail ? QStringLiteral("rq, k1, k2, zsl, zje, n, nsl, nje")
+                                 : QStringLiteral("rq, k1, k2, djze, yhze, yinsze, yisze, yfze, n");
+    QString sql;
+    if (detail)
+        sql = QStringLiteral(
+            "select rq, zsl, zje / nullif(zsl, 0) pjj, zje from ("
+            "select rq, k1, k2, case when sum(nsl) > 0 then sum(zsl) end zsl, case when sum(nje) > 0 then sum(zje) end zje "
+            "from (%1) u (%2) group by rq, k1, k2 having sum(n) > 0) order by k1, k2, rq");
+    else
+        sql = QStringLiteral(
+            "select rq, djze, yhze, yinsze, yisze, YSZYE, yfze from ("
+            "select rq, k1, k2, sum(djze) djze, sum(yhze) yhze, sum(yinsze) yinsze, sum(yisze) yisze, "
+            "sum(yinsze) - sum(yisze) YSZYE, sum(yfze) yfze "
+            "from (%1) u (%2) group by rq, k1, k2 having sum(n) > 0) order by k1, k2, rq");
+    return {sql.arg(parts.join(QStringLiteral(" union all ")), names), false};
 }

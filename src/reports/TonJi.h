@@ -74,3 +74,15 @@ struct TBaoBiaoDaYinInfo
 const TBaoBiaoDaYinInfo *BaoBiaoDaYinInfo(const QString &templateKind);
 // The thirteen template kinds of reconciliations and statistics.
 QStringList BaoBiaoTemplateKinds();
+
+// The statement a statistic runs for its conditions. Whole periods come from the running totals
+// (data/Totals.h) and only the days at the edges of a period that the totals keep by month from
+// the note lines; the rows are those of TonJiSql to the last decimal. Conditions the totals
+// cannot answer (a category, or a name the statistic's totals do not keep) run TonJiSql itself,
+// which reads every line of the period: `slow` says so, and the window shows its notice then.
+struct TTonJiStatement
+{
+    QString sql;
+    bool slow = false;
+};
+TTonJiStatement TonJiStatement(TTonJiKind kind, const TTonJiTiaoJian &t);

@@ -26,6 +26,15 @@ TFrmFuWuQiSeZhi::TFrmFuWuQiSeZhi(QWidget *parent)
     grid->setHorizontalSpacing(10);
     grid->setVerticalSpacing(10);
 
+    EdtMiYao = new QLineEdit(this);
+    EdtMiYao->setObjectName(QStringLiteral("EdtMiYao"));
+    EdtMiYao->setPlaceholderText(QStringLiteral("songhuodan://用户:密码@服务器:端口"));
+    auto *keyLabel = new QLabel(QStringLiteral("连接密钥"), this);
+    keyLabel->setBuddy(EdtMiYao);
+    grid->addWidget(keyLabel, 0, 0, Qt::AlignRight);
+    grid->addWidget(EdtMiYao, 0, 1);
+    connect(EdtMiYao, &QLineEdit::textChanged, this, [this] { takeKey(false); });
+
     RbIp = new QRadioButton(QStringLiteral("IP地址"), this);
     RbIp->setObjectName(QStringLiteral("RbIp"));
     RbName = new QRadioButton(QStringLiteral("计算机名"), this);
@@ -37,8 +46,8 @@ TFrmFuWuQiSeZhi::TFrmFuWuQiSeZhi(QWidget *parent)
     kindRow->addWidget(RbIp);
     kindRow->addWidget(RbName);
     kindRow->addStretch();
-    grid->addWidget(new QLabel(QStringLiteral("连接方式"), this), 0, 0, Qt::AlignRight);
-    grid->addLayout(kindRow, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("连接方式"), this), 1, 0, Qt::AlignRight);
+    grid->addLayout(kindRow, 1, 1);
 
     EdtHostName = new QLineEdit(this);
     EdtHostName->setObjectName(QStringLiteral("EdtHostName"));
@@ -46,21 +55,37 @@ TFrmFuWuQiSeZhi::TFrmFuWuQiSeZhi(QWidget *parent)
     EdtHostName->setMinimumWidth(220);
     auto *hostLabel = new QLabel(QStringLiteral("服务器"), this);
     hostLabel->setBuddy(EdtHostName);
-    grid->addWidget(hostLabel, 1, 0, Qt::AlignRight);
-    grid->addWidget(EdtHostName, 1, 1);
+    grid->addWidget(hostLabel, 2, 0, Qt::AlignRight);
+    grid->addWidget(EdtHostName, 2, 1);
 
     SpnDuanKou = new QSpinBox(this);
     SpnDuanKou->setObjectName(QStringLiteral("SpnDuanKou"));
     SpnDuanKou->setRange(1, 65535);
     auto *portLabel = new QLabel(QStringLiteral("数据服务端口"), this);
     portLabel->setBuddy(SpnDuanKou);
-    grid->addWidget(portLabel, 2, 0, Qt::AlignRight);
-    grid->addWidget(SpnDuanKou, 2, 1, Qt::AlignLeft);
+    grid->addWidget(portLabel, 3, 0, Qt::AlignRight);
+    grid->addWidget(SpnDuanKou, 3, 1, Qt::AlignLeft);
+
+    EdtYongHu = new QLineEdit(this);
+    EdtYongHu->setObjectName(QStringLiteral("EdtYongHu"));
+    EdtYongHu->setMaxLength(63);
+    auto *userLabel = new QLabel(QStringLiteral("程序用户"), this);
+    userLabel->setBuddy(EdtYongHu);
+    grid->addWidget(userLabel, 4, 0, Qt::AlignRight);
+    grid->addWidget(EdtYongHu, 4, 1);
+
+    EdtMiMa = new QLineEdit(this);
+    EdtMiMa->setObjectName(QStringLiteral("EdtMiMa"));
+    EdtMiMa->setEchoMode(QLineEdit::Password);
+    auto *passwordLabel = new QLabel(QStringLiteral("密码"), this);
+    passwordLabel->setBuddy(EdtMiMa);
+    grid->addWidget(passwordLabel, 5, 0, Qt::AlignRight);
+    grid->addWidget(EdtMiMa, 5, 1);
 
     auto *hint = new QLabel(QStringLiteral("服务器留空即在本机单独使用；\n多台电脑共用账套时填写数据库服务器的地址。"), this);
     hint->setObjectName(QStringLiteral("Label4"));
     hint->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
-    grid->addWidget(hint, 3, 1);
+    grid->addWidget(hint, 6, 1);
 
     btnTest = new QPushButton(QStringLiteral("测试连接"), this);
     btnTest->setObjectName(QStringLiteral("btnTest"));
@@ -79,12 +104,14 @@ TFrmFuWuQiSeZhi::TFrmFuWuQiSeZhi(QWidget *parent)
     buttons->addStretch();
     buttons->addWidget(btn1);
     buttons->addWidget(btn2);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(buttons, 7, 0, 1, 2);
 
     const TFuWuQiSeZhi current = FuWuQiSeZhiFromAppInfo();
     (current.LianJieLeiXin == ConType::ConDoName ? RbName : RbIp)->setChecked(true);
     EdtHostName->setText(current.HostName);
     SpnDuanKou->setValue(current.SuJuFuWuDuanKou);
+    EdtYongHu->setText(current.YongHu);
+    EdtMiMa->setText(current.MiMa);
 
     setFixedSize(sizeHint());
     if (!parent)
@@ -97,11 +124,37 @@ TFuWuQiSeZhi TFrmFuWuQiSeZhi::Settings() const
     s.LianJieLeiXin = RbName->isChecked() ? ConType::ConDoName : ConType::ConIp;
     s.HostName = EdtHostName->text();
     s.SuJuFuWuDuanKou = SpnDuanKou->value();
+    s.YongHu = EdtYongHu->text();
+    s.MiMa = EdtMiMa->text();
     return s;
+}
+
+bool TFrmFuWuQiSeZhi::takeKey(bool tell)
+{
+    const QString text = EdtMiYao->text().trimmed();
+    if (text.isEmpty())
+        return true;
+    TFuWuQiSeZhi s;
+    if (!ParseLianJieMiYao(text, s)) {
+        if (tell)
+            ShowTiShi(QStringLiteral("连接密钥不完整，请在服务器上完整复制server-setup给出的一行（songhuodan://开头）！"));
+        return false;
+    }
+    // The fields were filled when it was pasted, and may have been changed since.
+    if (tell)
+        return true;
+    (s.LianJieLeiXin == ConType::ConDoName ? RbName : RbIp)->setChecked(true);
+    EdtHostName->setText(s.HostName);
+    SpnDuanKou->setValue(s.SuJuFuWuDuanKou);
+    EdtYongHu->setText(s.YongHu);
+    EdtMiMa->setText(s.MiMa);
+    return true;
 }
 
 void TFrmFuWuQiSeZhi::btnTestClick()
 {
+    if (!takeKey(true))
+        return;
     TFuWuQiSeZhi s = Settings();
     QString message;
     if (!CheckFuWuQiSeZhi(s, message)) {
@@ -120,11 +173,13 @@ void TFrmFuWuQiSeZhi::btnTestClick()
     if (ok)
         ShowTiShi(QStringLiteral("连接服务器成功，服务器上有%1个账套。").arg(sets));
     else
-        ShowTiShi(QStringLiteral("连接服务器失败：") + reason);
+        ShowTiShi(reason);
 }
 
 void TFrmFuWuQiSeZhi::btn1Click()
 {
+    if (!takeKey(true))
+        return;
     TFuWuQiSeZhi s = Settings();
     QString message;
     if (!CheckFuWuQiSeZhi(s, message)) {

@@ -10,9 +10,10 @@ class QPushButton;
 class QRadioButton;
 class QSpinBox;
 
-// The database server the books are on: IP address or computer name, the host and the port.
-// "测试连接" tries the server; "确定" checks and writes the keys and closes with HadSave set.
-// An empty host means the books stay on this computer.
+// The database server the books are on: the connection key server-setup printed (pasting it fills
+// the fields), or IP address or computer name, the host, the port, the program user and its
+// password one by one. "测试连接" tries the server; "确定" checks and writes the keys and closes
+// with HadSave set. An empty host means the books stay on this computer.
 class TFrmFuWuQiSeZhi : public QDialog
 {
     Q_OBJECT
@@ -26,8 +27,13 @@ public:
     void btn1Click();
 
 private:
+    // Fills the fields from a pasted key (tell false); at a button (tell true) only checks that the
+    // key field holds a whole key or nothing, and says so when not.
+    bool takeKey(bool tell);
+
+    QLineEdit *EdtMiYao;
     QRadioButton *RbIp, *RbName;
-    QLineEdit *EdtHostName;
+    QLineEdit *EdtHostName, *EdtYongHu, *EdtMiMa;
     QSpinBox *SpnDuanKou;
     QPushButton *btnTest, *btn1, *btn2;
 };

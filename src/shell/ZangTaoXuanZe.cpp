@@ -122,7 +122,7 @@ void TFrmZangTaoXuanZe::btnFuWuQiClick()
     if (!dlg.HadSave)
         return;
     SetAppInfo(AppInfo.AppPath);
-    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou);
+    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou, AppInfo.ServerUser, AppInfo.ServerPassword);
     applyMode();
     FillDbGrd1();
 }

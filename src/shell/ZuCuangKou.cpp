@@ -2,6 +2,7 @@
 
 #include "data/BeiFen.h"
 #include "data/SuJuMuKuai.h"
+#include "data/Totals.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
 #include "shell/ZangTaoXuanZe.h"
@@ -128,6 +129,7 @@ void TFrmZuCuangKou::buildMenus()
     add(xt, "N3", QStringLiteral("操作员管理"), [this] { OpenCaoZuoYuanGuanLi(this); });
     add(xt, "N4", QStringLiteral("修改当前用户密码"), [] { ChangeCurrentUserPassword(*Dm1); });
     add(xt, "N5", QStringLiteral("单据编号规则设置"), [this] { OpenBianHaoGuiZe(this); });
+    add(xt, "RebuildTotals", QStringLiteral("重建统计数据"), [this] { dmRebuildTotals(*Dm1, busyNotice()); });
     QAction *sepBackup = xt->addSeparator();
     sepBackup->setObjectName(QStringLiteral("N6"));
     add(xt, "N7", QStringLiteral("账套数据备份"), [this] { backUp(); });
@@ -354,7 +356,7 @@ void TFrmZuCuangKou::makeDemo()
 bool TFrmZuCuangKou::RunStartUp()
 {
     SetAppInfo(fProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : fProgramFolder);
-    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou);
+    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou, AppInfo.ServerUser, AppInfo.ServerPassword);
     connect(Dm1, &TDm1::ConnectionLost, this, &TFrmZuCuangKou::CmdGetThreadQuit, Qt::UniqueConnection);
     if (fMakeDemo)
         makeDemo();
@@ -370,6 +372,13 @@ bool TFrmZuCuangKou::RunStartUp()
         giveUp();
         return false;
     }
+    // What was saved since the last start is folded into the totals the statistics read; a
+    // failure only leaves it in the journal, which they read as well.
+    ShowNotice(QStringLiteral("正在整理统计数据。。。"));
+    QString foldFailure;
+    if (!FoldTotals(Dm1->SqlConZt(), &foldFailure))
+        WriteErrLog(QStringLiteral("整理统计数据失败：") + foldFailure, AppInfo.LogFile, ErrRebuildTotals);
+    HideNotice();
     // Plans follow the set's size: a set that has grown a lot since its statistics were made
     // gets them made again, without holding up the user.
     Dm1->RefreshStatisticsInBackground();

@@ -1,6 +1,7 @@
 #include "users/CaoZuoYuanDm.h"
 
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 #include "data/CommandList.h"
 #include "data/SuJuMuKuai.h"
 #include "users/DenLuDm.h"
@@ -87,7 +88,7 @@ bool RemoveOperator(TDm1 &dm, const QString &name, quintptr sender, QString &ReS
 
 bool SetOperatorPassword(TDm1 &dm, const QString &name, const QString &password, QString &ReStr)
 {
-    return dm.dmExcSql({PasswordUpdateSql(name, Md5Text(password))}, std::nullopt, ReStr,
+    return dm.dmExcSql({PasswordUpdateSql(name, HashPassword(password))}, std::nullopt, ReStr,
                        command(Msg::PasswordChanged, {}));
 }
 

@@ -47,7 +47,7 @@ QString CaoZuoYuanSql(const QString &name);
 bool AddOperator(TDm1 &dm, const QString &id, const QString &name, quintptr sender, QString &ReStr);
 // Withdraws the operator's login (message 1141, Par1 the name); the employee record stays.
 bool RemoveOperator(TDm1 &dm, const QString &name, quintptr sender, QString &ReStr);
-// Stores the MD5 text of the password (message 0: no window shows passwords).
+// Stores the salted hash of the password (message 0: no window shows passwords).
 bool SetOperatorPassword(TDm1 &dm, const QString &name, const QString &password, QString &ReStr);
 // Stores the permission string (message 1140, Par1 the name, Par2 the string); the broadcast
 // hands it to the logged-in operator when it is his.

@@ -8,7 +8,7 @@ class TUser
 public:
     QString ID;       // ygzl.id
     QString Name;     // ygzl.ygxm, also the login name
-    QString Pass;     // MD5 text of the password (of the empty text when there is none)
+    QString Pass;     // the password as stored (common/PasswordHash.h)
     QString QuanXian; // one character per permission position, "1" granted
 
     // Positions 1 to 42 are checked against QuanXian; position 2 is always granted; others never.

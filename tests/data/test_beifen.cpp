@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "data/BeiFen.h"
+#include "data/Totals.h"
 #include "data/YqClasses.h"
 #include "users/User.h"
 
@@ -170,6 +171,8 @@ TEST_F(BeiFen, WithoutThePermissionsNothingHappens)
 TEST_F(BeiFen, ARestoreBringsTheBackedUpSetBack)
 {
     addNote(QStringLiteral("before"));
+    // Totals gone wrong in the backup are made again from its notes.
+    exec({QStringLiteral("delete from tj_rz"), QStringLiteral("delete from tj_hz")});
     const QString backup = backUp(QStringLiteral("set"));
     addNote(QStringLiteral("after"));
     ASSERT_EQ(notes(), (QStringList{QStringLiteral("after"), QStringLiteral("before")}));
@@ -194,6 +197,7 @@ TEST_F(BeiFen, ARestoreBringsTheBackedUpSetBack)
     EXPECT_FALSE(QFile::exists(ZtInfo.Path + QStringLiteral("data.restore.tmp")));
     // The next query opens the restored file.
     EXPECT_EQ(notes(), QStringList{QStringLiteral("before")});
+    EXPECT_EQ(scalar(NoteCountSql()), QStringLiteral("1"));
     EXPECT_TRUE(QFile::exists(backup)); // the backup itself is left as it was
 }
 

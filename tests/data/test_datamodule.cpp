@@ -286,8 +286,7 @@ TEST_F(DataModule, FilesThatAreNotUsableDatabasesAreRefused)
     const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
     ASSERT_FALSE(isql.isEmpty());
     QProcess p;
-    p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("sysdba"), QStringLiteral("-password"),
-                   QStringLiteral("pinecrest"), dataFile});
+    p.start(isql, {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("sysdba"), dataFile});
     ASSERT_TRUE(p.waitForStarted());
     p.write("select count(*) from spzl;\nquit;\n");
     p.closeWriteChannel();

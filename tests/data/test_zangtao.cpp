@@ -6,7 +6,9 @@
 #include "data/ZangTao.h"
 #include "shell/ZangTaoXinXi.h"
 #include "shell/ZangTaoXuanZe.h"
+#include "common/Clock.h"
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 
 #include <gtest/gtest.h>
 
@@ -179,10 +181,19 @@ TEST_F(ZangTaoDm, ManagementPasswordIsExactAndCanBeChanged)
     EXPECT_EQ(shipped.Rows()[0][0].toString(), QString::fromUtf16(ZtGlmmDefault));
     EXPECT_TRUE(ZtGlmmPrompt().contains(shipped.Rows()[0][0].toString()));
 
+    // The shipped plain text is right, and is stored as a hash from then on.
+    ui->answerInput(QStringLiteral("8888"));
+    EXPECT_TRUE(ZangTaoGuanLiMiMaYanZen(*dm));
+    const QString upgraded = queryZtLb(QStringLiteral("select mm from ztglmm")).Rows()[0][0].toString();
+    EXPECT_TRUE(IsPasswordHash(upgraded)) << upgraded.toStdString();
+
     for (const char *answer : {"8888", " AbC ", "AbC"})
         ui->answerInput(QString::fromUtf8(answer));
     EXPECT_TRUE(dmXiuGaiGuanLiMiMa(*dm));
-    EXPECT_EQ(queryZtLb(QStringLiteral("select mm from ztglmm")).Rows()[0][0].toString(), QStringLiteral("AbC"));
+    const QString changed = queryZtLb(QStringLiteral("select mm from ztglmm")).Rows()[0][0].toString();
+    bool rehash = false;
+    EXPECT_TRUE(CheckPassword(changed, QStringLiteral("AbC"), TOldPasswordKind::Plain, rehash)) << changed.toStdString();
+    EXPECT_FALSE(rehash);
 
     for (const char *typed : {"8888", "abc", "ABC", "AbC "}) {
         ui->answerInput(QString::fromUtf8(typed));
@@ -201,7 +212,29 @@ TEST_F(ZangTaoDm, ManagementPasswordIsExactAndCanBeChanged)
     EXPECT_EQ(ui->tiShi, (QStringList{QStringLiteral("密码修改成功！"), wrong, wrong, wrong, wrong,
                                       QStringLiteral("您两次输入的密码不一致!")}));
     EXPECT_EQ(ui->shown.first(), QStringLiteral("输入:") + ZtGlmmPrompt());
-    EXPECT_EQ(queryZtLb(QStringLiteral("select mm from ztglmm")).Rows()[0][0].toString(), QStringLiteral("AbC"));
+    EXPECT_EQ(queryZtLb(QStringLiteral("select mm from ztglmm")).Rows()[0][0].toString(), changed);
+}
+
+TEST_F(ZangTaoDm, WrongManagementPasswordsInARowMakeTheNextAnswerWait)
+{
+    QDateTime now(QDate(2026, 1, 5), QTime(9, 0));
+    Clock::SetNow([&now] { return now; });
+    for (int i = 0; i < 5; ++i) {
+        ui->answerInput(QStringLiteral("1234"));
+        EXPECT_FALSE(ZangTaoGuanLiMiMaYanZen(*dm));
+    }
+    EXPECT_EQ(ui->tiShi.constLast(), QStringLiteral("输入密码错误！已连续5次输错密码，下次验证要等待2秒。"));
+    // Nothing is asked until the wait is over, then the right password ends it.
+    EXPECT_FALSE(ZangTaoGuanLiMiMaYanZen(*dm));
+    EXPECT_EQ(ui->tiShi.constLast(), QStringLiteral("已连续5次输错密码，请等待2秒……"));
+    EXPECT_TRUE(ui->allAnswersUsed());
+    now = now.addSecs(2);
+    ui->answerInput(QStringLiteral("8888"));
+    EXPECT_TRUE(ZangTaoGuanLiMiMaYanZen(*dm));
+    ui->answerInput(QStringLiteral("1234"));
+    EXPECT_FALSE(ZangTaoGuanLiMiMaYanZen(*dm));
+    EXPECT_EQ(ui->tiShi.constLast(), QStringLiteral("输入密码错误！"));
+    Clock::SetNow({});
 }
 
 // The selection window as the start-up opens it.
@@ -386,8 +419,7 @@ TEST_F(ZangTaoXuanZe, AnotherProcessHoldingTheListEndsTheSelection)
     ASSERT_FALSE(isql.isEmpty());
     QProcess other;
     other.setProcessChannelMode(QProcess::MergedChannels);
-    other.start(isql, {QStringLiteral("-user"), QStringLiteral("sysdba"), QStringLiteral("-password"),
-                       QStringLiteral("pinecrest"), AppInfo.DataPath + QStringLiteral("main.mdb")});
+    other.start(isql, {QStringLiteral("-user"), QStringLiteral("sysdba"), AppInfo.DataPath + QStringLiteral("main.mdb")});
     ASSERT_TRUE(other.waitForStarted());
     other.write("select 'ready' from rdb$database;\n");
     QByteArray out;

@@ -32,7 +32,8 @@ int main(int argc, char **argv)
 
     TDm1 dm;
     dm.Timer1().stop();
-    dm.SetServer(a[2], a[3].toInt());
+    // The server's user and password come from the program folder's settings, as in the program.
+    dm.SetServer(a[2], a[3].toInt(), AppInfo.ServerUser, AppInfo.ServerPassword);
     QString reason;
     if (!dm.OpenSqlConZt(AppInfo.DataPath + a[4] + QStringLiteral("/data.mdb"), &reason)) {
         std::fprintf(stderr, "connect: %s\n", qPrintable(reason));

@@ -5,6 +5,7 @@
 
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
+#include "data/FuWuQi.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
@@ -60,9 +61,10 @@ protected:
 
         client = std::make_unique<TempProgramFolder>();
         ASSERT_TRUE(client->isValid());
-        const QString ini = client->filePath(QStringLiteral("set/Set.Ini"));
-        WriteIniStr(QStringLiteral("HostName"), QStringLiteral("FuWuSeZhi"), QStringLiteral("127.0.0.1"), ini);
-        WriteIniInt(QStringLiteral("SuJuFuWuDuanKou"), QStringLiteral("FuWuSeZhi"), server->Port(), ini);
+        // The key server-setup printed, as 服务器设置 stores it.
+        TFuWuQiSeZhi key;
+        ASSERT_TRUE(ParseLianJieMiYao(server->Key(), key)) << server->Key().toStdString();
+        ASSERT_TRUE(SaveFuWuQiSeZhi(key, client->filePath(QStringLiteral("set/Set.Ini"))));
         ResetGlobals();
         SetAppInfo(client->path());
         ZtInfo.Name = QStringLiteral("门店");
@@ -75,7 +77,7 @@ protected:
 
         dm = std::make_unique<TDm1>();
         dm->Timer1().stop();
-        dm->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou);
+        dm->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou, AppInfo.ServerUser, AppInfo.ServerPassword);
         ASSERT_TRUE(dm->IsWangLuo);
         ASSERT_TRUE(dm->OpenSqlConZtLb(AppInfo.DataPath + QStringLiteral("main.mdb"), &reason)) << reason.toStdString();
         ASSERT_TRUE(dm->OpenSqlConZt(ZtInfo.Path + QStringLiteral("data.mdb"), &reason)) << reason.toStdString();
@@ -247,8 +249,10 @@ TEST_F(Network, TheSettingsDialogWritesTheKeysTestsTheServerAndTheListComesFromI
     ResetGlobals();
     SetAppInfo(client->path());
     WriteIniStr(QStringLiteral("HostName"), QStringLiteral("FuWuSeZhi"), QString(), AppInfo.IniFile);
+    WriteIniStr(QStringLiteral("YongHu"), QStringLiteral("FuWuSeZhi"), QString(), AppInfo.IniFile);
+    WriteIniStr(QStringLiteral("MiMa"), QStringLiteral("FuWuSeZhi"), QString(), AppInfo.IniFile);
     SetAppInfo(client->path());
-    dm->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou);
+    dm->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou, AppInfo.ServerUser, AppInfo.ServerPassword);
     ASSERT_FALSE(dm->IsWangLuo);
 
     TFrmZangTaoXuanZe w;
@@ -259,19 +263,44 @@ TEST_F(Network, TheSettingsDialogWritesTheKeysTestsTheServerAndTheListComesFromI
     EXPECT_TRUE(ctl<QPushButton>(&w, "btn2")->isVisible());
 
     const int port = server->Port();
-    ui->onModal([port](QWidget *dlg) {
+    const QString key = server->Key();
+    ui->onModal([port, key](QWidget *dlg) {
         ctl<QRadioButton>(dlg, "RbIp")->setChecked(true);
         ctl<QLineEdit>(dlg, "EdtHostName")->setText(QStringLiteral("127.0.0.1."));
         click(dlg, "btn1"); // refused: not an address
         ctl<QLineEdit>(dlg, "EdtHostName")->setText(QStringLiteral(" 127.0.0.1 "));
         ctl<QSpinBox>(dlg, "SpnDuanKou")->setValue(port);
+        click(dlg, "btnTest"); // refused: no user
+        ctl<QLineEdit>(dlg, "EdtMiYao")->setText(key.left(key.size() - 6));
+        click(dlg, "btnTest"); // refused: not a whole key
+        // Pasting the key fills every field; a changed password is refused by the server.
+        ctl<QLineEdit>(dlg, "EdtMiYao")->setText(key);
+        EXPECT_EQ(ctl<QLineEdit>(dlg, "EdtHostName")->text(), QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(ctl<QSpinBox>(dlg, "SpnDuanKou")->value(), port);
+        EXPECT_EQ(ctl<QLineEdit>(dlg, "EdtYongHu")->text(), QStringLiteral("songhuodan"));
+        EXPECT_EQ(ctl<QLineEdit>(dlg, "EdtMiMa")->echoMode(), QLineEdit::Password);
+        const QString password = ctl<QLineEdit>(dlg, "EdtMiMa")->text();
+        ctl<QLineEdit>(dlg, "EdtMiMa")->setText(QStringLiteral("pinecrest"));
+        click(dlg, "btnTest");
+        ctl<QLineEdit>(dlg, "EdtMiMa")->setText(password);
         click(dlg, "btnTest");
         click(dlg, "btn1");
         return 1;
     });
     click(&w, "btnFuWuQi");
-    EXPECT_EQ(ui->tiShi, (QStringList{QStringLiteral("请输入正确的IP地址，例如192.168.1.10！"),
-                                      QStringLiteral("连接服务器成功，服务器上有1个账套。")}));
+    ASSERT_EQ(ui->tiShi.size(), 5) << ui->tiShi.join(u'|').toStdString();
+    EXPECT_EQ(ui->tiShi[0], QStringLiteral("请输入正确的IP地址，例如192.168.1.10！"));
+    EXPECT_EQ(ui->tiShi[1], QStringLiteral("请填写服务器的程序用户和密码，或粘贴服务器设置时给出的连接密钥！"));
+    EXPECT_TRUE(ui->tiShi[2].startsWith(QStringLiteral("连接密钥不完整")));
+    EXPECT_TRUE(ui->tiShi[3].startsWith(QStringLiteral("服务器拒绝了用户名或密码")));
+    EXPECT_EQ(ui->tiShi[4], QStringLiteral("连接服务器成功，服务器上有1个账套。"));
+    // The password is kept obscured, and reads back on this computer.
+    const QString stored = ReadIniStr(QStringLiteral("MiMa"), QStringLiteral("FuWuSeZhi"), AppInfo.IniFile, QString());
+    EXPECT_FALSE(stored.contains(server->Password()));
+    QString revealed;
+    EXPECT_TRUE(RevealServerPassword(stored, revealed));
+    EXPECT_EQ(revealed, server->Password());
+    EXPECT_EQ(AppInfo.ServerPassword, server->Password());
     EXPECT_EQ(ReadIniStr(QStringLiteral("HostName"), QStringLiteral("FuWuSeZhi"), AppInfo.IniFile, QString()),
               QStringLiteral("127.0.0.1"));
     EXPECT_EQ(ReadIniInt(QStringLiteral("SuJuFuWuDuanKou"), QStringLiteral("FuWuSeZhi"), AppInfo.IniFile, 0), port);

@@ -229,7 +229,7 @@ TEST_F(KillDuringSaves, TheBooksStayWholeAndTheNextSaveWorks)
     gfix.setProcessChannelMode(QProcess::MergedChannels);
     gfix.start(QStandardPaths::findExecutable(QStringLiteral("gfix")),
                {QStringLiteral("-v"), QStringLiteral("-full"), QStringLiteral("-n"), QStringLiteral("-user"),
-                QStringLiteral("sysdba"), QStringLiteral("-password"), QStringLiteral("pinecrest"), dataFile});
+                QStringLiteral("sysdba"), dataFile});
     ASSERT_TRUE(gfix.waitForFinished(120000));
     EXPECT_EQ(gfix.exitCode(), 0);
     const QString validation = QString::fromLocal8Bit(gfix.readAll());

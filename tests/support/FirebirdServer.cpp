@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
+
+#include <pwd.h>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -44,12 +47,6 @@ bool accepts(int port)
     return ok;
 }
 
-bool writeFile(const QString &path, const QByteArray &text)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size();
-}
-
 } // namespace
 
 FirebirdServer::FirebirdServer(const QString &dataFolder) : fData(QDir::cleanPath(dataFolder)) {}
@@ -69,45 +66,49 @@ bool FirebirdServer::Available(QString *why)
     return false;
 }
 
+bool FirebirdServer::RunSetup(QString &output)
+{
+    if (fPort == 0)
+        fPort = freePort();
+    const passwd *me = ::getpwuid(::getuid());
+    QProcess setup;
+    setup.setProcessChannelMode(QProcess::SeparateChannels);
+    setup.start(QStringLiteral("bash"),
+                {QStringLiteral(SHD_SERVER_SETUP), QStringLiteral("--root"), Root(), QStringLiteral("--data"), fData,
+                 QStringLiteral("--lock"), fDir.filePath(QStringLiteral("lock")), QStringLiteral("--port"),
+                 QString::number(fPort), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--owner"),
+                 QString::fromLocal8Bit(me ? me->pw_name : "root"), QStringLiteral("--no-install"),
+                 QStringLiteral("--no-service")});
+    const bool finished = setup.waitForFinished(120000);
+    const QString key = QString::fromUtf8(setup.readAllStandardOutput()).trimmed();
+    output = QString::fromUtf8(setup.readAllStandardError()) + key;
+    if (!finished || setup.exitStatus() != QProcess::NormalExit || setup.exitCode() != 0)
+        return false;
+    // songhuodan://user:password@host:port
+    static const QRegularExpression form(QStringLiteral("^songhuodan://([^:@]+):([^@]+)@([^:]+):(\\d+)$"));
+    const QRegularExpressionMatch m = form.match(key);
+    if (!m.hasMatch())
+        return false;
+    fKey = key;
+    fUser = m.captured(1);
+    fPassword = m.captured(2);
+    return true;
+}
+
 bool FirebirdServer::prepare(QString *reason)
 {
     if (fPrepared)
         return true;
-    const QString root = fDir.filePath(QStringLiteral("root"));
+    const QString root = Root();
     const QString lock = fDir.filePath(QStringLiteral("lock"));
-    QDir().mkpath(root);
-    QDir().mkpath(lock);
-    // The engine's own files, shared; the configuration and the users, ours.
-    for (const char *f : {"plugins", "intl", "UDF", "lib", "firebird.msg", "plugins.conf"})
-        QFile::link(EngineRoot + u'/' + QLatin1String(f), root + u'/' + QLatin1String(f));
-    QFile::copy(QStringLiteral("/etc/firebird/3.0/fbintl.conf"), root + QStringLiteral("/fbintl.conf"));
-    fPort = freePort();
-    const QString security = root + QStringLiteral("/security3.fdb");
-    const QByteArray conf = QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\n"
-                                           "DatabaseAccess = Restrict %2\nSecurityDatabase = %3\n"
-                                           "AuthServer = Srp\nUserManager = Srp\nWireCrypt = Enabled\nServerMode = Super\n")
-                                .arg(fPort)
-                                .arg(fData, security)
-                                .toUtf8();
-    if (!writeFile(root + QStringLiteral("/firebird.conf"), conf)
-        || !writeFile(root + QStringLiteral("/databases.conf"), ("security.db = " + security + "\n").toUtf8())) {
-        *reason = QStringLiteral("cannot write the server configuration");
+    QString output;
+    if (!RunSetup(output)) {
+        *reason = QStringLiteral("server-setup failed: ") + output;
         return false;
     }
-    QProcess isql;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FIREBIRD"), root);
     env.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
-    isql.setProcessEnvironment(env);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q")});
-    isql.write(QStringLiteral("create database '%1' user sysdba;\ncreate user sysdba password 'pinecrest';\ncommit;\n")
-                   .arg(security)
-                   .toUtf8());
-    isql.closeWriteChannel();
-    if (!isql.waitForFinished(30000) || isql.exitCode() != 0 || !QFile::exists(security)) {
-        *reason = QStringLiteral("cannot make the security database: ") + QString::fromUtf8(isql.readAllStandardError());
-        return false;
-    }
     fProcess.setProcessEnvironment(env);
     fProcess.setProgram(ServerBinary);
     fProcess.setArguments({QStringLiteral("-e"), root, QStringLiteral("-el"), lock});

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A Firebird server of the test's own on the loopback address: its own configuration, security
-// database (user sysdba) and free port in a temporary folder, serving the databases of dataFolder
-// by names relative to it. Stopped and removed with the object.
+// A Firebird server of the test's own on the loopback address, set up by scripts/server-setup as a
+// shop's server is (its own configuration, user database with the program user, encrypted
+// connections only, the program user's rights in every database) in a temporary folder on a free
+// port, serving the databases of dataFolder by names relative to it. Stopped and removed with the
+// object.
 class FirebirdServer
 {
 public:
@@ -24,6 +26,15 @@ public:
     void Kill();
     bool IsRunning() const { return fProcess.state() != QProcess::NotRunning; }
     int Port() const { return fPort; }
+    // The connection key server-setup printed, and its program user and password.
+    QString Key() const { return fKey; }
+    QString User() const { return fUser; }
+    QString Password() const { return fPassword; }
+    // The instance's configuration root (firebird.conf, the user database).
+    QString Root() const { return fDir.filePath(QStringLiteral("root")); }
+    // Runs scripts/server-setup on this server's folders (as the tests do before starting it);
+    // false with its output.
+    bool RunSetup(QString &output);
 
 private:
     bool prepare(QString *reason);
@@ -32,5 +43,6 @@ private:
     QString fData;
     QProcess fProcess;
     int fPort = 0;
+    QString fKey, fUser, fPassword;
     bool fPrepared = false;
 };

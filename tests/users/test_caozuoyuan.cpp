@@ -2,6 +2,7 @@
 #include "Controls.h"
 
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
@@ -140,7 +141,7 @@ TEST_F(CaoZuoYuan, AddingAnEmployeeMakesOnlyHimAnOperator)
     EXPECT_EQ(listed(), (QStringList{QStringLiteral("李四"), QStringLiteral("默认员工"), QStringLiteral("王五")}));
     EXPECT_EQ(current(), QStringLiteral("王五")); // its own change: the new row is current
     QString reason;
-    EXPECT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("王五"), Md5Text(QString()), reason)) << reason.toStdString();
+    EXPECT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("王五"), QString(), reason)) << reason.toStdString();
 
     // An operator already listed (whatever the case) is not added twice.
     pick(QStringLiteral("e2"));
@@ -192,7 +193,8 @@ TEST_F(CaoZuoYuan, PasswordsOfOthersAndOfOneself)
         EXPECT_EQ(ui->tiShi.constLast(), QStringLiteral("密码修改成功!"));
         const TUser loggedIn = User; // the login check fills User
         QString reason;
-        EXPECT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("李四"), Md5Text(password), reason)) << reason.toStdString();
+        EXPECT_TRUE(IsPasswordHash(scalar(QStringLiteral("select mm from ygzl where id = 'e2'"))));
+        EXPECT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("李四"), password, reason)) << reason.toStdString();
         User = loggedIn;
     }
     ui->tiShi.clear();
@@ -211,7 +213,9 @@ TEST_F(CaoZuoYuan, PasswordsOfOthersAndOfOneself)
     ui->answerInput(QStringLiteral("新'密码"));
     click(form, "btn4");
     EXPECT_EQ(ui->tiShi.size(), 2); // no message on success
-    EXPECT_EQ(User.Pass, Md5Text(QStringLiteral("新'密码")));
+    bool rehash = false;
+    EXPECT_TRUE(CheckPassword(User.Pass, QStringLiteral("新'密码"), TOldPasswordKind::Md5, rehash));
+    EXPECT_TRUE(IsPasswordHash(User.Pass));
     EXPECT_EQ(scalar(QStringLiteral("select mm from ygzl where id = '001'")), User.Pass);
     EXPECT_EQ(ui->shown.count(QStringLiteral("输入:此为当前登录用户需要先输入旧密码!")), 3);
 }

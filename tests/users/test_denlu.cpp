@@ -1,7 +1,9 @@
 #include "AccountSetFixture.h"
 
 #include "data/YqClasses.h"
+#include "common/Clock.h"
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 #include "users/DenLuDm.h"
 #include "users/ui/DenLu.h"
 #include "users/User.h"
@@ -94,7 +96,7 @@ TEST_F(DenLu, ChecksNameAndPassword)
     for (const Case &c : cases) {
         User = TUser();
         QString reStr;
-        const bool ok = dmDenLuYanZen(*dm, c.name, Md5Text(c.password), reStr);
+        const bool ok = dmDenLuYanZen(*dm, c.name, c.password, reStr);
         EXPECT_EQ(ok, c.reStr.isEmpty()) << c.name.toStdString();
         EXPECT_EQ(reStr, c.reStr) << c.name.toStdString();
         EXPECT_EQ(User.Name, ok ? c.name : QString());
@@ -102,19 +104,70 @@ TEST_F(DenLu, ChecksNameAndPassword)
 
     User = TUser();
     QString reStr;
-    ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("张三"), ZhangSanPass, reStr));
+    ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("张三"), QStringLiteral("密码1"), reStr));
     EXPECT_EQ(User.ID, QStringLiteral("1"));
-    EXPECT_EQ(User.Pass, ZhangSanPass);
     EXPECT_EQ(User.QuanXian, QStringLiteral("1101"));
-    ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("李四"), Md5Text(QString()), reStr));
-    EXPECT_EQ(User.Pass, QStringLiteral("d41d8cd98f00b204e9800998ecf8427e"));
 
     dm->CloseSqlConZt();
-    EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("李四"), Md5Text(QString()), reStr));
+    EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("李四"), QString(), reStr));
     EXPECT_EQ(reStr, QStringLiteral("查询数据库失败！"));
     QFile log(AppInfo.LogFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(log.readAll().contains("201102241418"));
+}
+
+TEST_F(DenLu, AnMd5RowLogsInOnceAndIsThenStoredAsASaltedHash)
+{
+    // 张三's row holds MD5, 李四's the empty field of the empty password.
+    const struct
+    {
+        QString name, password, md5;
+    } rows[] = {{QStringLiteral("张三"), QStringLiteral("密码1"), ZhangSanPass}, {QStringLiteral("李四"), QString(), QString()}};
+    for (const auto &r : rows) {
+        const QString sql = QStringLiteral("select mm from ygzl where ygxm = '%1'").arg(r.name);
+        EXPECT_EQ(scalar(sql), r.md5);
+        QString reStr;
+        ASSERT_TRUE(dmDenLuYanZen(*dm, r.name, r.password, reStr)) << reStr.toStdString();
+        const QString stored = scalar(sql);
+        EXPECT_TRUE(IsPasswordHash(stored)) << stored.toStdString();
+        EXPECT_EQ(User.Pass, stored);
+        // The same password goes on working; any other, the old MD5 text included, does not.
+        EXPECT_TRUE(dmDenLuYanZen(*dm, r.name, r.password, reStr)) << reStr.toStdString();
+        EXPECT_EQ(scalar(sql), stored);
+        for (const QString &wrong : {QStringLiteral("x"), ZhangSanPass, stored}) {
+            EXPECT_FALSE(dmDenLuYanZen(*dm, r.name, wrong, reStr));
+            EXPECT_EQ(reStr, QStringLiteral("密码错误！"));
+        }
+        EXPECT_TRUE(dmDenLuYanZen(*dm, r.name, r.password, reStr)) << reStr.toStdString();
+    }
+}
+
+TEST_F(DenLu, WrongPasswordsInARowMakeTheAnswerWaitUntilARightOne)
+{
+    QDateTime now(QDate(2026, 1, 5), QTime(9, 0));
+    Clock::SetNow([&now] { return now; });
+    QString reStr;
+    for (int i = 1; i <= 4; ++i) {
+        EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("张三"), QStringLiteral("错"), reStr));
+        EXPECT_EQ(reStr, QStringLiteral("密码错误！"));
+    }
+    // Another operator is not held up by 张三's wrong passwords.
+    EXPECT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("李四"), QString(), reStr));
+    const int waits[] = {2, 4, 8};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("张三"), QStringLiteral("错"), reStr));
+        EXPECT_EQ(reStr, QStringLiteral("密码错误！已连续%1次输错密码，下次验证要等待%2秒。").arg(5 + i).arg(waits[i]));
+        // Until then not even the right password is checked.
+        now = now.addMSecs(waits[i] * 1000 - 1);
+        EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("张三"), QStringLiteral("密码1"), reStr));
+        EXPECT_EQ(reStr, QStringLiteral("已连续%1次输错密码，请等待1秒……").arg(5 + i));
+        now = now.addMSecs(1);
+    }
+    EXPECT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("张三"), QStringLiteral("密码1"), reStr)) << reStr.toStdString();
+    // The right password started the count afresh.
+    EXPECT_FALSE(dmDenLuYanZen(*dm, QStringLiteral("张三"), QStringLiteral("错"), reStr));
+    EXPECT_EQ(reStr, QStringLiteral("密码错误！"));
+    Clock::SetNow({});
 }
 
 TEST_F(DenLu, ListsTheOperatorsAndRemembersTheLastOne)

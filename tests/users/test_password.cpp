@@ -1,6 +1,7 @@
 #include "AccountSetFixture.h"
 
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 #include "data/YqClasses.h"
 #include "users/DenLuDm.h"
 #include "users/User.h"
@@ -21,13 +22,23 @@ protected:
         exec({QStringLiteral("insert into ygzl(id, ygxm, kdl, mm) values ('1', '张三', 1, '%1')").arg(Md5Text(Old)),
               QStringLiteral("insert into ygzl(id, ygxm, kdl, mm) values ('2', '李四', 1, '%1')").arg(Md5Text(Old))});
         QString reason;
-        ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("张三"), Md5Text(Old), reason)) << reason.toStdString();
+        ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("张三"), Old, reason)) << reason.toStdString();
+        // The login stored it again as a hash.
+        loggedIn = stored("张三");
+        ASSERT_TRUE(IsPasswordHash(loggedIn));
     }
     QString stored(const char *name)
     {
         return scalar(QStringLiteral("select mm from ygzl where ygxm = '%1'").arg(QString::fromUtf8(name)));
     }
+    // Whether `text` is the salted hash of password.
+    static bool holds(const QString &text, const QString &password)
+    {
+        bool rehash = false;
+        return IsPasswordHash(text) && CheckPassword(text, password, TOldPasswordKind::Md5, rehash);
+    }
     const QString Old = QStringLiteral("旧");
+    QString loggedIn;
 };
 
 TEST_F(Password, TheOperatorsOwnPasswordChanges)
@@ -37,9 +48,9 @@ TEST_F(Password, TheOperatorsOwnPasswordChanges)
     ui->answerInput(QStringLiteral("新密码"));
     ASSERT_TRUE(ChangeCurrentUserPassword(*dm));
     EXPECT_EQ(ui->tiShi, QStringList({"密码修改成功！"}));
-    EXPECT_EQ(stored("张三"), Md5Text(QStringLiteral("新密码")));
+    EXPECT_TRUE(holds(stored("张三"), QStringLiteral("新密码")));
     EXPECT_EQ(stored("李四"), Md5Text(Old));
-    EXPECT_EQ(User.Pass, Md5Text(QStringLiteral("新密码")));
+    EXPECT_EQ(User.Pass, stored("张三"));
     // The command goes out, but no window has anything to do with it.
     TCommandInfo cmd;
     ASSERT_TRUE(dm->CmdList().First(cmd));
@@ -68,8 +79,8 @@ TEST_F(Password, RefusalsAndCancelsChangeNothing)
         EXPECT_EQ(ui->tiShi, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList());
         EXPECT_TRUE(ui->allAnswersUsed());
     }
-    EXPECT_EQ(stored("张三"), Md5Text(Old));
-    EXPECT_EQ(User.Pass, Md5Text(Old));
+    EXPECT_EQ(stored("张三"), loggedIn);
+    EXPECT_EQ(User.Pass, loggedIn);
     EXPECT_EQ(dm->CmdList().CommandCount(), 0);
 }
 
@@ -84,8 +95,8 @@ TEST_F(Password, AFailedWriteIsShownAndLoggedUnderItsNumber)
     ASSERT_EQ(ui->errors.size(), 1);
     EXPECT_TRUE(ui->errors[0].startsWith(QStringLiteral("修改用户密码错误!错误：数据库操作失败！"))) << ui->errors[0].toStdString();
     EXPECT_TRUE(ui->errors[0].endsWith(QStringLiteral("201005120737")));
-    EXPECT_EQ(User.Pass, Md5Text(Old));
-    EXPECT_EQ(stored("张三"), Md5Text(Old));
+    EXPECT_EQ(User.Pass, loggedIn);
+    EXPECT_EQ(stored("张三"), loggedIn);
     QFile log(AppInfo.LogFile);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("passwords are locked")));

@@ -1,6 +1,7 @@
 # Creates a Firebird database file from a schema script:
 #   cmake -DISQL=<isql-fb> -DSCRIPT=<schema.sql> -DOUT=<file.mdb> [-DGFIX=<gfix> -DBUFFERS=<pages>]
-#         -P MakeDatabase.cmake
+#         [-DUPGRADE=<tool>] -P MakeDatabase.cmake
+# UPGRADE (not empty) is run on the new database to bring it to the newest schema version.
 # BUFFERS (not 0) is stored in the database header as its page cache size, which every connection
 # then uses.
 # The database is built under a temporary name and renamed at the end, so a failed script never
@@ -11,7 +12,7 @@ file(REMOVE "${tmp}" "${gen}")
 get_filename_component(dir "${OUT}" DIRECTORY)
 file(MAKE_DIRECTORY "${dir}")
 file(READ "${SCRIPT}" body)
-file(WRITE "${gen}" "create database '${tmp}' user 'sysdba' password 'pinecrest' page_size 8192 default character set utf8;\n${body}")
+file(WRITE "${gen}" "create database '${tmp}' user 'sysdba' page_size 8192 default character set utf8;\n${body}")
 execute_process(COMMAND "${ISQL}" -q -ch UTF8 -i "${gen}"
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 file(REMOVE "${gen}")
@@ -19,8 +20,15 @@ if(NOT rc EQUAL 0 OR err MATCHES "Statement failed|error")
   file(REMOVE "${tmp}")
   message(FATAL_ERROR "Building ${OUT} from ${SCRIPT} failed:\n${out}\n${err}")
 endif()
+if(UPGRADE)
+  execute_process(COMMAND "${UPGRADE}" "${tmp}" RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    file(REMOVE "${tmp}")
+    message(FATAL_ERROR "Upgrading ${OUT} failed:\n${out}\n${err}")
+  endif()
+endif()
 if(BUFFERS)
-  execute_process(COMMAND "${GFIX}" -user sysdba -password pinecrest -buffers "${BUFFERS}" "${tmp}"
+  execute_process(COMMAND "${GFIX}" -user sysdba -buffers "${BUFFERS}" "${tmp}"
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     file(REMOVE "${tmp}")

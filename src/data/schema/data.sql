@@ -4,6 +4,11 @@ set bail on;
 -- The empty account-set database (defzt/data.mdb). A new account set is a copy
 -- of it; the program then only reads and writes rows.
 --
+-- This script is the first schema version, as books made before versions were
+-- recorded have it; the tests upgrade a database made from it. Leave it as it
+-- is: every later change to the tables is an upgrade step in
+-- data/SchemaVersion.cpp, which the build also runs on the template.
+--
 -- The program turns database errors into messages by searching the error text,
 -- so the names below matter:
 --   "UNIQUE KEY"              sibling categories with the same name

@@ -178,11 +178,14 @@ void TFrmXiaoSouTonJiBase::closeEvent(QCloseEvent *event)
 
 void TFrmXiaoSouTonJiBase::produce()
 {
-    Panel1->ShowText(QStringLiteral("正在生成统计数据，请稍候。。。"));
     DbGrdEh1->SetDataSet(nullptr);
-    if (TonJiMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("统计")) && SetSqlTiaoJian() &&
-        OpenDb())
-        SetJieGuoCap();
+    if (TonJiMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("统计")) && SetSqlTiaoJian()) {
+        // Only a statistic that reads every line of its period keeps the user waiting.
+        if (fStatement.slow)
+            Panel1->ShowText(QStringLiteral("正在生成统计数据，请稍候。。。"));
+        if (OpenDb())
+            SetJieGuoCap();
+    }
     DbGrdEh1->SetDataSet(fCdsZb);
     Panel1->HideText();
 }
@@ -190,7 +193,7 @@ void TFrmXiaoSouTonJiBase::produce()
 bool TFrmXiaoSouTonJiBase::OpenDb()
 {
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({TonJiSql(fKind, fSqlTiaoJian)}, data))
+    if (!Dm1->dmGetSj2({fStatement.sql}, data))
         return false;
     fCdsZb->LoadFromPacket(data[0]);
     Zbzd.FormatCds(*fCdsZb);
@@ -232,6 +235,7 @@ bool TFrmXiaoSouMinXiTonJiBase::SetSqlTiaoJian()
 {
     const TTonJiTiaoJian t = Panel()->TiaoJian();
     fSqlTiaoJian = TiaoJianWhere(t, TTiaoJianStyle::Lines);
+    fStatement = TonJiStatement(Kind(), t);
     fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, true));
     return true;
 }
@@ -242,6 +246,7 @@ bool TFrmXiaoSouZenTiTonJiBase::SetSqlTiaoJian()
     Panel()->UpperCaseNames();
     const TTonJiTiaoJian t = Panel()->TiaoJian();
     fSqlTiaoJian = TiaoJianWhere(t, TTiaoJianStyle::Overall);
+    fStatement = TonJiStatement(Kind(), t);
     fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, false));
     return true;
 }

@@ -50,6 +50,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     QString fSqlTiaoJian;
+    // What OpenDb runs: from the totals, or the statement over the lines (TonJiStatement).
+    TTonJiStatement fStatement;
     TClientDataSet *fCdsTiaoJian;
 
 private:

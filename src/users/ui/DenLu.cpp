@@ -6,16 +6,21 @@
 #include "users/DenLuDm.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
+#include "common/PasswordHash.h"
 #include "users/User.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -124,13 +129,19 @@ void TFrmDenLu::FormShow()
     chkAutoLoad->setChecked(ReadIniBool(QStringLiteral("ChkAutoLoad"), Section, ini, true));
 
     // The login check needs the connection even when the names are not listed.
-    ShowPanel(QStringLiteral("正在连接账套数据库。。。"));
+    const QString connecting = QStringLiteral("正在连接账套数据库。。。");
+    ShowPanel(connecting);
+    // An older set is upgraded while it connects; the panel shows how far it got.
+    const TBusyNotice busy = [this, connecting](const QString &text) {
+        ShowPanel(text.isEmpty() ? connecting : text);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     TDataPacket names;
     bool listed = false;
     if (chkAutoLoad->isChecked())
-        listed = dmGetUserNameList(*Dm1, names);
+        listed = dmGetUserNameList(*Dm1, names, busy);
     else
-        dmLianJieZangTaoKu(*Dm1);
+        dmLianJieZangTaoKu(*Dm1, busy);
     HidePanel();
 
     cbb1->clear();
@@ -162,9 +173,24 @@ void TFrmDenLu::FormShow()
 
 void TFrmDenLu::btn1Click()
 {
+    // After wrong passwords in a row the answer waits, and the window says so meanwhile; the
+    // button cannot be pressed again until then.
+    const QString key = OperatorThrottleKey(cbb1->currentText());
+    if (const qint64 ms = LoginThrottle().RemainingMs(key)) {
+        QPointer<TFrmDenLu> self(this);
+        ShowPanel(ThrottleWaitText(LoginThrottle().Failures(key), ms));
+        btn1->setEnabled(false);
+        QEventLoop loop;
+        QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+        loop.exec();
+        if (!self)
+            return;
+        btn1->setEnabled(true);
+        HidePanel();
+    }
     ShowPanel(QStringLiteral("正在验证用户。。。"));
     QString reStr;
-    const bool ok = dmDenLuYanZen(*Dm1, cbb1->currentText(), Md5Text(edt2->text()), reStr);
+    const bool ok = dmDenLuYanZen(*Dm1, cbb1->currentText(), edt2->text(), reStr);
     HidePanel();
     if (!ok) {
         ShowTiShi(reStr);
