@@ -95,6 +95,7 @@ void timeUpkeep(TDm1 &dm)
         db.commit();
     };
     const QString customer = nthName(db, "wldwzl", "dwmc", 8);
+    const QString handler = nthName(db, "ygzl", "ygxm", 1);
     QStringList products;
     {
         QSqlQuery q(db);
@@ -108,8 +109,10 @@ void timeUpkeep(TDm1 &dm)
         const QString lsh = QStringLiteral("7%1").arg(++serial + QCoreApplication::applicationPid() * 1000, 16, 10, QLatin1Char('0'));
         db.transaction();
         QSqlQuery q(db);
-        q.exec(QStringLiteral("insert into shdzb (lsh, djbh, khmc, ywrq, djje, yinsje) values ('%1', 'U%1', %2, '2025-6-15', 2000, 2000)")
-                   .arg(lsh, QuotedStr(customer)));
+        if (!q.exec(QStringLiteral("insert into shdzb (lsh, djbh, khmc, jsr, ywrq, djje, yinsje) "
+                                   "values ('%1', 'U%1', %2, %3, '2025-6-15', 2000, 2000)")
+                        .arg(lsh, QuotedStr(customer), QuotedStr(handler))))
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
         for (int i = 0; i < products.size(); ++i)
             if (!q.exec(QStringLiteral("insert into shdcb (lsh, xh, spmc, xhgg, dw, dj, sl, je) values ('%1', %2, %3, '个', 10, 10, 100)")
                             .arg(lsh).arg(i + 1).arg(products[i])))
