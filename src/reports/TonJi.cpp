@@ -308,9 +308,27 @@ TTonJiStatement TonJiStatement(TTonJiKind kind, const TTonJiTiaoJian &t)
         return TiaoJianWhere(part, style);
     };
     const QString view = detail ? QStringLiteral("shdmxst") : QStringLiteral("shdzbst");
-    const QString whole = within(first, last);
-    QStringList parts{Part(g, detail, QStringLiteral("tj_hz"), whole + QStringLiteral(" and wd = %1").arg(g.dimension), true),
-                      Part(g, detail, QStringLiteral("tj_rz"), whole, true)};
+    auto totals = [&](int dimension, const QDate &from, const QDate &to) {
+        return Part(g, detail, QStringLiteral("tj_hz"), within(from, to) + QStringLiteral(" and wd = %1").arg(dimension), true);
+    };
+    QStringList parts{Part(g, detail, QStringLiteral("tj_rz"), within(first, last), true)};
+    // Products are many: whole years come from their yearly rows, the other months from the monthly.
+    QDate yearFirst = first, yearLast = last;
+    if (g.dimension == tdProduct) {
+        if (yearFirst.dayOfYear() != 1)
+            yearFirst = QDate(yearFirst.year() + 1, 1, 1);
+        if (yearLast.month() != 12 || yearLast.day() != 31)
+            yearLast = QDate(yearLast.year() - 1, 12, 31);
+    }
+    if (g.dimension == tdProduct && yearFirst <= yearLast) {
+        parts << totals(tdProductYear, yearFirst, yearLast);
+        if (first < yearFirst)
+            parts << totals(tdProduct, first, yearFirst.addDays(-1));
+        if (yearLast < last)
+            parts << totals(tdProduct, yearLast.addDays(1), last);
+    } else {
+        parts << totals(g.dimension, first, last);
+    }
     if (t.qiRi < first)
         parts << Part(g, detail, view, within(t.qiRi, first.addDays(-1)), false);
     if (last < t.zhiRi)
