@@ -1,10 +1,14 @@
-// Times the sales statistics and the note reconciliation as their windows produce them (the read
-// through the data module, the rows loaded and formatted, the totals and the chart's values) against
-// the same SQL read raw on the connection, runs interleaved. Uses an account set bench_datacore
-// filled and kept:
+// Times the sales statistics as their windows produce them (the read through the data module, the
+// rows loaded and formatted, the totals and the chart's values), each from the running totals
+// against the statement over the lines it replaces, runs interleaved; the note count from the
+// totals against counting the notes; and the inserts of a 20-line note with the totals' triggers
+// against the same inserts with the triggers off. Then the two reconciliations against their raw
+// SQL. Uses an account set bench_datacore filled and kept:
 //
 //   build/bench/bench_datacore --notes 1000000 --keep DIR      (once; 5 lines per note)
-//   build/bench/bench_tonji DIR [--runs N] [--statistics]
+//   build/bench/bench_tonji DIR [--runs N] [--statistics] [--sql]
+//
+// --sql prints each statistic's two statements (for the engine's plans in isql).
 //
 // --statistics first recomputes the selectivity of every index (SET STATISTICS INDEX), as the
 // program does in the background when a set opens and its notes have grown by half since.
@@ -14,6 +18,7 @@
 #include "data/ClientDataSet.h"
 #include "data/IndexStatistics.h"
 #include "data/SuJuMuKuai.h"
+#include "data/Totals.h"
 #include "data/YqClasses.h"
 #include "reports/TonJi.h"
 #include "reports/TonJiTiaoJian.h"
@@ -75,6 +80,71 @@ void refreshStatistics(QSqlDatabase db)
                 NotesAtLastStatistics(db));
 }
 
+// The inserts of a 20-line note in one transaction, with the totals' triggers and with them off
+// (switched between the timed runs), taking turns.
+void timeUpkeep(TDm1 &dm)
+{
+    QSqlDatabase db = dm.SqlConZt();
+    const QStringList triggers{QStringLiteral("shdzb_tj_ai"), QStringLiteral("shdzb_tj_au"), QStringLiteral("shdzb_tj_bd"),
+                               QStringLiteral("shdcb_tj_ai"), QStringLiteral("shdcb_tj_au"), QStringLiteral("shdcb_tj_ad")};
+    auto setTriggers = [&](bool active) {
+        db.transaction();
+        QSqlQuery q(db);
+        for (const QString &t : triggers)
+            q.exec(QStringLiteral("alter trigger %1 %2").arg(t, active ? QStringLiteral("active") : QStringLiteral("inactive")));
+        db.commit();
+    };
+    const QString customer = nthName(db, "wldwzl", "dwmc", 8);
+    const QString handler = nthName(db, "ygzl", "ygxm", 1);
+    QStringList products;
+    {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select first 20 spmc, xhgg from spzl order by id"));
+        while (q.next())
+            products << QuotedStr(q.value(0).toString()) + QStringLiteral(", ") + QuotedStr(q.value(1).toString());
+    }
+    int serial = 0;
+    QStringList written[2]; // without, with the triggers
+    auto save = [&](bool active) {
+        const QString lsh = QStringLiteral("7%1").arg(++serial + QCoreApplication::applicationPid() * 1000, 16, 10, QLatin1Char('0'));
+        db.transaction();
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("insert into shdzb (lsh, djbh, khmc, jsr, ywrq, djje, yinsje) "
+                                   "values ('%1', 'U%1', %2, %3, '2025-6-15', 2000, 2000)")
+                        .arg(lsh, QuotedStr(customer), QuotedStr(handler))))
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        for (int i = 0; i < products.size(); ++i)
+            if (!q.exec(QStringLiteral("insert into shdcb (lsh, xh, spmc, xhgg, dw, dj, sl, je) values ('%1', %2, %3, '个', 10, 10, 100)")
+                            .arg(lsh).arg(i + 1).arg(products[i])))
+                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        db.commit();
+        written[active] << lsh;
+    };
+    QVector<double> with, without;
+    for (int r = 0; r < 2 * Runs; ++r) {
+        for (bool active : {r % 2 == 0, r % 2 != 0}) {
+            setTriggers(active);
+            QElapsedTimer t;
+            t.start();
+            save(active);
+            (active ? with : without) << t.nsecsElapsed() / 1e6;
+        }
+    }
+    // The notes go again, each as it came: the totals stay those of the set's notes.
+    for (bool active : {false, true}) {
+        setTriggers(active);
+        db.transaction();
+        QSqlQuery q(db);
+        for (const QString &lsh : written[active])
+            q.exec(QStringLiteral("delete from shdzb where lsh = '%1'").arg(lsh));
+        db.commit();
+    }
+    QString reason;
+    FoldTotals(db, &reason);
+    std::printf("20-line note inserts: with the totals %.2f ms, without %.2f ms (%.2fx)\n", median(with), median(without),
+                median(with) / median(without));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -86,10 +156,12 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString file = QDir(args[1]).filePath(QStringLiteral("data.mdb"));
-    bool statistics = false;
+    bool statistics = false, printSql = false;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--statistics"))
             statistics = true;
+        else if (args[i] == QLatin1String("--sql"))
+            printSql = true;
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             Runs = std::max(1, args[++i].toInt());
     }
@@ -121,6 +193,13 @@ int main(int argc, char **argv)
     year.zhiRi = QDate(2025, 12, 31);
     TTonJiTiaoJian all = year;
     all.qiRi = QDate(2023, 1, 1);
+    TTonJiTiaoJian month = year;
+    month.qiRi = QDate(2025, 6, 1);
+    month.zhiRi = QDate(2025, 6, 30);
+    // A period that is not whole months: its edge days come from the lines.
+    TTonJiTiaoJian ragged = year;
+    ragged.qiRi = QDate(2025, 1, 17);
+    ragged.zhiRi = QDate(2025, 12, 12);
 
     const struct
     {
@@ -128,21 +207,45 @@ int main(int argc, char **argv)
         TTonJiKind kind;
         const TTonJiTiaoJian *period;
     } statistics_[] = {
+        {"detail by day, one month", TTonJiKind::MxAnRi, &month},
         {"detail by day, one year", TTonJiKind::MxAnRi, &year},
         {"detail by month, all years", TTonJiKind::MxAnYue, &all},
+        {"detail by year, all years", TTonJiKind::MxAnNian, &all},
         {"detail by customer, one year", TTonJiKind::MxAnKeHu, &year},
+        {"detail by customer, 17 Jan-12 Dec", TTonJiKind::MxAnKeHu, &ragged},
+        {"detail by handler, one year", TTonJiKind::MxAnJinSouRen, &year},
         {"detail by product, one year", TTonJiKind::MxAnSangPin, &year},
+        {"detail by product, 17 Jan-12 Dec", TTonJiKind::MxAnSangPin, &ragged},
         {"overall by day, one year", TTonJiKind::ZtAnRi, &year},
+        {"overall by month, all years", TTonJiKind::ZtAnYue, &all},
+        {"overall by year, all years", TTonJiKind::ZtAnNian, &all},
         {"overall by customer, one year", TTonJiKind::ZtAnKeHu, &year},
+        {"overall by handler, one year", TTonJiKind::ZtAnJinSouRen, &year},
     };
+    std::printf("%-34s %6s  %11s  %11s  %s\n", "statistic (window path)", "rows", "totals", "statement", "ratio");
     for (const auto &s : statistics_) {
         const TTonJiKindInfo &info = TonJiKindInfo(s.kind);
         TCols_yq cols;
         info.columns(cols);
-        const QString sql =
+        const QString old =
             TonJiSql(s.kind, TiaoJianWhere(*s.period, info.detail ? TTiaoJianStyle::Lines : TTiaoJianStyle::Overall));
-        timeStatement(dm, s.label, sql, cols, info.detail ? 4 : 7, TonJiSumFields(info.detail));
+        const TTonJiStatement now = TonJiStatement(s.kind, *s.period);
+        if (printSql)
+            std::printf("-- %s\n-- totals:\n%s;\n-- statement:\n%s;\n", s.label, qPrintable(now.sql), qPrintable(old));
+        int rows = 0;
+        const QStringList sums = TonJiSumFields(info.detail);
+        const Pair p = compare(Runs, [&] { rows = windowPath(dm, now.sql, cols, sums); },
+                               [&] { windowPath(dm, old, cols, sums); });
+        std::printf("%-34s %6d  %8.1f ms  %8.1f ms  %.3f%s\n", s.label, rows, p.a, p.b, p.ratio(),
+                    now.slow ? " (statement)" : "");
+        std::fflush(stdout);
     }
+    {
+        const Pair p = compare(Runs, [&] { raw(dm.SqlConZt(), {NoteCountSql()}, {1}); },
+                               [&] { raw(dm.SqlConZt(), {QStringLiteral("select count(*) from shdzb")}, {1}); });
+        std::printf("%-34s %6d  %8.1f ms  %8.1f ms  %.3f\n", "note count", 1, p.a, p.b, p.ratio());
+    }
+    timeUpkeep(dm);
 
     TTonJiTiaoJian customer = year;
     customer.customer.checked = true;

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "data/SqlTransaction.h"
+#include "data/Totals.h"
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -336,7 +337,12 @@ public:
             if (progress)
                 progress(end, fV.notes);
         }
-        return true;
+        // Written in bulk: the statistics' totals are made once from the notes rather than by
+        // folding the journal the triggers wrote for every line.
+        TransactionGuard tx(fDb);
+        if (!tx.isOpen())
+            return fail(SqlErrorText(fDb.lastError()));
+        return RebuildTotals(fDb, {}, &fReason) && tx.commit(&fReason);
     }
 
     QString fReason;

@@ -293,7 +293,7 @@ TSchemaCheck upgradeOnServer(TDm1 &dm, int version, const TBusyNotice &busy, int
         if (version >= NewestSchemaVersion())
             return TSchemaCheck::Upgraded;
         if (!isConflict(reason) && !reason.contains(QStringLiteral("另一台电脑")) && !reason.contains(QLatin1String("already exists")))
-            return failed(QStringLiteral("账套数据库升级失败，账套数据库保持升级前的版本！"), reason);
+            return failed(QStringLiteral("账套数据库升级失败！"), reason);
         if (busy)
             busy(QStringLiteral("另一台电脑正在升级账套数据库，请稍候。。。"));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -88,6 +88,8 @@ const Dimension Dimensions[] = {
     {tdCustomer, monthOf(QStringLiteral("ywrq")), QStringLiteral("khmc"), QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("null")},
     {tdHandler, monthOf(QStringLiteral("ywrq")), QStringLiteral("null"), QStringLiteral("jsr"), QStringLiteral("null"), QStringLiteral("null")},
     {tdProduct, monthOf(QStringLiteral("ywrq")), QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("spmc"), QStringLiteral("xhgg")},
+    {tdProductYear, QStringLiteral("dateadd(-extract(yearday from ywrq) day to ywrq)"), QStringLiteral("null"),
+     QStringLiteral("null"), QStringLiteral("spmc"), QStringLiteral("xhgg")},
 };
 
 } // namespace
@@ -138,6 +140,7 @@ QStringList TotalsSchemaSql()
         "declare variable spmc varchar(100); declare variable xhgg varchar(100); declare variable bs integer; "
         "declare variable djje numeric(18,4); declare variable yhje numeric(18,4); declare variable yinsje numeric(18,4); "
         "declare variable yisje numeric(18,4); declare variable ysfy numeric(18,4); declare variable hs integer; "
+        "declare variable nf date; "
         "declare variable sl numeric(18,4); declare variable je numeric(18,4); declare variable csl integer; "
         "declare variable cje integer; "
         "begin "
@@ -152,8 +155,13 @@ QStringList TotalsSchemaSql()
         "    execute procedure tj_jia(2, :yf, :yx, :sh, :yjq, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
         "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
         "    if (spmc is not null) then "
+        "    begin "
+        "      nf = dateadd(-extract(yearday from ywrq) day to ywrq); "
         "      execute procedure tj_jia(3, :yf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
         "        :je, :csl, :cje); "
+        "      execute procedure tj_jia(4, :nf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+        "        :je, :csl, :cje); "
+        "    end "
         "    delete from tj_rz where current of c; "
         "  end "
         "end")
@@ -223,7 +231,7 @@ bool RebuildTotals(QSqlDatabase db, const TStepProgress &progress, QString *reas
         QString sums;
         for (const QString &m : Measures.split(QStringLiteral(", ")))
             sums += QStringLiteral(", sum(%1)").arg(m);
-        QString where = d.number == tdProduct ? QStringLiteral(" where spmc is not null") : QString();
+        QString where = d.number >= tdProduct ? QStringLiteral(" where spmc is not null") : QString();
         QStringList group{d.period, QStringLiteral("yx"), QStringLiteral("sh"), QStringLiteral("yjq")};
         for (const QString &k : {d.khmc, d.jsr, d.spmc, d.xhgg})
             if (k != QLatin1String("null"))

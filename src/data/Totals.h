@@ -19,12 +19,13 @@ class TDm1;
 //   dimension 1  month and customer          (the customer statistics)
 //   dimension 2  month and handler           (the handler statistics)
 //   dimension 3  month and product and model (the product statistic)
-// A month row carries the month's first day in ywrq. Measures: notes (bs) with their amounts,
+//   dimension 4  year and product and model  (the product statistic over whole years)
+// A month row carries the month's first day in ywrq, a year row the year's. Measures: notes (bs) with their amounts,
 // lines (hs) with quantity and amount, and how many lines have a quantity (csl) and an amount
 // (cje), so that a sum over nothing but empty values stays empty as the statements have it.
 // A statistic reads TJ_HZ plus the journal, which are both needed until the next fold.
 
-enum TTotalsDimension { tdDay = 0, tdCustomer = 1, tdHandler = 2, tdProduct = 3 };
+enum TTotalsDimension { tdDay = 0, tdCustomer = 1, tdHandler = 2, tdProduct = 3, tdProductYear = 4 };
 
 // The statements that make the tables, triggers and procedures (an upgrade step).
 QStringList TotalsSchemaSql();

@@ -262,7 +262,22 @@ bool TotalsAnswer(TTotalsDimension dimension, const TTonJiTiaoJian &t, bool deta
     return false;
 }
 
-// One part of the union: the grouped measures of a source under a condition.
+// The columns a statistic's label is made from.
+QString RawKeys(TTotalsDimension dimension)
+{
+    switch (dimension) {
+    case tdDay: return QStringLiteral("ywrq");
+    case tdCustomer: return QStringLiteral("khmc");
+    case tdHandler: return QStringLiteral("jsr");
+    case tdProduct:
+    case tdProductYear: return QStringLiteral("spmc, xhgg");
+    }
+    return QStringLiteral("ywrq");
+}
+
+// One part of the union: the grouped measures of a source under a condition. It groups by the
+// raw columns first and makes the labels (upper-cased names, month texts) of the few groups
+// afterwards, which gives the same groups at a fraction of the cost.
 QString Part(const TGrouping &g, bool detail, const QString &source, const QString &where, bool fromTotals)
 {
     QStringList group{g.rq};
@@ -270,14 +285,25 @@ QString Part(const TGrouping &g, bool detail, const QString &source, const QStri
         if (k != QLatin1String("0"))
             group << k;
     QString measures;
-    if (detail)
+    int count = 0;
+    if (detail) {
         measures = fromTotals ? QStringLiteral("sum(sl), sum(je), sum(hs), sum(csl), sum(cje)")
                               : QStringLiteral("sum(sl), sum(je), count(*), count(sl), count(je)");
-    else
+        count = 5;
+    } else {
         measures = QStringLiteral("sum(djje), sum(yhje), sum(yinsje), sum(yisje), sum(ysfy), ") +
                    (fromTotals ? QStringLiteral("sum(bs)") : QStringLiteral("count(*)"));
-    return QStringLiteral("select %1, %2, %3, %4 from %5%6 group by %7")
-        .arg(g.rq, g.k1, g.k2, measures, source, where, group.join(QStringLiteral(", ")));
+        count = 6;
+    }
+    QStringList names, sums;
+    for (int i = 1; i <= count; ++i) {
+        names << QStringLiteral("m%1").arg(i);
+        sums << QStringLiteral("sum(m%1)").arg(i);
+    }
+    const QString raw = RawKeys(g.dimension);
+    return QStringLiteral("select %1, %2, %3, %4 from (select %5, %6 from %7%8 group by %5) r (%5, %9) group by %10")
+        .arg(g.rq, g.k1, g.k2, sums.join(QStringLiteral(", ")), raw, measures, source, where,
+             names.join(QStringLiteral(", ")), group.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -308,9 +334,27 @@ TTonJiStatement TonJiStatement(TTonJiKind kind, const TTonJiTiaoJian &t)
         return TiaoJianWhere(part, style);
     };
     const QString view = detail ? QStringLiteral("shdmxst") : QStringLiteral("shdzbst");
-    const QString whole = within(first, last);
-    QStringList parts{Part(g, detail, QStringLiteral("tj_hz"), whole + QStringLiteral(" and wd = %1").arg(g.dimension), true),
-                      Part(g, detail, QStringLiteral("tj_rz"), whole, true)};
+    auto totals = [&](int dimension, const QDate &from, const QDate &to) {
+        return Part(g, detail, QStringLiteral("tj_hz"), within(from, to) + QStringLiteral(" and wd = %1").arg(dimension), true);
+    };
+    QStringList parts{Part(g, detail, QStringLiteral("tj_rz"), within(first, last), true)};
+    // Products are many: whole years come from their yearly rows, the other months from the monthly.
+    QDate yearFirst = first, yearLast = last;
+    if (g.dimension == tdProduct) {
+        if (yearFirst.dayOfYear() != 1)
+            yearFirst = QDate(yearFirst.year() + 1, 1, 1);
+        if (yearLast.month() != 12 || yearLast.day() != 31)
+            yearLast = QDate(yearLast.year() - 1, 12, 31);
+    }
+    if (g.dimension == tdProduct && yearFirst <= yearLast) {
+        parts << totals(tdProductYear, yearFirst, yearLast);
+        if (first < yearFirst)
+            parts << totals(tdProduct, first, yearFirst.addDays(-1));
+        if (yearLast < last)
+            parts << totals(tdProduct, yearLast.addDays(1), last);
+    } else {
+        parts << totals(g.dimension, first, last);
+    }
     if (t.qiRi < first)
         parts << Part(g, detail, view, within(t.qiRi, first.addDays(-1)), false);
     if (last < t.zhiRi)

@@ -157,10 +157,14 @@ protected:
         dm->CmdList().Clear();
     }
 
-    TTonJiTiaoJian conditions()
+    TTonJiTiaoJian conditions(bool wholeYears)
     {
         TTonJiTiaoJian t;
-        if (chance(40)) {
+        if (wholeYears) {
+            // Whole years, and whole years with months around them.
+            t.qiRi = chance(50) ? QDate(2025, 1, 1) : QDate(2024, 12, 1);
+            t.zhiRi = chance(50) ? QDate(2025, 12, 31) : QDate(2026, 1, 31);
+        } else if (chance(40)) {
             // Whole months, which the totals answer without the lines.
             const QDate a = day(), b = day();
             t.qiRi = QDate(std::min(a, b).year(), std::min(a, b).month(), 1);
@@ -194,12 +198,13 @@ protected:
     void compareAll(int batch)
     {
         for (int round = 0; round < 3; ++round) {
-            const TTonJiTiaoJian t = conditions();
+            const TTonJiTiaoJian t = conditions(round == 0);
             for (TTonJiKind kind : AllTonJiKinds()) {
                 const bool detail = TonJiKindInfo(kind).detail;
                 const QString old = TonJiSql(kind, TiaoJianWhere(t, detail ? TTiaoJianStyle::Lines : TTiaoJianStyle::Overall));
                 const TTonJiStatement now = TonJiStatement(kind, t);
                 answeredByTotals += now.slow ? 0 : 1;
+                answeredByYears += now.sql.contains(QStringLiteral("wd = %1").arg(tdProductYear)) ? 1 : 0;
                 ASSERT_EQ(Rows(query(now.sql)), Rows(query(old)))
                     << "batch " << batch << ", " << TonJiKindInfo(kind).caption.toStdString() << "\n"
                     << now.sql.toStdString();
@@ -221,6 +226,7 @@ protected:
     QStringList notes;
     int serial = 0;
     int answeredByTotals = 0;
+    int answeredByYears = 0; // of them, by the yearly product rows
 };
 
 TEST_F(Totals, EveryStatisticEqualsItsStatementThroughRandomNoteOperations)
@@ -241,6 +247,7 @@ TEST_F(Totals, EveryStatisticEqualsItsStatementThroughRandomNoteOperations)
     }
     // The conditions drawn must have reached the totals, not only the statements they fall back to.
     EXPECT_GT(answeredByTotals, 150);
+    EXPECT_GT(answeredByYears, 0);
 
     // A rebuild from the notes gives the same totals as the upkeep did.
     const QString folded = QStringLiteral("select wd, ywrq, yx, sh, yjq, khmc, jsr, spmc, xhgg, sum(bs), sum(djje), "
