@@ -171,7 +171,8 @@ bool ReadSchemaVersion(QSqlDatabase db, int &version, QString *reason)
         return false;
     }
     if (q.value(0).toInt() == 0) {
-        version = 1;
+        // Version 1 is books without the table; a database without the notes is no books at all.
+        version = relationExists(db, QStringLiteral("SHDZB")) ? 1 : 0;
         return true;
     }
     if (!q.exec(QStringLiteral("select max(version) from ") + VersionTable) || !q.next()) {
@@ -314,6 +315,8 @@ TSchemaCheck UpgradeZangTao(TDm1 &dm, const QString &dataFile, const TBusyNotice
     int version = 0;
     if (!ReadSchemaVersion(dm.SqlConZt(), version, &reason))
         return failed(QStringLiteral("读取账套数据库版本失败！"), reason);
+    if (version == 0)
+        return TSchemaCheck::NotBooks;
     if (version == NewestSchemaVersion())
         return TSchemaCheck::Current;
     if (version > NewestSchemaVersion()) {

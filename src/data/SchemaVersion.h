@@ -30,8 +30,8 @@ struct TUpgradeStep
 const QVector<TUpgradeStep> &UpgradeSteps();
 int NewestSchemaVersion();
 
-// The version of the set open on db: 1 when it has no version table. False with the reason when
-// it cannot be read.
+// The version of the set open on db: 1 when it has no version table, 0 when it is no set of books
+// at all (no notes table). False with the reason when it cannot be read.
 bool ReadSchemaVersion(QSqlDatabase db, int &version, QString *reason = nullptr);
 
 // Runs the steps after `from` on db, each in its own transaction that also records its version.
@@ -45,6 +45,7 @@ enum class TSchemaCheck {
     Upgraded, // was older and is the newest now
     TooNew,   // made by a newer program: not touched
     Failed,   // an upgrade step or the backup failed: the set is as it was
+    NotBooks, // the file is some other database: nothing was changed or told
 };
 
 // Brings the set open on dm.SqlConZt() (the file dataFile, folder ZtInfo.Path) to the newest

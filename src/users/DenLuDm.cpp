@@ -24,6 +24,10 @@ bool dmLianJieZangTaoKu(TDm1 &dm, const TBusyNotice &busy)
             if (!dm.IsWangLuo || dm.OpenSqlConZt(file, &reason))
                 return true;
             break;
+        case TSchemaCheck::NotBooks:
+            reason = QStringLiteral("不是账套数据库");
+            dm.CloseSqlConZt();
+            break;
         case TSchemaCheck::TooNew:
         case TSchemaCheck::Failed:
             // Already told; nothing may read or write books of another version.
