@@ -79,7 +79,7 @@ protected:
         // The books of a shop: the list of sets and one set, as the program ships them.
         data = dir.filePath(QStringLiteral("data"));
         ASSERT_TRUE(QDir().mkpath(data + QStringLiteral("/shop")));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(SHD_PROGRAM_DIR "/data/main.mdb"), data + QStringLiteral("/main.mdb")));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SHD_PROGRAM_DIR "/deflb/main.mdb"), data + QStringLiteral("/main.mdb")));
         ASSERT_TRUE(QFile::copy(QStringLiteral(SHD_PROGRAM_DIR "/defzt/data.mdb"), data + QStringLiteral("/shop/data.mdb")));
         for (const QString &f : {data + QStringLiteral("/main.mdb"), data + QStringLiteral("/shop/data.mdb")})
             QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -3,6 +3,7 @@
 #include "common/Common.h"
 
 #include <QDir>
+#include <QFile>
 
 QString TempProgramFolder::builtProgramFolder()
 {
@@ -14,11 +15,20 @@ TempProgramFolder::TempProgramFolder()
     if (!fDir.isValid())
         return;
     const QDir built(builtProgramFolder());
-    // The executable itself is not needed by the tests; everything else is.
+    // The executable itself is not needed by the tests; everything else is, as a fresh build lays
+    // it out: the built folder's own settings and sets of books (a developer's run of the program,
+    // the demo set) must not reach a test, so the list of sets comes from the shipped empty one.
     for (const QString &name : built.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QDir().mkpath(fDir.filePath(name));
+        if (name == QLatin1String("set"))
+            continue;
+        if (name == QLatin1String("data")) {
+            if (!QFile::copy(built.filePath(QStringLiteral("deflb/main.mdb")), fDir.filePath(QStringLiteral("data/main.mdb"))))
+                return;
+            continue;
+        }
         if (!CopyDir(built.filePath(name), fDir.filePath(name)))
             return;
-        QDir().mkpath(fDir.filePath(name));
     }
     fValid = true;
 }
