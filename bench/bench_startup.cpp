@@ -1,7 +1,9 @@
-// Times the program's start to the account-set window against an empty Qt window's start to its
-// first paint. Each run is a new process (libraries loaded, the engine started, fonts found), the
-// two kinds taking turns; the figures are medians of the times from starting the process to the
-// line it writes when it gets there.
+// Times the program's start to the account-set window against the start of an empty Qt dialog
+// (bench_empty_dialog, beside it, linked with Qt's widgets alone) to its first paint, and compares
+// their peak memory there. Each run is a new process (libraries loaded, the engine started, fonts
+// found), the two kinds taking turns; the figures are medians, with the lowest and highest, of the
+// times from starting the process to the line it writes when it gets there, and of the peak
+// resident size it reports in that line.
 //
 //   bench_startup [--runs N]          (run under xvfb-run, or offscreen)
 //
@@ -10,10 +12,12 @@
 
 #include "common/Common.h"
 #include "data/SuJuMuKuai.h"
+#include "data/YqClasses.h"
 #include "platform/AppSetup.h"
 #include "shell/ZuCuangKou.h"
 
 #include "BenchTiming.h"
+#include "StartupMilestones.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,66 +25,9 @@
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QWidget>
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
-
-void say(const char *line)
-{
-    std::printf("%s\n", line);
-    std::fflush(stdout);
-}
-
-// Writes "painted" at the first paint of a window of class `windowClass`, and "listed" once that
-// window's notice has gone again (its list read; on a real display that may come before the
-// window is first exposed); ends the process once it has written every line `lines` asks for.
-class Milestones : public QObject
-{
-public:
-    Milestones(const char *windowClass, int lines) : fClass(windowClass), fLines(lines) {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !w->window()->inherits(fClass))
-            return false;
-        if (event->type() == QEvent::Paint && !fPainted) {
-            fPainted = true;
-            written("painted");
-        } else if (event->type() == QEvent::Hide && !fListed && w->objectName() == QLatin1String("Panel1")) {
-            fListed = true;
-            written("listed");
-        }
-        return false;
-    }
-
-private:
-    void written(const char *line)
-    {
-        say(line);
-        if (++fWritten == fLines)
-            _exit(0);
-    }
-    const char *fClass;
-    int fLines;
-    int fWritten = 0;
-    bool fPainted = false;
-    bool fListed = false;
-};
-
-int empty(int argc, char **argv)
-{
-    QApplication app(argc, argv);
-    Milestones m("QWidget", 1);
-    app.installEventFilter(&m);
-    QWidget w;
-    w.resize(600, 400);
-    w.show();
-    return app.exec();
-}
 
 int program(int argc, char **argv, const QString &folder)
 {
@@ -88,6 +35,7 @@ int program(int argc, char **argv, const QString &folder)
     Milestones m("TFrmZangTaoXuanZe", 2);
     app.installEventFilter(&m);
     SetUpApplication(app);
+    UseOwnEngineLockFolder();
     TDm1 dm1;
     TFrmZuCuangKou mainWindow;
     mainWindow.fProgramFolder = folder;
@@ -95,22 +43,32 @@ int program(int argc, char **argv, const QString &folder)
     return app.exec();
 }
 
-// Starts this program with `args` and returns the milliseconds from the start to each named line.
-QHash<QString, double> timeChild(const QStringList &args, const QStringList &lines)
+struct Milestone
+{
+    double ms = 0;  // from the start of the process
+    double mib = 0; // its peak resident size by then
+};
+
+// Starts `program` with `args` and returns when it wrote each named line.
+QHash<QString, Milestone> timeChild(const QString &program, const QStringList &args, const QStringList &lines)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QElapsedTimer clock;
     clock.start();
-    child.start(QCoreApplication::applicationFilePath(), args);
-    QHash<QString, double> at;
+    child.start(program, args);
+    QHash<QString, Milestone> at;
     while (at.size() < lines.size() && child.waitForReadyRead(30000))
-        while (child.canReadLine())
-            at.insert(QString::fromLatin1(child.readLine()).trimmed(), clock.nsecsElapsed() / 1e6);
+        while (child.canReadLine()) {
+            const double ms = clock.nsecsElapsed() / 1e6;
+            const QStringList parts = QString::fromLatin1(child.readLine()).trimmed().split(u' ');
+            at.insert(parts.value(0), {ms, parts.value(1).toDouble() / 1024});
+        }
     child.waitForFinished(5000);
     for (const QString &line : lines)
         if (!at.contains(line))
-            std::fprintf(stderr, "%s: no \"%s\"\n", qPrintable(args.join(u' ')), qPrintable(line));
+            std::fprintf(stderr, "%s %s: no \"%s\"\n", qPrintable(program), qPrintable(args.join(u' ')),
+                         qPrintable(line));
     return at;
 }
 
@@ -118,8 +76,6 @@ QHash<QString, double> timeChild(const QStringList &args, const QStringList &lin
 
 int main(int argc, char **argv)
 {
-    if (argc >= 2 && qstrcmp(argv[1], "--empty") == 0)
-        return empty(argc, argv);
     if (argc >= 3 && qstrcmp(argv[1], "--program") == 0)
         return program(argc, argv, QString::fromLocal8Bit(argv[2]));
 
@@ -141,25 +97,37 @@ int main(int argc, char **argv)
         }
     QDir().mkpath(folder + QStringLiteral("set"));
 
-    QVector<double> emptyPaint, programPaint, programListed;
+    // What any Qt program costs.
+    const QString emptyDialog = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_empty_dialog");
+    QVector<double> emptyPaint, emptyMib, programPaint, programListed, programMib;
     for (int r = 0; r < runs; ++r) {
         const QStringList painted{QStringLiteral("painted")};
-        const QHash<QString, double> e = timeChild({QStringLiteral("--empty")}, painted);
-        const QHash<QString, double> p =
-            timeChild({QStringLiteral("--program"), folder}, painted + QStringList{QStringLiteral("listed")});
+        const QHash<QString, Milestone> e = timeChild(emptyDialog, {}, painted);
+        const QHash<QString, Milestone> p = timeChild(QCoreApplication::applicationFilePath(),
+                                                      {QStringLiteral("--program"), folder},
+                                                      painted + QStringList{QStringLiteral("listed")});
         if (e.size() < 1 || p.size() < 2)
             return 1;
-        emptyPaint << e.value(QStringLiteral("painted"));
-        programPaint << p.value(QStringLiteral("painted"));
-        programListed << p.value(QStringLiteral("listed"));
+        emptyPaint << e.value(QStringLiteral("painted")).ms;
+        emptyMib << e.value(QStringLiteral("painted")).mib;
+        programPaint << p.value(QStringLiteral("painted")).ms;
+        programListed << p.value(QStringLiteral("listed")).ms;
+        programMib << p.value(QStringLiteral("listed")).mib;
     }
-    const double base = median(emptyPaint);
-    std::printf("start to first paint, median of %d runs each (platform %s)\n", runs,
+    const auto line = [](const char *what, const QVector<double> &v, double base, const char *unit) {
+        const auto [low, high] = std::minmax_element(v.begin(), v.end());
+        std::printf("  %-40s %7.1f %s (%.1f-%.1f)", what, median(v), unit, *low, *high);
+        if (base > 0)
+            std::printf("  %.2fx", median(v) / base);
+        std::printf("\n");
+    };
+    std::printf("start to first paint, median (lowest-highest) of %d runs each (platform %s)\n", runs,
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("default"))));
-    std::printf("  an empty Qt window                      %7.1f ms\n", base);
-    std::printf("  the program: the account-set window     %7.1f ms (%.2fx)\n", median(programPaint),
-                median(programPaint) / base);
-    std::printf("  the program: the list of sets read      %7.1f ms (%.2fx)\n", median(programListed),
-                median(programListed) / base);
+    line("an empty Qt dialog", emptyPaint, 0, "ms");
+    line("the program: the account-set window", programPaint, median(emptyPaint), "ms");
+    line("the program: the list of sets read", programListed, median(emptyPaint), "ms");
+    std::printf("peak memory there\n");
+    line("an empty Qt dialog", emptyMib, 0, "MiB");
+    line("the program, the list of sets read", programMib, median(emptyMib), "MiB");
     return 0;
 }
