@@ -1,10 +1,12 @@
 #include "users/User.h"
 
+#include "users/CaoZuoYuanDm.h"
+
 TUser User;
 
 bool TUser::GetQuanXian(int position) const
 {
-    if (position < 1 || position > 42)
+    if (position < 1 || position > QuanXianLength)
         return false;
     if (position == 2)
         return true;
