@@ -267,6 +267,7 @@ QString NoteCountSql()
 
 bool dmRebuildTotals(TDm1 &dm, const TBusyNotice &busy)
 {
+    // The system settings permission covers the books' own upkeep.
     if (!User.GetQuanXian(Permission::SystemSettings)) {
         ShowTiShi(QStringLiteral("当前用户没有重建统计数据权限！"));
         return false;
