@@ -14,9 +14,11 @@ class TDm1;
 constexpr int QuanXianLength = 42;
 
 // The positions of the permission string that the program names, counted from 1. Every check names
-// its position here, never by number. Positions 1, 2 and 39 to 42 mean nothing; the three
-// record-print positions are set by the master-data lists but have no check box.
+// its position here, never by number. Positions 1 and 39 to 42 mean nothing. Two kinds have no
+// check box: AlwaysGranted, which every operator has whatever the string says, and the three
+// record-print positions, which the master-data lists set but never check.
 #define SHD_PERMISSION_POSITIONS(X)                                                                          \
+    X(AlwaysGranted, 2)                                                                                     \
     X(SystemSettings, 3)                                                                                    \
     X(OperatorManagement, 4)                                                                                \
     X(NumberingRules, 5)                                                                                    \

@@ -8,7 +8,7 @@ bool TUser::GetQuanXian(int position) const
 {
     if (position < 1 || position > QuanXianLength)
         return false;
-    if (position == 2)
+    if (position == Permission::AlwaysGranted)
         return true;
     return QuanXian.size() >= position && QuanXian[position - 1] == u'1';
 }

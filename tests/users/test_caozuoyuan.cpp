@@ -245,12 +245,13 @@ TEST_F(CaoZuoYuan, ThePermissionWindowShowsAndSavesTheString)
 TEST_F(CaoZuoYuan, EveryNamedPositionHasItsCheckBoxAndEveryCheckBoxItsPosition)
 {
     using namespace Permission;
-    // What the window shows for each named position; an empty group: no box (record printing).
+    // What the window shows for each named position; an empty group: no box.
     const struct
     {
         Position position;
         const char16_t *group, *caption;
     } expected[] = {
+        {AlwaysGranted, u"", u""},
         {SystemSettings, u"其它项目", u"系统设置"},
         {OperatorManagement, u"其它项目", u"操作员管理"},
         {NumberingRules, u"其它项目", u"单据编号规则设置"},
