@@ -7,6 +7,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/Totals.h"
 #include "data/YqClasses.h"
+#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QDir>
@@ -25,9 +26,6 @@
 #endif
 
 namespace {
-
-constexpr int QxBeiFen = 6;
-constexpr int QxHuiFu = 7;
 
 std::filesystem::path fsPath(const QString &file)
 {
@@ -194,7 +192,7 @@ bool CopyWholeFile(const QString &from, const QString &to, const std::function<v
 
 bool dmBakDb(TDm1 &dm, const TBusyNotice &busy)
 {
-    if (!User.GetQuanXian(QxBeiFen)) {
+    if (!User.GetQuanXian(Permission::Backup)) {
         ShowTiShi(QStringLiteral("当前用户没有数据备份权限！"));
         return false;
     }
@@ -229,7 +227,7 @@ bool dmBakDb(TDm1 &dm, const TBusyNotice &busy)
 
 bool dmRestoreDb(TDm1 &dm, const TBusyNotice &busy)
 {
-    if (!User.GetQuanXian(QxHuiFu)) {
+    if (!User.GetQuanXian(Permission::Restore)) {
         ShowTiShi(QStringLiteral("当前用户没有数据恢复权限！"));
         return false;
     }

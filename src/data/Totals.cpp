@@ -4,14 +4,12 @@
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
+#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QSqlQuery>
 
 namespace {
-
-// Position 3 (系统设置) covers the system's own upkeep.
-constexpr int QxXiTonSeZhi = 3;
 
 const QString Keys = QStringLiteral("ywrq, yx, sh, yjq, khmc, jsr, spmc, xhgg");
 const QString Measures = QStringLiteral("bs, djje, yhje, yinsje, yisje, ysfy, hs, sl, je, csl, cje");
@@ -269,7 +267,8 @@ QString NoteCountSql()
 
 bool dmRebuildTotals(TDm1 &dm, const TBusyNotice &busy)
 {
-    if (!User.GetQuanXian(QxXiTonSeZhi)) {
+    // The system settings permission covers the books' own upkeep.
+    if (!User.GetQuanXian(Permission::SystemSettings)) {
         ShowTiShi(QStringLiteral("当前用户没有重建统计数据权限！"));
         return false;
     }

@@ -10,6 +10,7 @@
 #include "documents/DanJuXinXi.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/JiBenZiLiao.h"
+#include "users/CaoZuoYuanDm.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -198,9 +199,12 @@ QString rowError(const QString &caption, const QString &what)
 
 const TImportTarget &ImportTarget(TImportKind kind)
 {
-    static const TImportTarget products{QStringLiteral("spzl"), QStringLiteral("spfl"), QStringLiteral("商品资料"), 21, 22};
-    static const TImportTarget partners{QStringLiteral("wldwzl"), QStringLiteral("wldwfl"), QStringLiteral("往来单位"), 27, 28};
-    static const TImportTarget employees{QStringLiteral("ygzl"), QStringLiteral("ygfl"), QStringLiteral("员工资料"), 33, 34};
+    static const TImportTarget products{QStringLiteral("spzl"), QStringLiteral("spfl"), QStringLiteral("商品资料"),
+                                        Permission::ProductAdd, Permission::ProductChange};
+    static const TImportTarget partners{QStringLiteral("wldwzl"), QStringLiteral("wldwfl"), QStringLiteral("往来单位"),
+                                        Permission::PartnerAdd, Permission::PartnerChange};
+    static const TImportTarget employees{QStringLiteral("ygzl"), QStringLiteral("ygfl"), QStringLiteral("员工资料"),
+                                         Permission::EmployeeAdd, Permission::EmployeeChange};
     switch (kind) {
     case TImportKind::Products:
         return products;

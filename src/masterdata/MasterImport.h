@@ -48,10 +48,6 @@ struct TImportTarget
     quint8 AddPermission = 0, UpdatePermission = 0;
 };
 
-// Opening-balance notes are notes added and audited: the operator needs both permissions.
-constexpr quint8 kNoteAddPermission = 8;
-constexpr quint8 kNoteAuditPermission = 11;
-
 const TImportTarget &ImportTarget(TImportKind kind);
 const QVector<TImportField> &ImportFields(TImportKind kind);
 

@@ -6,6 +6,7 @@
 #include "masterdata/JiBenZiLiao.h"
 #include "shell/Vendor.h"
 #include "shell/ZuCuangKou.h"
+#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -30,12 +31,6 @@ constexpr int kButtonIcon = 56;
 constexpr int kDecorationIcon = 84;
 // Lines meet a picture button at the middle of its picture, this far above the button's middle.
 constexpr int kIconAboveCentre = 13;
-
-// New records from the menu: the positions of "资料添加" and "添加" of the note.
-constexpr int QxWangLaiDanWeiTianJia = 27;
-constexpr int QxSangPinTianJia = 21;
-constexpr int QxYuanGonTianJia = 33;
-constexpr int QxSonHuoDanTianJia = 8;
 
 } // namespace
 
@@ -361,11 +356,11 @@ void TFrmTuXinCanDan::buildPages()
     };
     const MasterData masterData[] = {
         {"btnPartnerList", "N14", "btnNewPartner", u"往来单位管理", u"往来单位信息", u"往来单位添加",
-         TTuBiao::PartnerList, TTuBiao::NewPartner, QxWangLaiDanWeiTianJia, NewWangLaiDanWeiXinXi},
+         TTuBiao::PartnerList, TTuBiao::NewPartner, Permission::PartnerAdd, NewWangLaiDanWeiXinXi},
         {"btnProductList", "N13", "btnNewProduct", u"商品资料管理", u"商品资料信息", u"商品添加",
-         TTuBiao::ProductList, TTuBiao::NewProduct, QxSangPinTianJia, NewSangPinZiLiaoXinXi},
+         TTuBiao::ProductList, TTuBiao::NewProduct, Permission::ProductAdd, NewSangPinZiLiaoXinXi},
         {"btnEmployeeList", "N15", "btnNewEmployee", u"员工资料管理", u"员工资料信息", u"员工添加",
-         TTuBiao::EmployeeList, TTuBiao::NewEmployee, QxYuanGonTianJia, NewYuanGonZiLiaoXinXi}};
+         TTuBiao::EmployeeList, TTuBiao::NewEmployee, Permission::EmployeeAdd, NewYuanGonZiLiaoXinXi}};
     QToolButton *newNoteButton = button(yw, "btnNewNote", QStringLiteral("送货单信息"), TTuBiao::NewNote);
     connect(newNoteButton, &QToolButton::clicked, this, &TFrmTuXinCanDan::newNote);
     const int newNote = yw->AddNode(newNoteButton, 2, 1);
@@ -482,7 +477,7 @@ void TFrmTuXinCanDan::newRecord(int position, const QString &what, TXinXiFrmClas
 
 void TFrmTuXinCanDan::newNote()
 {
-    if (!User.GetQuanXian(QxSonHuoDanTianJia)) {
+    if (!User.GetQuanXian(Permission::NoteAdd)) {
         ShowTiShi(QStringLiteral("当前用户没有“送货单添加”权限！"));
         return;
     }

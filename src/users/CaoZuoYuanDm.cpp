@@ -8,9 +8,10 @@
 
 const QVector<TQuanXianXiang> &QuanXianXiangList()
 {
+    using namespace Permission;
     static const QVector<TQuanXianXiang> list = [] {
         QVector<TQuanXianXiang> out;
-        auto group = [&out](const QString &name, std::initializer_list<std::pair<int, const char16_t *>> boxes,
+        auto group = [&out](const QString &name, std::initializer_list<std::pair<Position, const char16_t *>> boxes,
                             int secondRowFrom = -1) {
             int i = 0;
             for (const auto &[position, caption] : boxes) {
@@ -19,17 +20,30 @@ const QVector<TQuanXianXiang> &QuanXianXiangList()
             }
         };
         group(QStringLiteral("送货单管理"),
-              {{8, u"添加"}, {9, u"修改"}, {10, u"删除"}, {11, u"审核"}, {12, u"反审"}, {14, u"作废"},
-               {15, u"恢复"}, {13, u"打印"}, {17, u"优惠"}, {16, u"收款"}, {18, u"批量结账"}, {37, u"对账"},
-               {38, u"销售统计"}},
+              {{NoteAdd, u"添加"}, {NoteChange, u"修改"}, {NoteDelete, u"删除"}, {NoteAudit, u"审核"},
+               {NoteUnaudit, u"反审"}, {NoteVoid, u"作废"}, {NoteRestore, u"恢复"}, {NotePrint, u"打印"},
+               {NoteDiscount, u"优惠"}, {NoteReceived, u"收款"}, {NoteBatchSettle, u"批量结账"},
+               {Reconciliation, u"对账"}, {SalesStatistics, u"销售统计"}},
               7);
-        group(QStringLiteral("其它项目"),
-              {{3, u"系统设置"}, {4, u"操作员管理"}, {5, u"单据编号规则设置"}, {6, u"数据备份"}, {7, u"数据恢复"}});
-        const std::pair<const char16_t *, int> masterData[] = {
-            {u"往来单位管理", 25}, {u"员工资料管理", 31}, {u"商品资料管理", 19}};
-        for (const auto &[name, first] : masterData)
-            group(QString::fromUtf16(name), {{first, u"分类添加"}, {first + 1, u"分类修改"}, {first + 2, u"资料添加"},
-                                             {first + 3, u"资料修改"}, {first + 4, u"分类/资料删除"}});
+        group(QStringLiteral("其它项目"), {{SystemSettings, u"系统设置"},
+                                           {OperatorManagement, u"操作员管理"},
+                                           {NumberingRules, u"单据编号规则设置"},
+                                           {Backup, u"数据备份"},
+                                           {Restore, u"数据恢复"}});
+        const struct
+        {
+            const char16_t *name;
+            Position categoryAdd, categoryChange, add, change, remove;
+        } masterData[] = {
+            {u"往来单位管理", PartnerCategoryAdd, PartnerCategoryChange, PartnerAdd, PartnerChange, PartnerDelete},
+            {u"员工资料管理", EmployeeCategoryAdd, EmployeeCategoryChange, EmployeeAdd, EmployeeChange, EmployeeDelete},
+            {u"商品资料管理", ProductCategoryAdd, ProductCategoryChange, ProductAdd, ProductChange, ProductDelete}};
+        for (const auto &m : masterData)
+            group(QString::fromUtf16(m.name), {{m.categoryAdd, u"分类添加"},
+                                               {m.categoryChange, u"分类修改"},
+                                               {m.add, u"资料添加"},
+                                               {m.change, u"资料修改"},
+                                               {m.remove, u"分类/资料删除"}});
         return out;
     }();
     return list;

@@ -1,12 +1,14 @@
 #include "users/User.h"
 
+#include "users/CaoZuoYuanDm.h"
+
 TUser User;
 
 bool TUser::GetQuanXian(int position) const
 {
-    if (position < 1 || position > 42)
+    if (position < 1 || position > QuanXianLength)
         return false;
-    if (position == 2)
+    if (position == Permission::AlwaysGranted)
         return true;
     return QuanXian.size() >= position && QuanXian[position - 1] == u'1';
 }

@@ -11,7 +11,8 @@ public:
     QString Pass;     // the password as stored (common/PasswordHash.h)
     QString QuanXian; // one character per permission position, "1" granted
 
-    // Positions 1 to 42 are checked against QuanXian; position 2 is always granted; others never.
+    // Positions 1 to QuanXianLength are checked against QuanXian, except Permission::AlwaysGranted,
+    // which is always granted; others never.
     bool GetQuanXian(int position) const;
 };
 

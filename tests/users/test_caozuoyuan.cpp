@@ -13,6 +13,7 @@
 #include "users/ui/CaoZuoYuanQuanXianGuanLi.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QPointer>
 #include <QTest>
 
@@ -239,6 +240,80 @@ TEST_F(CaoZuoYuan, ThePermissionWindowShowsAndSavesTheString)
     // The broadcast names 李四: the logged-in operator keeps his own permissions.
     dm->Tick();
     EXPECT_EQ(User.QuanXian, QString(67, u'1'));
+}
+
+TEST_F(CaoZuoYuan, EveryNamedPositionHasItsCheckBoxAndEveryCheckBoxItsPosition)
+{
+    using namespace Permission;
+    // What the window shows for each named position; an empty group: no box.
+    const struct
+    {
+        Position position;
+        const char16_t *group, *caption;
+    } expected[] = {
+        {AlwaysGranted, u"", u""},
+        {SystemSettings, u"其它项目", u"系统设置"},
+        {OperatorManagement, u"其它项目", u"操作员管理"},
+        {NumberingRules, u"其它项目", u"单据编号规则设置"},
+        {Backup, u"其它项目", u"数据备份"},
+        {Restore, u"其它项目", u"数据恢复"},
+        {NoteAdd, u"送货单管理", u"添加"},
+        {NoteChange, u"送货单管理", u"修改"},
+        {NoteDelete, u"送货单管理", u"删除"},
+        {NoteAudit, u"送货单管理", u"审核"},
+        {NoteUnaudit, u"送货单管理", u"反审"},
+        {NotePrint, u"送货单管理", u"打印"},
+        {NoteVoid, u"送货单管理", u"作废"},
+        {NoteRestore, u"送货单管理", u"恢复"},
+        {NoteReceived, u"送货单管理", u"收款"},
+        {NoteDiscount, u"送货单管理", u"优惠"},
+        {NoteBatchSettle, u"送货单管理", u"批量结账"},
+        {ProductCategoryAdd, u"商品资料管理", u"分类添加"},
+        {ProductCategoryChange, u"商品资料管理", u"分类修改"},
+        {ProductAdd, u"商品资料管理", u"资料添加"},
+        {ProductChange, u"商品资料管理", u"资料修改"},
+        {ProductDelete, u"商品资料管理", u"分类/资料删除"},
+        {ProductPrint, u"", u""},
+        {PartnerCategoryAdd, u"往来单位管理", u"分类添加"},
+        {PartnerCategoryChange, u"往来单位管理", u"分类修改"},
+        {PartnerAdd, u"往来单位管理", u"资料添加"},
+        {PartnerChange, u"往来单位管理", u"资料修改"},
+        {PartnerDelete, u"往来单位管理", u"分类/资料删除"},
+        {PartnerPrint, u"", u""},
+        {EmployeeCategoryAdd, u"员工资料管理", u"分类添加"},
+        {EmployeeCategoryChange, u"员工资料管理", u"分类修改"},
+        {EmployeeAdd, u"员工资料管理", u"资料添加"},
+        {EmployeeChange, u"员工资料管理", u"资料修改"},
+        {EmployeeDelete, u"员工资料管理", u"分类/资料删除"},
+        {EmployeePrint, u"", u""},
+        {Reconciliation, u"送货单管理", u"对账"},
+        {SalesStatistics, u"送货单管理", u"销售统计"},
+    };
+    // The table speaks of every value of the enumeration, in order.
+    ASSERT_EQ(std::size(expected), std::size(All));
+    for (size_t i = 0; i < std::size(All); ++i)
+        EXPECT_EQ(expected[i].position, All[i]) << i;
+
+    open();
+    permissions(QStringLiteral("李四"), [&expected](TFrmCaoZuoYuanQuanXianGuanLi *p) {
+        QSet<QCheckBox *> named;
+        for (const auto &e : expected) {
+            QCheckBox *box = p->Box(e.position);
+            if (!*e.group) {
+                EXPECT_FALSE(box) << int(e.position);
+                continue;
+            }
+            ASSERT_TRUE(box) << int(e.position);
+            EXPECT_EQ(box->text(), QString::fromUtf16(e.caption)) << int(e.position);
+            auto *group = qobject_cast<QGroupBox *>(box->parentWidget());
+            ASSERT_TRUE(group) << int(e.position);
+            EXPECT_EQ(group->title(), QString::fromUtf16(e.group)) << int(e.position);
+            named.insert(box);
+        }
+        // No box of the window is left without a named position.
+        for (QCheckBox *box : p->findChildren<QCheckBox *>())
+            EXPECT_TRUE(named.contains(box)) << box->objectName().toStdString();
+    });
 }
 
 TEST_F(CaoZuoYuan, OperatorManagementCannotBeTakenFromOneself)

@@ -4,6 +4,7 @@
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "platform/ColsGrid.h"
 #include "reports/ui/SonHuoDanDaYin.h"
+#include "users/CaoZuoYuanDm.h"
 
 TFrmSonHuoDanGuanLi::TFrmSonHuoDanGuanLi(QWidget *parent) : TFrmDanJuGuanLiBase(parent)
 {
@@ -21,17 +22,17 @@ void TFrmSonHuoDanGuanLi::ChuShiZhi()
     CTb = QStringLiteral("shdcb");
     CSt = QStringLiteral("shdcb");
     RqFdName = QStringLiteral("ywrq");
-    DjTjQx = 8;
-    DjXgQx = 9;
-    DjZfQx = 14;
-    DjHfQx = 15;
-    DjScQx = 10;
-    DjShQx = 11;
-    DjFsQx = 12;
-    DjDyQx = 13;
-    DjSkQx = 16;
-    DjYhQx = 17;
-    DjPljzQx = 18;
+    DjTjQx = Permission::NoteAdd;
+    DjXgQx = Permission::NoteChange;
+    DjZfQx = Permission::NoteVoid;
+    DjHfQx = Permission::NoteRestore;
+    DjScQx = Permission::NoteDelete;
+    DjShQx = Permission::NoteAudit;
+    DjFsQx = Permission::NoteUnaudit;
+    DjDyQx = Permission::NotePrint;
+    DjSkQx = Permission::NoteReceived;
+    DjYhQx = Permission::NoteDiscount;
+    DjPljzQx = Permission::NoteBatchSettle;
     QuanXianQianZui = QStringLiteral("送货单");
     DanJuMuBanName = QStringLiteral("ShdMb");
     DanJuXinXiClass = NewSonHuoDanXinXi;

@@ -13,6 +13,7 @@
 #include "platform/MyStringGrid.h"
 #include "platform/WidgetText.h"
 #include "reports/ui/SonHuoDanDaYin.h"
+#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -35,7 +36,6 @@
 namespace {
 
 const QString kSName = QStringLiteral("ShdXxSname");
-constexpr quint8 kAddRight = 8;
 const QString kRowCount = QStringLiteral("StrGrd1RowCount");
 const QString kWldw = QStringLiteral("ChkWldwChecked");
 const QString kWuLiu = QStringLiteral("ChkWuLiuXinxiChecked");
@@ -314,10 +314,10 @@ void TFrmSonHuoDanXinXi::ChuShiZhi()
     cStName = QStringLiteral("shdcb");
     cTbName = QStringLiteral("shdcb");
     QuanXianQianZui = QStringLiteral("送货单");
-    DjShQx = 11;
-    DjDyQx = 13;
-    DjTjQx = kAddRight;
-    DjXgQx = 9;
+    DjShQx = Permission::NoteAudit;
+    DjDyQx = Permission::NotePrint;
+    DjTjQx = Permission::NoteAdd;
+    DjXgQx = Permission::NoteChange;
     DanJuMuBanName = QStringLiteral("ShdMb");
     DanJuDaYinClass = NewSonHuoDanDaYin;
     TFrmDanJuXinXiBase::ChuShiZhi();
@@ -821,7 +821,7 @@ void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh)
 
 void NewSonHuoDan(TFrmBase *opener)
 {
-    if (!User.GetQuanXian(kAddRight)) {
+    if (!User.GetQuanXian(Permission::NoteAdd)) {
         ShowTiShi(QStringLiteral("当前用户没有“送货单添加”权限！"));
         return;
     }

@@ -7,6 +7,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "platform/QtUiHost.h"
+#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QApplication>
@@ -376,9 +377,10 @@ void TFrmImport::runImport()
     if (!allowed(target.AddPermission, target.Title + QStringLiteral("添加"))
         || (options.UpdateExisting && fPlan.ExistingRows > 0
             && !allowed(target.UpdatePermission, target.Title + QStringLiteral("修改")))
+        // Opening-balance notes are notes added and audited: the operator needs both permissions.
         || (fPlan.HasOpeningBalances()
-            && (!allowed(kNoteAddPermission, QStringLiteral("送货单添加"))
-                || !allowed(kNoteAuditPermission, QStringLiteral("送货单审核")))))
+            && (!allowed(Permission::NoteAdd, QStringLiteral("送货单添加"))
+                || !allowed(Permission::NoteAudit, QStringLiteral("送货单审核")))))
         return;
 
     QProgressDialog progress(QStringLiteral("正在导入，请稍候……"), QStringLiteral("取消"), 0, int(fPlan.Rows.size()), this);

@@ -14,6 +14,7 @@
 #include "platform/ListBars.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
+#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -642,12 +643,12 @@ void TFrmSangPinZiLiaoGuanLi::ChuShiZhi()
     LbzdSetPro = SangPinLbzdSetPro;
     ZlSt = ZlTb = QStringLiteral("spzl");
     FlSt = FlTb = QStringLiteral("spfl");
-    FlTjQx = 19;
-    FlXgQx = 20;
-    ZlTjQx = 21;
-    ZlXgQx = 22;
-    ZlScQx = 23;
-    ZlDyQx = 24;
+    FlTjQx = Permission::ProductCategoryAdd;
+    FlXgQx = Permission::ProductCategoryChange;
+    ZlTjQx = Permission::ProductAdd;
+    ZlXgQx = Permission::ProductChange;
+    ZlScQx = Permission::ProductDelete;
+    ZlDyQx = Permission::ProductPrint;
     QuanXianQianZui = QStringLiteral("商品资料");
     XinXiFrmClass = NewSangPinZiLiaoXinXi;
     ImportKind = TImportKind::Products;
@@ -662,12 +663,12 @@ void TFrmWangLaiDanWeiGuanLi::ChuShiZhi()
     LbzdSetPro = WangLaiDanWeiLbzdSetPro;
     ZlSt = ZlTb = QStringLiteral("wldwzl");
     FlSt = FlTb = QStringLiteral("wldwfl");
-    FlTjQx = 25;
-    FlXgQx = 26;
-    ZlTjQx = 27;
-    ZlXgQx = 28;
-    ZlScQx = 29;
-    ZlDyQx = 30;
+    FlTjQx = Permission::PartnerCategoryAdd;
+    FlXgQx = Permission::PartnerCategoryChange;
+    ZlTjQx = Permission::PartnerAdd;
+    ZlXgQx = Permission::PartnerChange;
+    ZlScQx = Permission::PartnerDelete;
+    ZlDyQx = Permission::PartnerPrint;
     QuanXianQianZui = QStringLiteral("往来单位");
     XinXiFrmClass = NewWangLaiDanWeiXinXi;
     ImportKind = TImportKind::Partners;
@@ -682,12 +683,12 @@ void TFrmYuanGonZiLiaoGuanLi::ChuShiZhi()
     LbzdSetPro = YuanGonLbzdSetPro;
     ZlSt = ZlTb = QStringLiteral("ygzl");
     FlSt = FlTb = QStringLiteral("ygfl");
-    FlTjQx = 31;
-    FlXgQx = 32;
-    ZlTjQx = 33;
-    ZlXgQx = 34;
-    ZlScQx = 35;
-    ZlDyQx = 36;
+    FlTjQx = Permission::EmployeeCategoryAdd;
+    FlXgQx = Permission::EmployeeCategoryChange;
+    ZlTjQx = Permission::EmployeeAdd;
+    ZlXgQx = Permission::EmployeeChange;
+    ZlScQx = Permission::EmployeeDelete;
+    ZlDyQx = Permission::EmployeePrint;
     QuanXianQianZui = QStringLiteral("员工资料");
     XinXiFrmClass = NewYuanGonZiLiaoXinXi;
     ImportKind = TImportKind::Employees;

@@ -6,6 +6,7 @@
 #include "platform/WidgetText.h"
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "users/CaoZuoYuanDm.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -49,8 +50,8 @@ void TFrmSangPinZiLiaoXinXi::ChuShiZhi()
     sName = QStringLiteral("SpZlXxSname");
     LbzdSetPro = SangPinLbzdSetPro;
     ZlTb = ZlSt = QStringLiteral("spzl");
-    ZlTjQx = 21;
-    ZlXgQx = 22;
+    ZlTjQx = Permission::ProductAdd;
+    ZlXgQx = Permission::ProductChange;
     TFrmJiBenZiLiaoXinXiBase::ChuShiZhi();
 }
 
@@ -133,8 +134,8 @@ void TFrmWangLaiDanWeiXinXi::ChuShiZhi()
     sName = QStringLiteral("WldwXxSname");
     LbzdSetPro = WangLaiDanWeiLbzdSetPro;
     ZlTb = ZlSt = QStringLiteral("wldwzl");
-    ZlTjQx = 27;
-    ZlXgQx = 28;
+    ZlTjQx = Permission::PartnerAdd;
+    ZlXgQx = Permission::PartnerChange;
     TFrmJiBenZiLiaoXinXiBase::ChuShiZhi();
 }
 
@@ -244,8 +245,8 @@ void TFrmYuanGonZiLiaoXinXi::ChuShiZhi()
     sName = QStringLiteral("YgzlXxSname");
     LbzdSetPro = YuanGonLbzdSetPro;
     ZlTb = ZlSt = QStringLiteral("ygzl");
-    ZlTjQx = 33;
-    ZlXgQx = 34;
+    ZlTjQx = Permission::EmployeeAdd;
+    ZlXgQx = Permission::EmployeeChange;
     TFrmJiBenZiLiaoXinXiBase::ChuShiZhi();
 }
 

@@ -216,7 +216,7 @@ void TFrmSonHuoDanJuTonJi::ChuShiZhi()
     ZbzdSetPro = SonHuoDanZbzdSetPro;
     StName = QStringLiteral("shdzbst");
     QuanXianQianZui = QStringLiteral("送货单据");
-    TonJiQx = 37;
+    TonJiQx = Permission::Reconciliation;
     DanJuXinXiClass = NewSonHuoDanXinXi;
     DanJuXinXiSname = QStringLiteral("ShdXxSname");
     DanJuMuBanName = QStringLiteral("ShdjTjMb");
@@ -231,7 +231,7 @@ void TFrmSonHuoMinXiTonJi::ChuShiZhi()
     ZbzdSetPro = SonHuoMinXiZbzdSetPro;
     StName = QStringLiteral("shdMxSt");
     QuanXianQianZui = QStringLiteral("送货单据");
-    TonJiQx = 37;
+    TonJiQx = Permission::Reconciliation;
     DanJuXinXiClass = NewSonHuoDanXinXi;
     DanJuXinXiSname = QStringLiteral("ShdXxSname");
     DanJuMuBanName = QStringLiteral("ShMxTjMb");

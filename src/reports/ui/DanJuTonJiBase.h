@@ -5,6 +5,7 @@
 #include "documents/ui/DanJuXinXiBase.h"
 #include "reports/TonJiTiaoJian.h"
 #include "shell/BaseForm.h"
+#include "users/CaoZuoYuanDm.h"
 
 class QToolButton;
 class QPushButton;
@@ -46,7 +47,7 @@ protected:
     TLbzdSetProcedure ZbzdSetPro = nullptr;
     QString StName;
     QString QuanXianQianZui;
-    int TonJiQx = 37;
+    int TonJiQx = Permission::Reconciliation;
     TDanJuXinClass DanJuXinXiClass = nullptr;
     QString DanJuXinXiSname;
     QString DanJuMuBanName;

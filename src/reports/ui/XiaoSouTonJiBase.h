@@ -4,6 +4,7 @@
 #include "columns/ColInfo.h"
 #include "reports/TonJi.h"
 #include "shell/BaseForm.h"
+#include "users/CaoZuoYuanDm.h"
 
 #include <QVector>
 
@@ -61,7 +62,7 @@ private:
     TTonJiKind fKind;
     QString DanJuMuBanName;
     QString QuanXianQianZui = QStringLiteral("销售情况");
-    int TonJiQx = 38;
+    int TonJiQx = Permission::SalesStatistics;
     TTonJiTiaoJianPanel *fPanel;
     TTitleBand *fBand;
     QToolButton *btn3, *btn4;

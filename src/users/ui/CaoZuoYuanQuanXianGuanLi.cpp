@@ -14,11 +14,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-// Operator management: the one position the window itself looks at.
-constexpr int QxCaoZuoYuanGuanLi = 4;
-} // namespace
-
 TFrmCaoZuoYuanQuanXianGuanLi::TFrmCaoZuoYuanQuanXianGuanLi(QWidget *parent) : TFrmBase(parent)
 {
     setObjectName(QStringLiteral("FrmCaoZuoYuanQuanXianGuanLi"));
@@ -97,8 +92,8 @@ void TFrmCaoZuoYuanQuanXianGuanLi::Timer1Timer()
     setWindowTitle(caption);
     fTitle->setText(caption);
     // Backup and restore are offered wherever the program works on a local database.
-    fBoxes.value(6)->setVisible(!Dm1->IsWangLuo);
-    fBoxes.value(7)->setVisible(!Dm1->IsWangLuo);
+    fBoxes.value(Permission::Backup)->setVisible(!Dm1->IsWangLuo);
+    fBoxes.value(Permission::Restore)->setVisible(!Dm1->IsWangLuo);
 
     Panel1->ShowText(QStringLiteral("正在读取操作员权限。。。"));
     QVector<TDataPacket> data;
@@ -120,7 +115,7 @@ void TFrmCaoZuoYuanQuanXianGuanLi::Timer1Timer()
 
 void TFrmCaoZuoYuanQuanXianGuanLi::save()
 {
-    if (!fBoxes.value(QxCaoZuoYuanGuanLi)->isChecked() && CtrlMemberName == User.Name) {
+    if (!fBoxes.value(Permission::OperatorManagement)->isChecked() && CtrlMemberName == User.Name) {
         ShowTiShi(QStringLiteral("修改当前操作员的权限时，“操作员管理权限”必须选择！"));
         return;
     }
