@@ -82,6 +82,25 @@ const QStringList &formatChoices()
     return list;
 }
 
+// Asks for a picture file and reads it whole. Empty when the user cancelled or the file is no
+// picture (then told).
+QByteArray askPictureFile(const QString &caption, const QString &filter)
+{
+    const QString file = CurrentUiHost().openFileName(caption, filter);
+    if (file.isEmpty())
+        return {};
+    QFile f(file);
+    QByteArray data;
+    QImage probe;
+    if (f.open(QIODevice::ReadOnly))
+        data = f.readAll();
+    if (data.isEmpty() || !probe.loadFromData(data)) {
+        ShowTiShi(QStringLiteral("这个文件不是能用的图片：") + file);
+        return {};
+    }
+    return data;
+}
+
 } // namespace
 
 // ------------------------------------------------------------------------------------------
@@ -347,18 +366,10 @@ private:
 
     void pickBackground()
     {
-        const QString file = CurrentUiHost().openFileName(QStringLiteral("选择背景图（空白单据的扫描件或照片）"),
-                                                          QStringLiteral("图片|*.png;*.jpg;*.jpeg"));
-        if (file.isEmpty())
+        const QByteArray data = askPictureFile(QStringLiteral("选择背景图（空白单据的扫描件或照片）"),
+                                               QStringLiteral("图片|*.png;*.jpg;*.jpeg"));
+        if (data.isEmpty())
             return;
-        QFile f(file);
-        QImage probe;
-        if (!f.open(QIODevice::ReadOnly) || !probe.loadFromData(f.readAll())) {
-            ShowTiShi(QStringLiteral("这个文件不是能用的图片：") + file);
-            return;
-        }
-        f.seek(0);
-        const QByteArray data = f.readAll();
         // Kept in the template; laid over the whole paper until placed by two points.
         fDesigner->editPage(QStringLiteral("背景图"), [data](rpt::Template &t) {
             t.background = rpt::Background();
@@ -596,18 +607,9 @@ private:
 
     void pickImage()
     {
-        const QString file = CurrentUiHost().openFileName(QStringLiteral("选择图片"),
-                                                          QStringLiteral("图片|*.png;*.jpg;*.jpeg;*.bmp;*.gif"));
-        if (file.isEmpty())
+        const QByteArray data = askPictureFile(QStringLiteral("选择图片"), QStringLiteral("图片|*.png;*.jpg;*.jpeg;*.bmp;*.gif"));
+        if (data.isEmpty())
             return;
-        QFile f(file);
-        QImage probe;
-        if (!f.open(QIODevice::ReadOnly) || !probe.loadFromData(f.readAll())) {
-            ShowTiShi(QStringLiteral("这个文件不是能用的图片：") + file);
-            return;
-        }
-        f.seek(0);
-        const QByteArray data = f.readAll();
         // Kept in the template, so the template works wherever it is copied.
         fDesigner->editElements(QStringLiteral("图片"), [data](rpt::Element &e) {
             e.imageData = data;
