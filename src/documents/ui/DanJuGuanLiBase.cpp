@@ -10,6 +10,7 @@
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuXinXi.h"
+#include "documents/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
 #include "documents/ui/PiLiangJieZang.h"
 #include "masterdata/FenLei.h"
@@ -860,7 +861,9 @@ void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
     }
     const QString sql = discount ? DanJuYouHuiJinESql(ZTb, lsh, value) : DanJuYiSouJinESql(ZTb, lsh, value);
     QString reason;
-    if (Dm1->dmExcSql({sql}, QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, reason, Command(Msg::RecordChanged, lsh)))
+    if (dmChangeNoteAmounts(*Dm1, discount ? TNoteOperation::Discount : TNoteOperation::Received, {sql},
+                            QStringLiteral("select lsh from ") + ZTb + QStringLiteral(" where lsh = ") + QuotedStr(lsh),
+                            QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, Command(Msg::RecordChanged, lsh), reason))
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("成功！"));
     else
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("失败！") + reason);
@@ -881,7 +884,8 @@ void TFrmDanJuGuanLiBase::BatchSettlement()
     const int settled = PiLiangJieZangCount(state[0]);
     QString reason;
     if (settled > 0
-        && !Dm1->dmExcSql({choice.UpdateSql}, std::nullopt, reason, Command(Msg::SettlementDone, QString()))) {
+        && !dmChangeNoteAmounts(*Dm1, TNoteOperation::Settle, {choice.UpdateSql}, choice.KeysSql, std::nullopt,
+                                Command(Msg::SettlementDone, QString()), reason)) {
         ShowTiShi(QStringLiteral("批量结账失败！错误：") + reason);
         return;
     }
