@@ -12,6 +12,7 @@
 #include "documents/DanJuXinXi.h"
 #include "documents/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
+#include "documents/ui/NoteLogWindows.h"
 #include "documents/ui/PiLiangJieZang.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/PagedList.h"
@@ -172,6 +173,11 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
     item(pm1, "N16", QStringLiteral("修改已收金额"), [this] { ChangeAmount(false); });
     item(pm1, "N17", QStringLiteral("修改优惠金额"), [this] { ChangeAmount(true); });
     item(pm1, "N20", QStringLiteral("批量结账"), &TFrmDanJuGuanLiBase::BatchSettlement);
+    pm1->addSeparator();
+    item(pm1, "mnuChangeLog", QStringLiteral("修改记录"), [this] {
+        if (HasRow())
+            ShowNoteChangeLog(this, CurrentLsh(), CurrentText(QStringLiteral("djbh")));
+    });
     connect(DbGrdEhZb, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pm1->popup(DbGrdEhZb->viewport()->mapToGlobal(pos)); });
     pm2 = new QMenu(this);
