@@ -229,7 +229,7 @@ bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo 
         if (!log.write(dm.SqlConZt(), newKeys, &error)) {
             dm.CheckConnection(error);
             WriteErrLog(error, AppInfo.LogFile, errNo);
-            ReStr = QStringLiteral("写入单据修改记录失败，单据没有保存！") + error;
+            ReStr = QStringLiteral("写入单据修改记录失败，本次操作没有执行！") + error;
             return false;
         }
         bool published = dm.PublishCommand(dm.SqlConZt(), Cmd, OpenSql, &error);

@@ -342,8 +342,9 @@ bool TNoteLogWrite::write(QSqlDatabase db, const QStringList &newKeys, QString *
         if (!before.exists && !after.exists)
             continue;
         const TNoteDiff diff = DiffNotes(before, after);
-        // A batch names every note it may settle; one it left as it was did not change.
-        if (diff.isEmpty() && fOp == TNoteOperation::Settle)
+        // A note the write left as it was (audited again, saved unchanged, passed over by a batch)
+        // has nothing to tell.
+        if (diff.isEmpty())
             continue;
         q.addBindValue(User.Name.left(20));
         q.addBindValue(computer);

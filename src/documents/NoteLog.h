@@ -89,8 +89,8 @@ public:
     // as for a new note, is read as missing).
     bool before(QSqlDatabase db, const QStringList &keys, QString *reason);
     // After the statements: reads the notes again, adds the new keys (a new note's key is known only
-    // now) and inserts one row per note that exists on either side. Notes a batch left unchanged
-    // get no row.
+    // now) and inserts one row per note that differs from before (so a note the write left as it
+    // was gets none).
     bool write(QSqlDatabase db, const QStringList &newKeys, QString *reason);
 
 private:

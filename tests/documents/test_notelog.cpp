@@ -221,11 +221,15 @@ TEST_F(NoteLogRows, EveryOperationLeavesOneRowWithWhatChanged)
         EXPECT_EQ(got.last().toStdString(), expected.last().toStdString());
     }
     // A settlement that finds the note already settled, and a second delete, change nothing and
-    // log nothing.
+    // log nothing; nor does a save that changes nothing.
     EXPECT_TRUE(dmChangeNoteAmounts(*dm, TNoteOperation::Settle, {PiLiangJieZangSqlByNumbers("shdzb", number)},
                                     PiLiangJieZangKeysSqlByNumbers("shdzb", number), none, cmd(Msg::SettlementDone), reason));
     EXPECT_TRUE(dmDjSc(*dm, cmd(Msg::RecordsDeleted), "shdzb", lsh, reason));
     EXPECT_EQ(rows(lsh), expected);
+    const QString other = saveNew(reason);
+    ASSERT_TRUE(dmDjBcU(*dm, {"update shdzb set bz = bz where lsh = " + QuotedStr(other)}, none, other, St,
+                        cmd(Msg::RecordChanged), reason));
+    EXPECT_EQ(rows(other).size(), 1);
 
     // The rows of a note read newest first.
     const TDataPacket mine = query(NoteLogOfNoteSql(lsh));

@@ -109,6 +109,9 @@ TFrmNoteChangeLog::TFrmNoteChangeLog(QWidget *parent) : TFrmBase(parent)
     setObjectName(QStringLiteral("FrmNoteChangeLog"));
     setWindowTitle(QStringLiteral("修改记录"));
     resize(760, 480);
+    // Remembers the size the user gives it, as other stand-alone windows do.
+    sName = QStringLiteral("FrmNoteChangeLog");
+    fIniFile = ZtInfo.IniFile;
     fSizeable = true;
     trRows = new QTreeWidget(this);
     trRows->setObjectName(QStringLiteral("trRows"));
