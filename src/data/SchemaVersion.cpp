@@ -141,6 +141,33 @@ bool widenPasswordColumn(QSqlDatabase db, const TStepProgress &, QString *reason
     return exec(db, QStringLiteral("alter table ygzl alter mm type varchar(100)"), reason);
 }
 
+// The change log of the notes (documents/NoteLog.h). Rows are only added: the triggers refuse
+// changing or deleting one. No key to the notes, so a deleted note keeps its rows.
+bool addNoteLog(QSqlDatabase db, const TStepProgress &, QString *reason)
+{
+    return execAll(db,
+                   {QStringLiteral("create table shd_note_log (id bigint not null, "
+                                   "logged_at timestamp default current_timestamp not null, operator_name varchar(20), "
+                                   "computer varchar(100), operation varchar(10) not null, note_key varchar(17) not null, "
+                                   "note_number varchar(21), changes blob sub_type text, "
+                                   "constraint pk_shd_note_log primary key (id))"),
+                    QStringLiteral("create sequence shd_note_log_id"),
+                    // Newest first is every list's order; a note's rows are read by its key.
+                    QStringLiteral("create descending index ix_shd_note_log_id_desc on shd_note_log (id)"),
+                    QStringLiteral("create index ix_shd_note_log_note_key on shd_note_log (note_key)"),
+                    QStringLiteral("create index ix_shd_note_log_logged_at on shd_note_log (logged_at)"),
+                    QStringLiteral("create exception shd_note_log_read_only '修改记录不能更改或删除'"),
+                    QStringLiteral("create trigger shd_note_log_bi for shd_note_log active before insert position 0 as "
+                                   "begin if (new.id is null) then new.id = next value for shd_note_log_id; end"),
+                    QStringLiteral("create trigger shd_note_log_bud for shd_note_log active before update or delete "
+                                   "position 0 as begin exception shd_note_log_read_only; end"),
+                    // Whoever manages the operators may read the log from now on, as a new set's
+                    // first operator may.
+                    QStringLiteral("update ygzl set qx = substring(rpad(qx, 38, '0') from 1 for 38) || '1' || "
+                                   "substring(qx from 40) where substring(qx from 4 for 1) = '1'")},
+                   reason);
+}
+
 } // namespace
 
 const QVector<TUpgradeStep> &UpgradeSteps()
@@ -152,6 +179,7 @@ const QVector<TUpgradeStep> &UpgradeSteps()
         {4, QStringLiteral("统计合计表"), addTotals},
         {5, QStringLiteral("计算统计合计"), fillTotals},
         {6, QStringLiteral("操作员密码"), widenPasswordColumn},
+        {7, QStringLiteral("单据修改记录"), addNoteLog},
     };
     return steps;
 }

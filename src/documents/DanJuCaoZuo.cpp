@@ -5,6 +5,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/BianHao.h"
+#include "documents/NoteLog.h"
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "users/User.h"
@@ -163,15 +164,43 @@ bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<ExtraComma
     return true;
 }
 
+// The log a note operation leaves: its operation, the notes known before its statements, and a
+// new note's key, known only after them.
+struct LogPlan
+{
+    LogPlan(TNoteOperation op, QStringList keys, const QString *newKey = nullptr, QString keysSql = {})
+        : op(op), keys(std::move(keys)), newKey(newKey), keysSql(std::move(keysSql))
+    {
+    }
+    TNoteOperation op;
+    QStringList keys;
+    const QString *newKey;
+    QString keysSql; // the notes a batch may change, read inside its transaction before it runs
+};
+
+bool readKeys(QSqlDatabase db, const QString &sql, QStringList &keys, QString &error)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        error = SqlErrorText(q.lastError()) + QStringLiteral(" sql: ") + sql;
+        return false;
+    }
+    while (q.next())
+        keys << q.value(0).toString();
+    return true;
+}
+
 // What every note operation does around its own statements and checks: the transaction (on a
-// connection opened again if it was closed), the commit, and afterwards the refresh into Cmd and
-// its queueing. `steps` runs inside the transaction and returns false with ReStr set to leave
-// nothing behind. A transaction that cannot be started or committed is logged under errNo and
-// reported as failText, or as the database's own words when failText is empty. After the
-// commit the change counts as done whatever the refresh does: a failed refresh is logged, ReStr
-// says so, and the command still goes out.
+// connection opened again if it was closed), the change log, the commit, and afterwards the refresh
+// into Cmd and its queueing. `steps` runs inside the transaction and returns false with ReStr set
+// to leave nothing behind. The log reads the notes before `steps` and adds its rows after them; a
+// row that cannot be added fails the write. A transaction that cannot be started or committed is
+// logged under errNo and reported as failText, or as the database's own words when failText is
+// empty. After the commit the change counts as done whatever the refresh does: a failed refresh
+// is logged, ReStr says so, and the command still goes out.
 bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo &Cmd,
-                  const std::optional<QStringList> &OpenSql, QString &ReStr,
+                  const std::optional<QStringList> &OpenSql, QString &ReStr, const LogPlan &plan,
                   const std::function<bool(QSqlDatabase db)> &steps, QVector<ExtraCommand> *extra = nullptr)
 {
     const auto fail = [&](const QString &error) {
@@ -185,8 +214,22 @@ bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo 
         TransactionGuard tx(dm.SqlConZt());
         if (!open || !tx.isOpen())
             return fail(open ? SqlErrorText(dm.SqlConZt().lastError()) : error);
+        TNoteLogWrite log(plan.op);
+        QStringList keys = plan.keys;
+        if ((!plan.keysSql.isEmpty() && !readKeys(dm.SqlConZt(), plan.keysSql, keys, error))
+            || !log.before(dm.SqlConZt(), keys, &error)) {
+            dm.CheckConnection(error);
+            return fail(error);
+        }
         if (!steps(dm.SqlConZt())) {
             dm.CheckConnection(ReStr);
+            return false;
+        }
+        const QStringList newKeys = plan.newKey && !plan.newKey->isEmpty() ? QStringList{*plan.newKey} : QStringList{};
+        if (!log.write(dm.SqlConZt(), newKeys, &error)) {
+            dm.CheckConnection(error);
+            WriteErrLog(error, AppInfo.LogFile, errNo);
+            ReStr = QStringLiteral("写入单据修改记录失败，本次操作没有执行！") + error;
             return false;
         }
         bool published = dm.PublishCommand(dm.SqlConZt(), Cmd, OpenSql, &error);
@@ -276,7 +319,8 @@ bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
     for (int attempt = 1;; ++attempt) {
         std::optional<QStringList> openSql = OpenSql;
         QVector<ExtraCommand> extra;
-        const bool ok = runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, [&](QSqlDatabase db) {
+        Lsh.clear();
+        const bool ok = runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, {TNoteOperation::SaveNew, {}, &Lsh}, [&](QSqlDatabase db) {
             TBianHaoGuiZeInfo rule;
             if (!GetBianHaoGuiZe(db, StName, rule)) {
                 ReStr = QStringLiteral("取得编号规则失败！");
@@ -295,7 +339,7 @@ bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
              const QString &StName, TCommandInfo Cmd, QString &ReStr)
 {
     QVector<ExtraCommand> extra;
-    return runNoteWrite(dm, ErrDjBc, {}, Cmd, OpenSql, ReStr, [&](QSqlDatabase db) {
+    return runNoteWrite(dm, ErrDjBc, {}, Cmd, OpenSql, ReStr, {TNoteOperation::SaveChanged, {Lsh}}, [&](QSqlDatabase db) {
         NoteState state;
         if (!readExistingNote(db, StName, Lsh, true, state, ReStr))
             return false;
@@ -316,7 +360,8 @@ bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
 bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TCommandInfo Cmd, const QString &TbName,
             const QString &Lsh, QString &ReStr)
 {
-    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, [&](QSqlDatabase db) {
+    const LogPlan plan{ShenHe ? TNoteOperation::Audit : TNoteOperation::Unaudit, {Lsh}};
+    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, plan, [&](QSqlDatabase db) {
         NoteState state;
         if (!readExistingNote(db, TbName, Lsh, true, state, ReStr))
             return false;
@@ -336,7 +381,8 @@ bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TC
 bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, TCommandInfo Cmd,
               const QString &TbName, const QString &Lsh, QString &ReStr)
 {
-    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, [&](QSqlDatabase db) {
+    const LogPlan plan{HuiFu ? TNoteOperation::Restore : TNoteOperation::Void, {Lsh}};
+    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, plan, [&](QSqlDatabase db) {
         NoteState state;
         if (!readExistingNote(db, TbName, Lsh, false, state, ReStr))
             return false;
@@ -357,7 +403,7 @@ bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, T
 
 bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr)
 {
-    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, std::nullopt, ReStr, [&](QSqlDatabase db) {
+    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, std::nullopt, ReStr, {TNoteOperation::Delete, {Lsh}}, [&](QSqlDatabase db) {
         NoteState state;
         if (!readNoteState(db, TbName, Lsh, state, ReStr))
             return false;
@@ -373,5 +419,17 @@ bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Ls
         return execChange(db,
                           QStringLiteral("delete from ") + TbName + QStringLiteral(" where lsh = ") + QuotedStr(Lsh),
                           ReStr);
+    });
+}
+
+bool dmChangeNoteAmounts(TDm1 &dm, TNoteOperation op, const QStringList &Sqls, const QString &KeysSql,
+                         const std::optional<QStringList> &OpenSql, TCommandInfo Cmd, QString &ReStr)
+{
+    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, {op, {}, nullptr, KeysSql}, [&](QSqlDatabase db) {
+        if (!execSave(db, Sqls, ReStr)) {
+            ReStr = WriteFailed + ReStr;
+            return false;
+        }
+        return true;
     });
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class TDm1;
+enum class TNoteOperation;
 struct TBianHaoGuiZeInfo;
 
 // The data module's state operations of a delivery note: save new, save changes, audit, void or
@@ -38,6 +39,12 @@ bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, T
 // Deletes an unaudited note with its lines. A note already gone counts as deleted, and Cmd is still
 // queued so that every list drops it.
 bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr);
+
+// Changes the amounts of notes by the note list's statements (received amount, discount, batch
+// settlement) in one transaction, logging under `op` every note among those KeysSql selects (lsh,
+// read inside the transaction before the statements) that they changed.
+bool dmChangeNoteAmounts(TDm1 &dm, TNoteOperation op, const QStringList &Sqls, const QString &KeysSql,
+                         const std::optional<QStringList> &OpenSql, TCommandInfo Cmd, QString &ReStr);
 
 // What a save of a new note does inside its transaction, for a write that stores notes among other
 // things in one transaction of its own: numbers the note by `rule` (after the greatest number in

@@ -7,6 +7,7 @@
 #include "data/YqClasses.h"
 #include "documents/BianHao.h"
 #include "documents/DanJuCaoZuo.h"
+#include "documents/NoteLog.h"
 #include "documents/DanJuXinXi.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/JiBenZiLiao.h"
@@ -744,6 +745,8 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
             QString lsh;
             if (!SaveNewNoteIn(db, sqls, noRefresh, rule, notesCmd.Par1.toString(), lsh, error))
                 return failed(QStringLiteral("第%1行：").arg(row.SheetRow) + DanJuSaveError(error), error);
+            if (!TNoteLogWrite(TNoteOperation::Import).write(db, {lsh}, &error))
+                return failed(QStringLiteral("第%1行：写入单据修改记录失败！").arg(row.SheetRow) + error, error);
             ++result.OpeningNotes;
             const int done = total + n + 1;
             if (progress && (done % 200 == 0 || n + 1 == withBalance.size()) && !progress(done, total + int(withBalance.size())))

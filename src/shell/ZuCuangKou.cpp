@@ -7,6 +7,7 @@
 #include "data/ZangTao.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "documents/ui/BianHaoGuiZe.h"
+#include "documents/ui/NoteLogWindows.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
@@ -130,6 +131,7 @@ void TFrmZuCuangKou::buildMenus()
     add(xt, "N4", QStringLiteral("修改当前用户密码"), [] { ChangeCurrentUserPassword(*Dm1); });
     add(xt, "N5", QStringLiteral("单据编号规则设置"), [this] { OpenBianHaoGuiZe(this); });
     add(xt, "RebuildTotals", QStringLiteral("重建统计数据"), [this] { dmRebuildTotals(*Dm1, busyNotice()); });
+    add(xt, "mnuNoteLog", QStringLiteral("修改记录"), [] { OpenNoteLogWindow(); });
     QAction *sepBackup = xt->addSeparator();
     sepBackup->setObjectName(QStringLiteral("N6"));
     add(xt, "N7", QStringLiteral("账套数据备份"), [this] { backUp(); });

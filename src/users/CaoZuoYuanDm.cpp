@@ -29,7 +29,8 @@ const QVector<TQuanXianXiang> &QuanXianXiangList()
                                            {OperatorManagement, u"操作员管理"},
                                            {NumberingRules, u"单据编号规则设置"},
                                            {Backup, u"数据备份"},
-                                           {Restore, u"数据恢复"}});
+                                           {Restore, u"数据恢复"},
+                                           {NoteChangeLog, u"修改记录"}});
         const struct
         {
             const char16_t *name;

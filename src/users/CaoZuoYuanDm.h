@@ -14,7 +14,7 @@ class TDm1;
 constexpr int QuanXianLength = 42;
 
 // The positions of the permission string that the program names, counted from 1. Every check names
-// its position here, never by number. Positions 1 and 39 to 42 mean nothing. Two kinds have no
+// its position here, never by number. Positions 1 and 40 to 42 mean nothing. Two kinds have no
 // check box: AlwaysGranted, which every operator has whatever the string says, and the three
 // record-print positions, which the master-data lists set but never check.
 #define SHD_PERMISSION_POSITIONS(X)                                                                          \
@@ -54,7 +54,8 @@ constexpr int QuanXianLength = 42;
     X(EmployeeDelete, 35)                                                                                   \
     X(EmployeePrint, 36)                                                                                    \
     X(Reconciliation, 37)                                                                                   \
-    X(SalesStatistics, 38)
+    X(SalesStatistics, 38)                                                                                  \
+    X(NoteChangeLog, 39)
 
 namespace Permission {
 // Unscoped, so a position converts to the int that TUser::GetQuanXian and the windows' fields take.

@@ -171,10 +171,17 @@ TEST_F(BeiFen, WithoutThePermissionsNothingHappens)
 TEST_F(BeiFen, ARestoreBringsTheBackedUpSetBack)
 {
     addNote(QStringLiteral("before"));
+    // The change log goes with the books, as it was when backed up.
+    const auto logRow = [this](const char *lsh) {
+        exec({QStringLiteral("insert into shd_note_log (operation, note_key, note_number) values ('new', '%1', '%1')")
+                  .arg(QLatin1String(lsh))});
+    };
+    logRow("before");
     // Totals gone wrong in the backup are made again from its notes.
     exec({QStringLiteral("delete from tj_rz"), QStringLiteral("delete from tj_hz")});
     const QString backup = backUp(QStringLiteral("set"));
     addNote(QStringLiteral("after"));
+    logRow("after");
     ASSERT_EQ(notes(), (QStringList{QStringLiteral("after"), QStringLiteral("before")}));
 
     // The books are shared with a group; the backup was written with the usual mode.
@@ -198,6 +205,7 @@ TEST_F(BeiFen, ARestoreBringsTheBackedUpSetBack)
     // The next query opens the restored file.
     EXPECT_EQ(notes(), QStringList{QStringLiteral("before")});
     EXPECT_EQ(scalar(NoteCountSql()), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select list(note_key) from shd_note_log")), QStringLiteral("before"));
     EXPECT_TRUE(QFile::exists(backup)); // the backup itself is left as it was
 }
 

@@ -142,6 +142,23 @@ TEST_F(SchemaVersion, AFirstVersionSetIsUpgradedToWhatTheTemplateIsAndKeepsEvery
     EXPECT_EQ(backups().size(), 1);
 }
 
+TEST_F(SchemaVersion, WhoeverManagesOperatorsMayReadTheChangeLogAfterTheUpgrade)
+{
+    // Position 4 manages operators; the change log's position 39 is new.
+    const QString manager = QStringLiteral("001100000000000000000000000000000000000000");
+    const QString clerk = QStringLiteral("001011111100000000000000000000000000000000");
+    exec({QStringLiteral("update ygzl set qx = '%1' where id = '001'").arg(manager),
+          QStringLiteral("insert into ygzl (id, ygxm, kdl, qx) values ('002', '店员', 1, '%1')").arg(clerk),
+          QStringLiteral("insert into ygzl (id, ygxm, kdl, qx) values ('003', '老板', 1, '0011')")});
+    ASSERT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Upgraded);
+    const TDataPacket p = query(QStringLiteral("select qx from ygzl order by id"));
+    ASSERT_EQ(p.RecordCount(), 3);
+    EXPECT_EQ(p.Value(0, QStringLiteral("qx")).toString(), manager.left(38) + QStringLiteral("1000"));
+    EXPECT_EQ(p.Value(1, QStringLiteral("qx")).toString(), clerk);
+    // A short string is padded to reach the position.
+    EXPECT_EQ(p.Value(2, QStringLiteral("qx")).toString(), QStringLiteral("0011") + QString(34, u'0') + QStringLiteral("1"));
+}
+
 TEST_F(SchemaVersion, AnMd5PasswordOfAFirstVersionSetLogsInAfterTheUpgradeAndIsStoredAsAHash)
 {
     const QString password(30, QChar(0x5bc6));

@@ -307,6 +307,10 @@ TEST_F(MasterImport, OpeningBalancesStartTheCustomerStatement)
         EXPECT_EQ(notes.Value(r, "yisje").toDouble(), 0);
     }
     EXPECT_NE(notes.Value(0, "djbh"), notes.Value(1, "djbh"));
+    // Each note the import made is in the change log as imported.
+    EXPECT_EQ(scalar("select count(*) from shd_note_log l join shdzb z on z.lsh = l.note_key and z.djbh = l.note_number "
+                     "where l.operation = 'import' and z.bz = '期初欠款'"),
+              "2");
     // What the window offers next is still the day before the first real note.
     QDate offered;
     ASSERT_TRUE(ReadDefaultOpeningDate(*dm, offered));

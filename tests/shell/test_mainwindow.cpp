@@ -197,12 +197,13 @@ TEST_F(MainWindow, MenusInOrderWithLaterWindowsDisabled)
     for (QAction *a : main->menuBar()->actions()[0]->menu()->actions())
         system.append(a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(system, (QStringList{QStringLiteral("系统设置"), QStringLiteral("操作员管理"), QStringLiteral("修改当前用户密码"),
-                                   QStringLiteral("单据编号规则设置"), QStringLiteral("重建统计数据"), QStringLiteral("-"),
+                                   QStringLiteral("单据编号规则设置"), QStringLiteral("重建统计数据"), QStringLiteral("修改记录"),
+                                   QStringLiteral("-"),
                                    QStringLiteral("账套数据备份"),
                                    QStringLiteral("账套数据恢复"), QStringLiteral("-"), QStringLiteral("退出系统")}));
     EXPECT_FALSE(main->Action(QStringLiteral("N7"))->isVisible()); // shown once start-up is through
     // Every entry opens its window.
-    for (const char *n : {"N2", "N3", "N4", "N5", "RebuildTotals", "N10", "N12", "N13", "N14", "N15", "N17", "N18", "N20", "N21",
+    for (const char *n : {"N2", "N3", "N4", "N5", "RebuildTotals", "mnuNoteLog", "N10", "N12", "N13", "N14", "N15", "N17", "N18", "N20", "N21",
                           "N22", "N23", "N24", "N25", "N27", "N28", "N29", "N30", "N31"})
         EXPECT_TRUE(main->Action(QLatin1String(n))->isEnabled()) << n;
 }

@@ -27,7 +27,7 @@ TEST(QuanXian, TheWindowWritesFortyTwoPositionsAndClearsThoseWithoutABox)
         positions << x.Position;
     std::sort(positions.begin(), positions.end());
     QList<int> expected;
-    for (int p = 3; p <= 38; ++p)
+    for (int p = 3; p <= 39; ++p)
         if (p != 24 && p != 30 && p != 36)
             expected << p;
     EXPECT_EQ(positions, expected);
@@ -35,7 +35,7 @@ TEST(QuanXian, TheWindowWritesFortyTwoPositionsAndClearsThoseWithoutABox)
     QSet<int> everything;
     for (int p = 1; p <= 70; ++p)
         everything.insert(p);
-    EXPECT_EQ(QuanXianString(everything), QStringLiteral("001111111111111111111110111110111110110000"));
+    EXPECT_EQ(QuanXianString(everything), QStringLiteral("001111111111111111111110111110111110111000"));
     EXPECT_EQ(QuanXianString({}), QString(42, u'0'));
     EXPECT_EQ(QuanXianString({8, 38}), QStringLiteral("000000010000000000000000000000000000010000"));
 
@@ -288,6 +288,7 @@ TEST_F(CaoZuoYuan, EveryNamedPositionHasItsCheckBoxAndEveryCheckBoxItsPosition)
         {EmployeePrint, u"", u""},
         {Reconciliation, u"送货单管理", u"对账"},
         {SalesStatistics, u"送货单管理", u"销售统计"},
+        {NoteChangeLog, u"其它项目", u"修改记录"},
     };
     // The table speaks of every value of the enumeration, in order.
     ASSERT_EQ(std::size(expected), std::size(All));
@@ -336,7 +337,7 @@ TEST_F(CaoZuoYuan, OperatorManagementCannotBeTakenFromOneself)
     dm->Tick();
     EXPECT_FALSE(User.GetQuanXian(21));
     EXPECT_TRUE(User.GetQuanXian(22));
-    EXPECT_EQ(User.QuanXian, QStringLiteral("001111111111111111110110111110111110110000"));
+    EXPECT_EQ(User.QuanXian, QStringLiteral("001111111111111111110110111110111110111000"));
 }
 
 TEST_F(CaoZuoYuan, AnOperatorWhoIsGoneIsReported)

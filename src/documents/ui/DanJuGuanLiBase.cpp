@@ -10,7 +10,9 @@
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuXinXi.h"
+#include "documents/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
+#include "documents/ui/NoteLogWindows.h"
 #include "documents/ui/PiLiangJieZang.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/PagedList.h"
@@ -171,6 +173,11 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
     item(pm1, "N16", QStringLiteral("修改已收金额"), [this] { ChangeAmount(false); });
     item(pm1, "N17", QStringLiteral("修改优惠金额"), [this] { ChangeAmount(true); });
     item(pm1, "N20", QStringLiteral("批量结账"), &TFrmDanJuGuanLiBase::BatchSettlement);
+    pm1->addSeparator();
+    item(pm1, "mnuChangeLog", QStringLiteral("修改记录"), [this] {
+        if (HasRow())
+            ShowNoteChangeLog(this, CurrentLsh(), CurrentText(QStringLiteral("djbh")));
+    });
     connect(DbGrdEhZb, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { pm1->popup(DbGrdEhZb->viewport()->mapToGlobal(pos)); });
     pm2 = new QMenu(this);
@@ -860,7 +867,9 @@ void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
     }
     const QString sql = discount ? DanJuYouHuiJinESql(ZTb, lsh, value) : DanJuYiSouJinESql(ZTb, lsh, value);
     QString reason;
-    if (Dm1->dmExcSql({sql}, QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, reason, Command(Msg::RecordChanged, lsh)))
+    if (dmChangeNoteAmounts(*Dm1, discount ? TNoteOperation::Discount : TNoteOperation::Received, {sql},
+                            QStringLiteral("select lsh from ") + ZTb + QStringLiteral(" where lsh = ") + QuotedStr(lsh),
+                            QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, Command(Msg::RecordChanged, lsh), reason))
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("成功！"));
     else
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("失败！") + reason);
@@ -881,7 +890,8 @@ void TFrmDanJuGuanLiBase::BatchSettlement()
     const int settled = PiLiangJieZangCount(state[0]);
     QString reason;
     if (settled > 0
-        && !Dm1->dmExcSql({choice.UpdateSql}, std::nullopt, reason, Command(Msg::SettlementDone, QString()))) {
+        && !dmChangeNoteAmounts(*Dm1, TNoteOperation::Settle, {choice.UpdateSql}, choice.KeysSql, std::nullopt,
+                                Command(Msg::SettlementDone, QString()), reason)) {
         ShowTiShi(QStringLiteral("批量结账失败！错误：") + reason);
         return;
     }

@@ -1,4 +1,5 @@
 #include "documents/ui/DanJuXinXiBase.h"
+#include "documents/ui/NoteLogWindows.h"
 
 #include "common/Common.h"
 #include "data/SuJuMuKuai.h"
@@ -82,6 +83,17 @@ TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(QWidget *parent) : TFrmBase(parent)
     g->addWidget(RBtnDhkck);
     options->addWidget(grp1);
     fBottom->addLayout(options);
+    // Who changed this note and what it was before.
+    auto *changeLog = new QPushButton(QStringLiteral("修改记录"), pnl2);
+    changeLog->setObjectName(QStringLiteral("btnChangeLog"));
+    changeLog->setMinimumHeight(30);
+    connect(changeLog, &QPushButton::clicked, this, [this] {
+        if (fLSH.isEmpty())
+            ShowTiShi(QStringLiteral("此单据还没有保存，没有修改记录！"));
+        else
+            ShowNoteChangeLog(this, fLSH, QString());
+    });
+    fBottom->addWidget(changeLog);
     fBottom->addStretch(1);
     const auto button = [this](const char *name, const QString &text) {
         auto *b = new QPushButton(text, pnl2);

@@ -47,7 +47,7 @@ private:
 // the notes it concerns made before it (to tell what happened). Numbers: those typed in mode 1.
 struct TPiLiangJieZangChoice
 {
-    QString UpdateSql, StateSql;
+    QString UpdateSql, StateSql, KeysSql;
     QStringList Numbers;
     bool ByNumbers = false;
 };

@@ -1,0 +1,108 @@
+#include "NotesUiFixture.h"
+
+#include "data/ClientDataSet.h"
+#include "documents/ui/NoteLogWindows.h"
+#include "users/CaoZuoYuanDm.h"
+#include "users/User.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+using NoteLogWindows = NotesUi;
+
+QAction *listItem(QWidget *list, const char *name)
+{
+    auto *a = list->findChild<QAction *>(QLatin1String(name));
+    EXPECT_TRUE(a) << name;
+    return a;
+}
+
+// The rows of a tree: "operation operator: difference; difference" per top-level row.
+QStringList treeRows(QTreeWidget *tree)
+{
+    QStringList out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = tree->topLevelItem(i);
+        QStringList changes;
+        for (int c = 0; c < item->childCount(); ++c)
+            changes << item->child(c)->text(0);
+        out << item->text(1) + u' ' + item->text(2) + QStringLiteral(": ") + changes.join(QStringLiteral("; "));
+    }
+    return out;
+}
+
+TEST_F(NoteLogWindows, ANotesLogFromTheListAndTheWholeLogUnderItsFilters)
+{
+    putNote(QStringLiteral("A"), QStringLiteral("甲公司"), QStringLiteral("2011-3-5"), {QStringLiteral("螺丝:40:1")});
+    TFrmSonHuoDanGuanLi *list = openList();
+    // Before any write through the program the note has no rows.
+    listItem(list, "mnuChangeLog")->trigger();
+    EXPECT_EQ(ui->tiShi.last(), QStringLiteral("此单据没有修改记录！"));
+
+    ui->answerInput(QStringLiteral("30"));
+    listItem(list, "N16")->trigger();
+    ui->answerInput(QStringLiteral("5"));
+    listItem(list, "N17")->trigger();
+    dm->Tick();
+
+    QStringList seen;
+    ui->onModal([&seen](QWidget *w) {
+        auto *tree = ctl<QTreeWidget>(w, "trRows");
+        seen = treeRows(tree);
+        seen.prepend(w->windowTitle());
+        return 0;
+    });
+    listItem(list, "mnuChangeLog")->trigger();
+    EXPECT_EQ(seen, QStringList({"修改记录 - A", "优惠 张三: 优惠金额：0 → 5; 应收金额：40 → 35",
+                                 "收款 张三: 已收金额：0 → 30"}));
+
+    // The whole log, filtered by operation; the current row's differences below the grid.
+    main->Action(QStringLiteral("mnuNoteLog"))->trigger();
+    auto *log = qobject_cast<TFrmNoteLog *>(main->ChildForms().constLast());
+    ASSERT_TRUE(log);
+    auto *rows = log->findChild<TClientDataSet *>(QStringLiteral("ClientDataSetZb"));
+    // It opens on this month; the rows carry the database's time, not the test's clock.
+    EXPECT_TRUE(log->chkPeriod->isChecked());
+    EXPECT_EQ(log->dtpFrom->date(), QDate(2011, 3, 1));
+    log->chkPeriod->setChecked(false);
+    ASSERT_TRUE(log->Query());
+    ASSERT_EQ(rows->RecordCount(), 2);
+    EXPECT_EQ(rows->Value(0, QStringLiteral("operation_name")).toString(), QStringLiteral("优惠"));
+    EXPECT_EQ(log->lstChanges->count(), 2);
+    log->cbbOperation->setCurrentIndex(log->cbbOperation->findText(QStringLiteral("收款")));
+    ASSERT_TRUE(log->Query()) << ui->shown.join(u'\n').toStdString();
+    ASSERT_EQ(rows->RecordCount(), 1);
+    EXPECT_EQ(rows->Value(0, QStringLiteral("note_number")).toString(), QStringLiteral("A"));
+    EXPECT_EQ(log->lstChanges->item(0)->text(), QStringLiteral("已收金额：0 → 30"));
+    log->EdtNoteNumber->setText(QStringLiteral("B"));
+    ASSERT_TRUE(log->Query());
+    EXPECT_EQ(rows->RecordCount(), 0);
+    EXPECT_EQ(log->lstChanges->count(), 0);
+    // A period that ends before it starts is refused.
+    log->chkPeriod->setChecked(true);
+    log->dtpFrom->setDate(QDate(2011, 3, 2));
+    log->dtpTo->setDate(QDate(2011, 3, 1));
+    EXPECT_FALSE(log->Query());
+    EXPECT_EQ(ui->tiShi.last(), QStringLiteral("开始日期不能晚于结束日期！"));
+}
+
+TEST_F(NoteLogWindows, WithoutThePermissionNeitherOpens)
+{
+    const QString lsh = putNote(QStringLiteral("A"), QStringLiteral("甲公司"), QStringLiteral("2011-3-5"), {});
+    User.QuanXian[Permission::NoteChangeLog - 1] = u'0';
+    const int open = int(main->ChildForms().size());
+    main->Action(QStringLiteral("mnuNoteLog"))->trigger();
+    ShowNoteChangeLog(main.get(), lsh, QStringLiteral("A"));
+    EXPECT_EQ(int(main->ChildForms().size()), open);
+    EXPECT_EQ(ui->tiShi, QStringList({"当前用户没有“修改记录”权限！", "当前用户没有“修改记录”权限！"}));
+}
+
+} // namespace
