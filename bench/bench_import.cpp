@@ -119,11 +119,11 @@ int main(int argc, char **argv)
         }
         const double tRead = clock.nsecsElapsed() / 1e6;
         TExistingRecords existing;
-        if (!ReadExistingRecords(dm, TImportKind::Products, existing))
+        if (!ReadExistingRecords(dm, TMasterKind::Products, existing))
             return 1;
         const QVector<QStringList> &sheet = sheets[0].Rows;
-        const TImportPlan plan = CheckImportRows(TImportKind::Products, sheet.mid(1), 2,
-                                                 GuessImportMapping(TImportKind::Products, sheet.value(0)), existing);
+        const TImportPlan plan = CheckImportRows(TMasterKind::Products, sheet.mid(1), 2,
+                                                 GuessImportMapping(TMasterKind::Products, sheet.value(0)), existing);
         const double tCheck = clock.nsecsElapsed() / 1e6;
         TImportResult result;
         if (!RunImport(dm, plan, {}, QStringLiteral("bench"), 0, {}, result, reason) || result.Added != rows) {

@@ -267,8 +267,8 @@ int main(int argc, char **argv)
     month.Month = 6;
     listScenario(dm, "month node 2024-06", DanJuTiaoJian(month));
     TDanJuGuoLv customer;
-    customer.KeHu.On = true;
-    customer.KeHu.Name = nthName(dm.SqlConZt(), "wldwzl", "dwmc", 8);
+    customer.KeHu.checked = true;
+    customer.KeHu.name.text = nthName(dm.SqlConZt(), "wldwzl", "dwmc", 8);
     listScenario(dm, "one customer", DanJuTiaoJian(customer));
 
     {

@@ -5,13 +5,13 @@
 
 namespace {
 
-QString xuanZePart(const TDanJuXuanZe &x, const QString &nameField, const QString &lbbhField)
+QString xuanZePart(const TNameOrCategory &x, const QString &nameField, const QString &lbbhField)
 {
-    if (x.ByName)
-        return u'(' + nameField + QStringLiteral(" = ") + QuotedStr(x.Name) + u')';
-    if (x.ZiFenLei)
-        return u'(' + lbbhField + QStringLiteral(" in(") + x.FenLeiQuan + QStringLiteral("))");
-    return u'(' + lbbhField + QStringLiteral(" = ") + QuotedStr(x.Lbbh) + u')';
+    if (x.byName)
+        return u'(' + nameField + QStringLiteral(" = ") + QuotedStr(x.name.text) + u')';
+    if (x.subCategories)
+        return u'(' + lbbhField + QStringLiteral(" in(") + x.categoryIds + QStringLiteral("))");
+    return u'(' + lbbhField + QStringLiteral(" = ") + QuotedStr(x.categoryId) + u')';
 }
 
 } // namespace
@@ -26,9 +26,9 @@ QString DanJuTiaoJian(const TDanJuGuoLv &f)
         parts << QStringLiteral(" (yjq ") + (f.YiJieQin ? QStringLiteral(" = 1)") : QStringLiteral(" = 0)"));
     if (f.ZuoFei)
         parts << QStringLiteral(" (yx ") + (f.YiZuoFei ? QStringLiteral(" = 0)") : QStringLiteral(" = 1)"));
-    if (f.KeHu.On)
+    if (f.KeHu.checked)
         parts << xuanZePart(f.KeHu, QStringLiteral("khmc"), QStringLiteral("wldwlbbh"));
-    if (f.JinSouRen.On)
+    if (f.JinSouRen.checked)
         parts << xuanZePart(f.JinSouRen, QStringLiteral("jsr"), QStringLiteral("yglbbh"));
     if (f.Year != 0 && f.Month == 0)
         parts << QStringLiteral("(extract (year from ywrq) = ") + QString::number(f.Year) + u')';

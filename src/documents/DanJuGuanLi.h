@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/NameOrCategory.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -8,18 +10,6 @@
 
 // The note list's logic without widgets: the condition its filters make, the years of its date
 // tree, and the statements of its two amount commands.
-
-// One of the two name-or-category filters (customer, handler) as the list shows it.
-struct TDanJuXuanZe
-{
-    bool On = false;
-    bool ByName = true;         // by name, else by category
-    QString Name;
-    QString Lbbh;               // the category
-    QString LbPath;             // its path from the top, for the user
-    QString FenLeiQuan;         // the category and all below it, quoted, joined by ","
-    bool ZiFenLei = false;      // with the categories below
-};
 
 // Everything the list filters by. Year and month 0 mean "all dates" and "the whole year".
 struct TDanJuGuoLv
@@ -30,8 +20,8 @@ struct TDanJuGuoLv
     bool YiJieQin = true;  // settled, else not settled
     bool ZuoFei = true;    // void filter on (by default: only valid notes)
     bool YiZuoFei = false; // void, else valid
-    TDanJuXuanZe KeHu;
-    TDanJuXuanZe JinSouRen;
+    TNameOrCategory KeHu;      // customer
+    TNameOrCategory JinSouRen; // handler
     int Year = 0;
     int Month = 0;
 };

@@ -11,7 +11,6 @@
 #include "documents/DanJuXinXi.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/JiBenZiLiao.h"
-#include "users/CaoZuoYuanDm.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -109,7 +108,7 @@ QString headerKey(const QString &text)
     return s.toLower();
 }
 
-int fieldIndex(TImportKind kind, Type type)
+int fieldIndex(TMasterKind kind, Type type)
 {
     const QVector<TImportField> &fields = ImportFields(kind);
     for (int i = 0; i < fields.size(); ++i)
@@ -118,7 +117,7 @@ int fieldIndex(TImportKind kind, Type type)
     return -1;
 }
 
-int columnIndex(TImportKind kind, const char *column)
+int columnIndex(TMasterKind kind, const char *column)
 {
     const QVector<TImportField> &fields = ImportFields(kind);
     for (int i = 0; i < fields.size(); ++i)
@@ -198,39 +197,20 @@ QString rowError(const QString &caption, const QString &what)
 
 } // namespace
 
-const TImportTarget &ImportTarget(TImportKind kind)
-{
-    static const TImportTarget products{QStringLiteral("spzl"), QStringLiteral("spfl"), QStringLiteral("商品资料"),
-                                        Permission::ProductAdd, Permission::ProductChange};
-    static const TImportTarget partners{QStringLiteral("wldwzl"), QStringLiteral("wldwfl"), QStringLiteral("往来单位"),
-                                        Permission::PartnerAdd, Permission::PartnerChange};
-    static const TImportTarget employees{QStringLiteral("ygzl"), QStringLiteral("ygfl"), QStringLiteral("员工资料"),
-                                         Permission::EmployeeAdd, Permission::EmployeeChange};
-    switch (kind) {
-    case TImportKind::Products:
-        return products;
-    case TImportKind::Partners:
-        return partners;
-    case TImportKind::Employees:
-        break;
-    }
-    return employees;
-}
-
-const QVector<TImportField> &ImportFields(TImportKind kind)
+const QVector<TImportField> &ImportFields(TMasterKind kind)
 {
     switch (kind) {
-    case TImportKind::Products:
+    case TMasterKind::Products:
         return productFields();
-    case TImportKind::Partners:
+    case TMasterKind::Partners:
         return partnerFields();
-    case TImportKind::Employees:
+    case TMasterKind::Employees:
         break;
     }
     return employeeFields();
 }
 
-QVector<int> GuessImportMapping(TImportKind kind, const QStringList &header)
+QVector<int> GuessImportMapping(TMasterKind kind, const QStringList &header)
 {
     const QVector<TImportField> &fields = ImportFields(kind);
     QVector<int> mapping(fields.size(), -1);
@@ -288,15 +268,15 @@ bool TImportPlan::HasOpeningBalances() const
     return false;
 }
 
-QString ImportKey(TImportKind kind, const QStringList &values)
+QString ImportKey(TMasterKind kind, const QStringList &values)
 {
     // Product names and models compare as the unique constraint does: exactly.
-    if (kind == TImportKind::Products)
+    if (kind == TMasterKind::Products)
         return values.value(columnIndex(kind, "spmc")) + QChar(0) + values.value(columnIndex(kind, "xhgg"));
     return values.value(0);
 }
 
-TImportPlan CheckImportRows(TImportKind kind, const QVector<QStringList> &dataRows, int firstSheetRow,
+TImportPlan CheckImportRows(TMasterKind kind, const QVector<QStringList> &dataRows, int firstSheetRow,
                             const QVector<int> &mapping, const TExistingRecords &existing)
 {
     const QVector<TImportField> &fields = ImportFields(kind);
@@ -389,20 +369,20 @@ TImportPlan CheckImportRows(TImportKind kind, const QVector<QStringList> &dataRo
     return plan;
 }
 
-bool ReadExistingRecords(TDm1 &dm, TImportKind kind, TExistingRecords &existing)
+bool ReadExistingRecords(TDm1 &dm, TMasterKind kind, TExistingRecords &existing)
 {
     existing = {};
     QStringList sqls;
     switch (kind) {
-    case TImportKind::Products:
+    case TMasterKind::Products:
         sqls << QStringLiteral("select id, spmc, xhgg from spzl");
         break;
-    case TImportKind::Partners:
+    case TMasterKind::Partners:
         sqls << QStringLiteral("select id, dwmc from wldwzl")
              << QStringLiteral("select distinct khmc from shdzb where bz = ") + QuotedStr(kOpeningRemark)
                     + QStringLiteral(" and djbh starting with ") + QuotedStr(kOpeningPrefix);
         break;
-    case TImportKind::Employees:
+    case TMasterKind::Employees:
         // Names may repeat among employees: the oldest record is the one a row updates.
         sqls << QStringLiteral("select id, ygxm from ygzl order by id desc");
         break;
@@ -413,7 +393,7 @@ bool ReadExistingRecords(TDm1 &dm, TImportKind kind, TExistingRecords &existing)
     for (const QVariantList &record : data[0].Rows()) {
         QStringList keyValues(ImportFields(kind).size());
         keyValues[0] = record.value(1).toString();
-        if (kind == TImportKind::Products)
+        if (kind == TMasterKind::Products)
             keyValues[columnIndex(kind, "xhgg")] = record.value(2).toString();
         existing.Ids.insert(ImportKey(kind, keyValues), record.value(0).toString());
     }
@@ -491,12 +471,12 @@ QString insertSql(const TImportPlan &plan, const TImportRow &row, const QString 
 {
     const auto v = [&](const char *column) { return value(plan, row, column); };
     switch (plan.Kind) {
-    case TImportKind::Products:
+    case TMasterKind::Products:
         return SpzlInsertSql(id, {v("spmc"), v("xhgg"), v("dw"), DanJiaText(v("dj")), v("bz"), lbbh, v("jm")});
-    case TImportKind::Partners:
+    case TMasterKind::Partners:
         return WldwzlInsertSql(id, {v("dwmc"), v("khh"), v("zh"), v("sh"), v("lxr"), v("lxdh"), v("cz"), v("lxdz"),
                                     v("dzyx"), v("bz"), lbbh, v("jm")});
-    case TImportKind::Employees:
+    case TMasterKind::Employees:
         break;
     }
     return YgzlInsertSql(id, {v("ygxm"), v("xb"), dateValue(plan, row, "csrq"), dateValue(plan, row, "rqrq"), v("sfzh"),
@@ -536,7 +516,7 @@ QString updateSql(const TImportPlan &plan, const TImportRow &row, const QString 
     }
     if (set.isEmpty())
         return {};
-    return QStringLiteral("update ") + ImportTarget(plan.Kind).Table + QStringLiteral(" set ") + set.join(QStringLiteral(", "))
+    return QStringLiteral("update ") + MasterKindInfo(plan.Kind).Table + QStringLiteral(" set ") + set.join(QStringLiteral(", "))
            + QStringLiteral(" where id = ") + QuotedStr(row.ExistingId);
 }
 
@@ -647,7 +627,7 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
         reason = QStringLiteral("没有可导入的数据！");
         return false;
     }
-    const TImportTarget &target = ImportTarget(plan.Kind);
+    const TMasterKindInfo &target = MasterKindInfo(plan.Kind);
     const int categoryField = fieldIndex(plan.Kind, Type::Category);
     const int balanceField = fieldIndex(plan.Kind, Type::OpeningBalance);
     const int total = int(plan.Rows.size());
@@ -764,7 +744,7 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
     return true;
 }
 
-QStringList ImportTemplateHeader(TImportKind kind)
+QStringList ImportTemplateHeader(TMasterKind kind)
 {
     QStringList header;
     for (const TImportField &f : ImportFields(kind))
@@ -772,22 +752,22 @@ QStringList ImportTemplateHeader(TImportKind kind)
     return header;
 }
 
-QVector<QStringList> ImportTemplateSamples(TImportKind kind)
+QVector<QStringList> ImportTemplateSamples(TMasterKind kind)
 {
     switch (kind) {
-    case TImportKind::Products:
+    case TMasterKind::Products:
         return {{QStringLiteral("十字螺丝"), QStringLiteral("M4×20"), QStringLiteral("盒"), QStringLiteral("12.5"),
                  QStringLiteral("五金/螺丝/十字"), QString(), QStringLiteral("SZLS")},
                 {QStringLiteral("内六角扳手"), QStringLiteral("9件套"), QStringLiteral("套"), QStringLiteral("36"),
                  QStringLiteral("五金/工具"), QStringLiteral("铬钒钢"), QStringLiteral("NLJBS")}};
-    case TImportKind::Partners:
+    case TMasterKind::Partners:
         return {{QStringLiteral("东城建材商行"), QStringLiteral("李明"), QStringLiteral("0571-88886666"), QString(),
                  QStringLiteral("东城区建设路18号"), QString(), QString(), QString(), QString(),
                  QStringLiteral("客户/本地"), QString(), QStringLiteral("DCJC"), QStringLiteral("1200")},
                 {QStringLiteral("西湖装饰公司"), QStringLiteral("王芳"), QStringLiteral("13800138000"), QString(),
                  QStringLiteral("西湖区文三路99号"), QString(), QString(), QString(), QString(), QStringLiteral("客户"),
                  QString(), QStringLiteral("XHZS"), QStringLiteral("0")}};
-    case TImportKind::Employees:
+    case TMasterKind::Employees:
         break;
     }
     return {{QStringLiteral("张伟"), QStringLiteral("男"), QStringLiteral("1988-05-12"), QStringLiteral("2020-03-01"),
@@ -796,7 +776,7 @@ QVector<QStringList> ImportTemplateSamples(TImportKind kind)
              QString(), QStringLiteral("13900002222"), QString(), QString(), QStringLiteral("仓库"), QStringLiteral("LY")}};
 }
 
-bool SaveImportTemplate(TImportKind kind, const QString &fileName, QString &reason)
+bool SaveImportTemplate(TMasterKind kind, const QString &fileName, QString &reason)
 {
     // Written beside the target and renamed into place, so an existing file is replaced only
     // by a complete one.
@@ -806,7 +786,7 @@ bool SaveImportTemplate(TImportKind kind, const QString &fileName, QString &reas
         reason = QStringLiteral("无法写入文件：") + fileName;
         return false;
     }
-    lxw_worksheet *ws = workbook_add_worksheet(wb, ImportTarget(kind).Title.toUtf8().constData());
+    lxw_worksheet *ws = workbook_add_worksheet(wb, MasterKindInfo(kind).Title.toUtf8().constData());
     lxw_format *bold = workbook_add_format(wb);
     format_set_bold(bold);
     // Texts stay texts: a model "0012" or a phone number must not turn into a number.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Decimal.h"
+#include "masterdata/MasterKind.h"
 
 #include <QDate>
 #include <QHash>
@@ -20,8 +21,6 @@ constexpr qint64 ErrImport = 202612131520;
 // written, and the write itself, in one transaction with the categories the rows name and, for
 // partners, the opening-balance notes. No widgets here.
 
-enum class TImportKind { Products, Partners, Employees };
-
 enum class TImportFieldType {
     Text,
     Price,          // a unit price, not negative
@@ -40,21 +39,12 @@ struct TImportField
     QStringList Aliases; // header texts that name this field, the caption first
 };
 
-struct TImportTarget
-{
-    QString Table;         // spzl, wldwzl, ygzl
-    QString CategoryTable; // spfl, wldwfl, ygfl
-    QString Title;         // what the dialog calls the records, and the permissions' prefix
-    quint8 AddPermission = 0, UpdatePermission = 0;
-};
-
-const TImportTarget &ImportTarget(TImportKind kind);
-const QVector<TImportField> &ImportFields(TImportKind kind);
+const QVector<TImportField> &ImportFields(TMasterKind kind);
 
 // For each field of the kind, the sheet column its header names (-1: none). Headers compare
 // trimmed, without spaces and case; each column feeds one field at most, an exact caption or
 // alias winning over a header that merely contains one (“客户名称（全称）”).
-QVector<int> GuessImportMapping(TImportKind kind, const QStringList &header);
+QVector<int> GuessImportMapping(TMasterKind kind, const QStringList &header);
 
 // A category path's names, outer first: split at "/", "／", "\" or ">", each trimmed, empty ones
 // dropped.
@@ -78,7 +68,7 @@ struct TImportPlan
     // Whether any row brings an opening balance (its notes need the note permissions).
     bool HasOpeningBalances() const;
 
-    TImportKind Kind = TImportKind::Products;
+    TMasterKind Kind = TMasterKind::Products;
     QVector<int> Mapping;
     QVector<TImportRow> Rows; // blank sheet rows are left out
     int BadRows = 0;
@@ -94,17 +84,17 @@ struct TExistingRecords
 };
 
 // The key two rows or a row and a record are the same by.
-QString ImportKey(TImportKind kind, const QStringList &values);
+QString ImportKey(TMasterKind kind, const QStringList &values);
 
 // Checks the data rows (the sheet's rows after the header; firstSheetRow is the sheet row number
 // of dataRows[0]). Each bad row gets its reason: an empty name, a text longer than its column, the
 // same record twice in the file, a price or amount that is no number or out of range, a date that
 // does not exist, a category name too long. Rows matching an existing record get its id.
-TImportPlan CheckImportRows(TImportKind kind, const QVector<QStringList> &dataRows, int firstSheetRow,
+TImportPlan CheckImportRows(TMasterKind kind, const QVector<QStringList> &dataRows, int firstSheetRow,
                             const QVector<int> &mapping, const TExistingRecords &existing);
 
 // Reads the existing records' keys. False when the read failed (the data module told the user).
-bool ReadExistingRecords(TDm1 &dm, TImportKind kind, TExistingRecords &existing);
+bool ReadExistingRecords(TDm1 &dm, TMasterKind kind, TExistingRecords &existing);
 
 struct TImportOptions
 {
@@ -135,7 +125,7 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
                quintptr sender, const TImportProgress &progress, TImportResult &result, QString &reason);
 
 // The header and two sample rows the import template holds.
-QStringList ImportTemplateHeader(TImportKind kind);
-QVector<QStringList> ImportTemplateSamples(TImportKind kind);
+QStringList ImportTemplateHeader(TMasterKind kind);
+QVector<QStringList> ImportTemplateSamples(TMasterKind kind);
 // Writes the template workbook. False with the reason.
-bool SaveImportTemplate(TImportKind kind, const QString &fileName, QString &reason);
+bool SaveImportTemplate(TMasterKind kind, const QString &fileName, QString &reason);

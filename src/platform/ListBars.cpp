@@ -2,6 +2,7 @@
 
 #include "common/Common.h"
 #include "masterdata/ZiLiaoGuanLi.h"
+#include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 
 #include <QComboBox>
@@ -185,4 +186,82 @@ bool SortByTitle(const TDbGridEh *grid, TCols_yq &cols, int column)
         break;
     }
     return true;
+}
+
+TPagedListView::TPagedListView(TPagedList &list, TCols_yq &cols, TPageBar *bar, TSearchBar *search, TDbGridEh *grid,
+                               QObject *parent)
+    : QObject(parent), fList(list), fCols(cols), fBar(bar), fSearch(search), fGrid(grid)
+{
+    connect(bar->Previous, &QPushButton::clicked, this, [this] { ShowPage(fList.PreviousPage()); });
+    connect(bar->Next, &QPushButton::clicked, this, [this] { ShowPage(fList.NextPage()); });
+    connect(bar->First, &QPushButton::clicked, this, [this] { ShowPage(fList.FirstPage()); });
+    connect(bar->Last, &QPushButton::clicked, this, [this] { ShowPage(fList.LastPage()); });
+    connect(bar->GoTo, &QPushButton::clicked, this, [this] { ShowPage(fList.AskPage()); });
+    connect(bar->PageSize, &QPushButton::clicked, this, [this] { ShowPage(fList.AskPageSize()); });
+    connect(grid, &TDbGridEh::TitleClick, this, [this](int column) {
+        if (SortByTitle(fGrid, fCols, column))
+            Load();
+    });
+}
+
+bool TPagedListView::Load()
+{
+    fLoading = true;
+    const bool loaded = fList.Load();
+    fLoading = false;
+    ShowPage(loaded);
+    return loaded;
+}
+
+void TPagedListView::ShowPage(bool loaded)
+{
+    if (!loaded)
+        return;
+    ShowFigures();
+    SetSortMarks(fGrid, fCols);
+    if (PageShown)
+        PageShown();
+}
+
+void TPagedListView::ShowFigures()
+{
+    fBar->ShowFigures(fList.Figures());
+}
+
+void TPagedListView::SortSettingsDone(bool changed)
+{
+    if (changed)
+        Load();
+    fBar->ShowSortType(fCols.SortType);
+}
+
+void TPagedListView::SetQuery(const QString &source, const QString &where)
+{
+    fList.SetQuery(RowSql(fCols, source, where), CountSql(source, where));
+}
+
+bool TPagedListView::Search(const QString &source, QString *where)
+{
+    QString condition;
+    if (!fSearch->Where(fCols, condition))
+        return false;
+    SetQuery(source, condition);
+    if (where)
+        *where = condition;
+    return true;
+}
+
+void TPagedListView::ReadSettings(const QString &section, const QString &iniFile)
+{
+    fBar->ShowSortType(fCols.SortType);
+    fList.SetRecordInAPage(ReadIniInt(QStringLiteral("fRecordInAPage"), section, iniFile, kDefaultPageSize));
+    const QString first = fCols.ColInfos.isEmpty() ? QString() : fCols.ColInfos.first().CxXsm;
+    fSearch->Fill(fCols, ReadIniStr(QStringLiteral("Cbb1Text"), section, iniFile, first));
+}
+
+void TPagedListView::WriteSettings(const QString &section, const QString &iniFile, bool searchColumn) const
+{
+    WriteIniInt(QStringLiteral("fRecordInAPage"), section, fList.RecordInAPage(), iniFile);
+    if (searchColumn)
+        WriteIniStr(QStringLiteral("Cbb1Text"), section, fSearch->cbb1->currentText(), iniFile);
 }

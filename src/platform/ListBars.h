@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
@@ -71,4 +73,46 @@ signals:
 private:
     void columnChanged();
     const TCols_yq *fCols = nullptr;
+};
+
+// What every paged list window does around its TPagedList: the page bar's paging buttons, a click
+// on a title of the grid, the status line and sort marks after each page, the search bar's
+// search, and the page size and search column kept in the window's settings section. The window
+// keeps the list, the column set and the widgets; PageShown is its own part after a page.
+class TPagedListView : public QObject
+{
+    Q_OBJECT
+public:
+    TPagedListView(TPagedList &list, TCols_yq &cols, TPageBar *bar, TSearchBar *search, TDbGridEh *grid,
+                   QObject *parent);
+
+    std::function<void()> PageShown;
+
+    // Reads the current page again and shows it. False when the read failed (the user was told).
+    bool Load();
+    // True while Load reads: the data set's cursor moves then are no choice of the user's.
+    bool Loading() const { return fLoading; }
+    // Shows a page a command loaded (nothing when it loaded none).
+    void ShowPage(bool loaded);
+    // The status line alone, after a broadcast changed the rows.
+    void ShowFigures();
+    // After the sort dialog: the page read again in the new order when it changed.
+    void SortSettingsDone(bool changed);
+    // Pages through the rows of source that meet where (empty or " where ..."); back to page 1.
+    void SetQuery(const QString &source, const QString &where);
+    // The search bar's condition over source. False, and nothing changed, when the value typed
+    // does not suit the column (the user was told); where gets the condition.
+    bool Search(const QString &source, QString *where = nullptr);
+
+    // Reads the page size and search column (the column set must be read first), writes them back.
+    void ReadSettings(const QString &section, const QString &iniFile);
+    void WriteSettings(const QString &section, const QString &iniFile, bool searchColumn = true) const;
+
+private:
+    TPagedList &fList;
+    TCols_yq &fCols;
+    TPageBar *fBar;
+    TSearchBar *fSearch;
+    TDbGridEh *fGrid;
+    bool fLoading = false;
 };

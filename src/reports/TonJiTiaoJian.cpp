@@ -51,7 +51,7 @@ QString DateText(const QDate &d)
 }
 
 // " and <field> in (list)" with sub-categories, else " and <field> = 'number'".
-QString CategoryPart(const QString &field, const TTiaoJianSection &s)
+QString CategoryPart(const QString &field, const TNameOrCategory &s)
 {
     if (s.subCategories)
         return QStringLiteral(" and ") + field + QStringLiteral(" in (") + s.categoryIds + u')';
@@ -59,7 +59,7 @@ QString CategoryPart(const QString &field, const TTiaoJianSection &s)
 }
 
 // A customer or handler section: the name or the category condition.
-QString SectionPart(const TTiaoJianSection &s, const QString &nameColumn, const QString &categoryColumn, bool upper)
+QString SectionPart(const TNameOrCategory &s, const QString &nameColumn, const QString &categoryColumn, bool upper)
 {
     if (s.NameInForce()) {
         if (upper)
@@ -76,8 +76,8 @@ QString SectionPart(const TTiaoJianSection &s, const QString &nameColumn, const 
 
 bool CheckTiaoJian(const TTonJiTiaoJian &t, QString &message)
 {
-    const auto missingName = [](const TTiaoJianSection &s) { return s.NameInForce() && s.name.text.isEmpty(); };
-    const auto missingCategory = [](const TTiaoJianSection &s) {
+    const auto missingName = [](const TNameOrCategory &s) { return s.NameInForce() && s.name.text.isEmpty(); };
+    const auto missingCategory = [](const TNameOrCategory &s) {
         return s.CategoryInForce() && s.categoryId.isEmpty();
     };
     if (t.qiRi > t.zhiRi)
@@ -128,7 +128,7 @@ QString TiaoJianWhere(const TTonJiTiaoJian &t, TTiaoJianStyle style)
     w += SectionPart(t.customer, QStringLiteral("khmc"), QStringLiteral("WLDWLBBH"), upper);
     w += SectionPart(t.handler, QStringLiteral("jsr"), QStringLiteral("YGLBBH"), upper);
     if (style == TTiaoJianStyle::Lines) {
-        const TTiaoJianSection &p = t.product;
+        const TNameOrCategory &p = t.product;
         if (p.NameInForce()) {
             if (p.name.on)
                 w += QStringLiteral(" and spmc ") + RelationPart(p.name.relation, p.name.text);
@@ -153,13 +153,13 @@ TDataPacket TiaoJianPacket(const TTonJiTiaoJian &t, bool withProductFields)
             if (defs[i].Name == QLatin1String(field))
                 row[i] = v;
     };
-    const auto nameOr = [](const TTiaoJianSection &s, const TNameFilter &f) {
+    const auto nameOr = [](const TNameOrCategory &s, const TNameFilter &f) {
         return s.NameInForce() && f.on ? f.text : NotLimited;
     };
-    const auto relationOr = [](const TTiaoJianSection &s, const TNameFilter &f) {
+    const auto relationOr = [](const TNameOrCategory &s, const TNameFilter &f) {
         return s.NameInForce() && f.on ? f.relation : NoRelation;
     };
-    const auto categoryOr = [](const TTiaoJianSection &s) {
+    const auto categoryOr = [](const TNameOrCategory &s) {
         return s.CategoryInForce() ? s.categoryPath : NotLimited;
     };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataPacket.h"
+#include "documents/NameOrCategory.h"
 
 #include <QDate>
 #include <QFlags>
@@ -11,31 +12,6 @@
 // what is made of them: the input checks, the SQL condition text and the conditions record that
 // report templates read as "统计条件". No widgets here.
 
-// One name filter: its box (always on for customer and handler names), relation and text.
-struct TNameFilter
-{
-    bool on = true;
-    QString relation = QStringLiteral("等于"); // 包含, 不包含, 等于, 不等于
-    QString text;
-};
-
-// The customer, handler or product section of the panel.
-struct TTiaoJianSection
-{
-    bool visible = true;
-    bool checked = false; // the section's own box
-    bool byName = true;   // the name radio; otherwise the category radio
-    TNameFilter name;     // customer or handler name; the product name (品名)
-    TNameFilter model{false, QStringLiteral("等于"), {}}; // products only: the model (型号)
-    QString categoryId;       // the chosen category's number
-    QString categoryPath;     // its path from the root, as the panel shows it
-    QString categoryIds;      // the category and everything below it, quoted, comma separated
-    bool subCategories = false;
-
-    bool NameInForce() const { return visible && checked && byName; }
-    bool CategoryInForce() const { return visible && checked && !byName; }
-};
-
 struct TTonJiTiaoJian
 {
     QDate qiRi, zhiRi;
@@ -43,7 +19,7 @@ struct TTonJiTiaoJian
     QString zangKuanText = QStringLiteral("已结清"); // or 未结清
     bool senHe = false;
     QString senHeText = QStringLiteral("已审核");    // or 未审核
-    TTiaoJianSection customer, handler, product;
+    TNameOrCategory customer, handler, product;
 };
 
 // How the condition text is written.

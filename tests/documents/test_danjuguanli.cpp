@@ -16,6 +16,25 @@ TDanJuGuoLv none()
     return f;
 }
 
+TNameOrCategory byName(const QString &name)
+{
+    TNameOrCategory x;
+    x.checked = true;
+    x.name.text = name;
+    return x;
+}
+
+TNameOrCategory byCategory(const QString &id, const QString &ids, bool sub)
+{
+    TNameOrCategory x;
+    x.checked = true;
+    x.byName = false;
+    x.categoryId = id;
+    x.categoryIds = ids;
+    x.subCategories = sub;
+    return x;
+}
+
 TEST(DanJuGuanLi, ConditionText)
 {
     const auto make = [](auto change) {
@@ -51,15 +70,18 @@ TEST(DanJuGuanLi, ConditionText)
          " where  (coalesce(sh, '')  <> '') and  (yjq  = 0) and  (yx  = 0) and (extract (year from ywrq) = 2010)"},
         {make([](TDanJuGuoLv &f) {
              f.ZangKuan = true;
-             f.KeHu = {true, true, QStringLiteral("O'Brien"), {}, {}, {}, false};
+             f.KeHu = byName(QStringLiteral("O'Brien"));
          }),
          " where  (yjq  = 1) and (khmc = 'O''Brien')"},
         {make([](TDanJuGuoLv &f) {
-             f.KeHu = {true, false, {}, QStringLiteral("K1"), {}, QStringLiteral("'K1','K2'"), true};
-             f.JinSouRen = {true, false, {}, QStringLiteral("Y1"), {}, QStringLiteral("'Y1'"), false};
+             f.KeHu = byCategory(QStringLiteral("K1"), QStringLiteral("'K1','K2'"), true);
+             f.JinSouRen = byCategory(QStringLiteral("Y1"), QStringLiteral("'Y1'"), false);
          }),
          " where (wldwlbbh in('K1','K2')) and (yglbbh = 'Y1')"},
-        {make([](TDanJuGuoLv &f) { f.JinSouRen = {true, true, QStringLiteral("张三"), {}, {}, {}, true}; }),
+        {make([](TDanJuGuoLv &f) {
+             f.JinSouRen = byName(QStringLiteral("张三"));
+             f.JinSouRen.subCategories = true; // counts only by category
+         }),
          " where (jsr = '张三')"},
     };
     for (const auto &c : cases)

@@ -16,7 +16,7 @@
 namespace {
 
 using Rows = QVector<QStringList>;
-using K = TImportKind;
+using K = TMasterKind;
 
 // Sheet column i feeds field i: rows written in the fields' order.
 QVector<int> identity(K kind)
@@ -383,8 +383,8 @@ TEST_F(MasterImport, EmployeesWithTheirDatesAndDepartments)
 TEST_F(MasterImport, TemplatesImportAsTheyAre)
 {
     for (K kind : {K::Products, K::Partners, K::Employees}) {
-        SCOPED_TRACE(ImportTarget(kind).Title.toStdString());
-        const QString file = dir.filePath(ImportTarget(kind).Title + QStringLiteral(".xlsx"));
+        SCOPED_TRACE(MasterKindInfo(kind).Title.toStdString());
+        const QString file = dir.filePath(MasterKindInfo(kind).Title + QStringLiteral(".xlsx"));
         QString reason;
         ASSERT_TRUE(SaveImportTemplate(kind, file, reason)) << reason.toStdString();
         QVector<TSheet> sheets;

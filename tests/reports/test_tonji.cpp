@@ -241,7 +241,7 @@ TEST_F(TonJi, EveryStatementRunsWithEveryCondition)
     names.zangKuan = names.senHe = true;
     names.zangKuanText = QStringLiteral("未结清");
     names.senHeText = QStringLiteral("未审核");
-    for (TTiaoJianSection *s : {&names.customer, &names.handler, &names.product}) {
+    for (TNameOrCategory *s : {&names.customer, &names.handler, &names.product}) {
         s->checked = true;
         s->name.relation = QStringLiteral("包含");
     }
@@ -251,7 +251,7 @@ TEST_F(TonJi, EveryStatementRunsWithEveryCondition)
     names.product.model = {true, QStringLiteral("等于"), QStringLiteral("M8")};
 
     TTonJiTiaoJian categories = period(day, day);
-    const std::pair<TTiaoJianSection *, const char *> sections[] = {
+    const std::pair<TNameOrCategory *, const char *> sections[] = {
         {&categories.customer, "w1"}, {&categories.handler, "y1"}, {&categories.product, "s1"}};
     for (const auto &[s, id] : sections) {
         s->checked = true;

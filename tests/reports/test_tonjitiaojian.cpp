@@ -16,7 +16,7 @@ TTonJiTiaoJian february()
     return t;
 }
 
-void byName(TTiaoJianSection &s, const QString &relation, const QString &text)
+void byName(TNameOrCategory &s, const QString &relation, const QString &text)
 {
     s.checked = true;
     s.byName = true;
@@ -24,7 +24,7 @@ void byName(TTiaoJianSection &s, const QString &relation, const QString &text)
     s.name.text = text;
 }
 
-void byCategory(TTiaoJianSection &s, bool sub)
+void byCategory(TNameOrCategory &s, bool sub)
 {
     s.checked = true;
     s.byName = false;

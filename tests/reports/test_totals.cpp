@@ -181,7 +181,7 @@ protected:
         t.senHeText = chance(50) ? QStringLiteral("已审核") : QStringLiteral("未审核");
         const QStringList relations{QStringLiteral("等于"), QStringLiteral("包含"), QStringLiteral("不包含"),
                                     QStringLiteral("不等于")};
-        auto name = [&](TTiaoJianSection &s, const QVector<QString> &names) {
+        auto name = [&](TNameOrCategory &s, const QVector<QString> &names) {
             s.checked = chance(25);
             s.byName = true;
             s.name.relation = relations[between(0, 3)];

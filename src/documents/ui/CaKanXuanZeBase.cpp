@@ -94,26 +94,26 @@ void TFrmCaKanXuanZeBase::showEvent(QShowEvent *event)
     (RBtnMinCen->isChecked() ? static_cast<QWidget *>(EdtMinCen) : static_cast<QWidget *>(btn1))->setFocus();
 }
 
-void TFrmCaKanXuanZeBase::SetChoice(const TDanJuXuanZe &choice)
+void TFrmCaKanXuanZeBase::SetChoice(const TNameOrCategory &choice)
 {
-    (choice.ByName ? RBtnMinCen : RBtnFenLei)->setChecked(true);
-    EdtMinCen->setText(choice.Name);
-    EdtLbbh->setText(choice.Lbbh);
-    EdtLbPath->setText(choice.LbPath);
-    EdtFlQuan->setText(choice.FenLeiQuan);
-    ChkHzfl->setChecked(choice.ZiFenLei);
+    (choice.byName ? RBtnMinCen : RBtnFenLei)->setChecked(true);
+    EdtMinCen->setText(choice.name.text);
+    EdtLbbh->setText(choice.categoryId);
+    EdtLbPath->setText(choice.categoryPath);
+    EdtFlQuan->setText(choice.categoryIds);
+    ChkHzfl->setChecked(choice.subCategories);
 }
 
-TDanJuXuanZe TFrmCaKanXuanZeBase::Choice() const
+TNameOrCategory TFrmCaKanXuanZeBase::Choice() const
 {
-    TDanJuXuanZe c;
-    c.On = true;
-    c.ByName = RBtnMinCen->isChecked();
-    c.Name = EdtMinCen->text();
-    c.Lbbh = EdtLbbh->text();
-    c.LbPath = EdtLbPath->text();
-    c.FenLeiQuan = EdtFlQuan->text();
-    c.ZiFenLei = ChkHzfl->isChecked();
+    TNameOrCategory c;
+    c.checked = true;
+    c.byName = RBtnMinCen->isChecked();
+    c.name.text = EdtMinCen->text();
+    c.categoryId = EdtLbbh->text();
+    c.categoryPath = EdtLbPath->text();
+    c.categoryIds = EdtFlQuan->text();
+    c.subCategories = ChkHzfl->isChecked();
     return c;
 }
 
@@ -173,7 +173,7 @@ TFrmJiBenZiLiaoGuanLiBase *NewYuanGonZiLiaoGuanLi(QWidget *owner)
 }
 
 bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QString &zlFdName, const QString &flTb,
-                 TDanJuXuanZe &choice)
+                 TNameOrCategory &choice)
 {
     auto dlg = std::make_unique<TFrmCaKanXuanZeBase>(owner);
     dlg->GuaLiClass = cls;

@@ -30,8 +30,8 @@ public:
     QLineEdit *EdtMinCen, *EdtLbPath, *EdtLbbh, *EdtFlQuan;
     QCheckBox *ChkHzfl;
 
-    void SetChoice(const TDanJuXuanZe &choice);
-    TDanJuXuanZe Choice() const;
+    void SetChoice(const TNameOrCategory &choice);
+    TNameOrCategory Choice() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -52,4 +52,4 @@ TFrmJiBenZiLiaoGuanLiBase *NewYuanGonZiLiaoGuanLi(QWidget *owner);
 // Opens the dialog on `choice` with the list and category table to pick from; true (and choice
 // replaced, On set) when the user confirmed.
 bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QString &zlFdName, const QString &flTb,
-                 TDanJuXuanZe &choice);
+                 TNameOrCategory &choice);

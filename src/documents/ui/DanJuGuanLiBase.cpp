@@ -78,10 +78,12 @@ QTreeWidgetItem *yearNode(int year)
 
 } // namespace
 
-TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
+TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TNoteKindInfo &kind, TDanJuXinClass editor,
+                                         TDanJuDaYinBaseClass print, QWidget *parent)
+    : TFrmBase(parent), Kind(kind), fEditor(editor), fPrint(print)
 {
     setObjectName(QStringLiteral("FrmDanJuGuanLiBase"));
-    setWindowTitle(QStringLiteral("单据管理基础窗口"));
+    setWindowTitle(Kind.ListTitle);
     setMinimumSize(1024, 600);
 
     fCdsZb = new TClientDataSet(this);
@@ -134,17 +136,12 @@ TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(QWidget *parent) : TFrmBase(parent)
     Panel1 = new TNoticePanel(this, DbGrdEhZb);
     connect(spl5, &TButtonSplitter::PaneToggled, this, &TFrmDanJuGuanLiBase::LinePaneToggled);
 
-    connect(pnl6->Previous, &QPushButton::clicked, this, [this] { ShowPage(fList->PreviousPage()); });
-    connect(pnl6->Next, &QPushButton::clicked, this, [this] { ShowPage(fList->NextPage()); });
-    connect(pnl6->First, &QPushButton::clicked, this, [this] { ShowPage(fList->FirstPage()); });
-    connect(pnl6->Last, &QPushButton::clicked, this, [this] { ShowPage(fList->LastPage()); });
-    connect(pnl6->GoTo, &QPushButton::clicked, this, [this] { ShowPage(fList->AskPage()); });
-    connect(pnl6->PageSize, &QPushButton::clicked, this, [this] { ShowPage(fList->AskPageSize()); });
-    connect(pnl6->Sort, &QPushButton::clicked, this, &TFrmDanJuGuanLiBase::SortSettings);
-    connect(DbGrdEhZb, &TDbGridEh::TitleClick, this, &TFrmDanJuGuanLiBase::TitleClicked);
+    fView = new TPagedListView(*fList, Zbzd, pnl6, pnl3, DbGrdEhZb, this);
+    fView->PageShown = [this] { LoadLines(); };
+    connect(pnl6->Sort, &QPushButton::clicked, this, [this] { fView->SortSettingsDone(PaiXuSeZhi(this, Zbzd)); });
     connect(DbGrdEhZb, &TDbGridEh::RowActivated, this, &TFrmDanJuGuanLiBase::ViewNote);
     connect(fCdsZb, &TClientDataSet::CursorMoved, this, [this] {
-        if (!fQuiet)
+        if (!fQuiet && !fView->Loading())
             LoadLines();
     });
 
@@ -393,6 +390,7 @@ QWidget *TFrmDanJuGuanLiBase::BuildFilter(const QString &caption, bool customer)
 
 void TFrmDanJuGuanLiBase::ChuShiZhi()
 {
+    sName = Kind.ListSName;
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
     IsSouCixianShi = true;
@@ -411,7 +409,6 @@ void TFrmDanJuGuanLiBase::showEvent(QShowEvent *event)
         return;
     DuRuIniZhi();
     fLoaded = true;
-    Cbb1Fill();
     pnl3->ValueField()->setFocus();
     ChuShiUi();
     Timer1->start(2);
@@ -419,24 +416,13 @@ void TFrmDanJuGuanLiBase::showEvent(QShowEvent *event)
 
 void TFrmDanJuGuanLiBase::DuRuIniZhi()
 {
-    if (ZbzdSetPro)
-        ZbzdSetPro(Zbzd);
+    Kind.HeaderColumns(Zbzd);
     Zbzd.SetFromFile(ColFile("_db1.db"));
-    FillDbgrdCol(Zbzd, DbGrdEhZb, ZbzdSetPro);
-    pnl6->ShowSortType(Zbzd.SortType);
-    if (!CSt.isEmpty()) {
-        if (CbzdSetPro)
-            CbzdSetPro(Cbzd);
-        Cbzd.SetFromFile(ColFile("_db2.db"));
-        FillDbgrdCol(Cbzd, DbGrdEhCb, CbzdSetPro);
-    }
-    fList->SetRecordInAPage(ReadIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, kDefaultPageSize));
-}
-
-void TFrmDanJuGuanLiBase::Cbb1Fill()
-{
-    const QString first = Zbzd.ColInfos.isEmpty() ? QString() : Zbzd.ColInfos.first().CxXsm;
-    pnl3->Fill(Zbzd, ReadIniStr(QStringLiteral("Cbb1Text"), sName, fIniFile, first));
+    FillDbgrdCol(Zbzd, DbGrdEhZb, Kind.HeaderColumns);
+    Kind.LineColumns(Cbzd);
+    Cbzd.SetFromFile(ColFile("_db2.db"));
+    FillDbgrdCol(Cbzd, DbGrdEhCb, Kind.LineColumns);
+    fView->ReadSettings(sName, fIniFile);
 }
 
 void TFrmDanJuGuanLiBase::ChuShiUi()
@@ -453,10 +439,6 @@ void TFrmDanJuGuanLiBase::ChuShiUi()
             lines = total / 2;
         spl5->SetPaneSize(lines);
     });
-    if (CSt.isEmpty()) {
-        DbGrdEhCb->hide();
-        spl5->handle(1)->hide();
-    }
 }
 
 void TFrmDanJuGuanLiBase::Timer1Timer()
@@ -472,7 +454,7 @@ void TFrmDanJuGuanLiBase::Timer1Timer()
     }
     // A large set shows its first page before its notes are counted, and says when it is busy.
     fList->SetCountInBackground(
-        NotesAtLastStatistics(Dm1->SqlConZt()) >= fLargeListFrom, this, [this] { SetREdt1Text(); },
+        NotesAtLastStatistics(Dm1->SqlConZt()) >= fLargeListFrom, this, [this] { fView->ShowFigures(); },
         [this](bool busy) {
             if (busy)
                 Panel1->ShowText(QStringLiteral("正在读取数据，请稍候……"));
@@ -480,7 +462,7 @@ void TFrmDanJuGuanLiBase::Timer1Timer()
                 Panel1->HideText();
         });
     SetSqlTiaoJian();
-    if (!DbGrd1Fill()) {
+    if (!fView->Load()) {
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
@@ -490,7 +472,7 @@ void TFrmDanJuGuanLiBase::Timer1Timer()
 bool TFrmDanJuGuanLiBase::FillLeft()
 {
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({DanJuNianFanWeiSql(ZSt)}, data))
+    if (!Dm1->dmGetSj2({DanJuNianFanWeiSql(Kind.HeaderView)}, data))
         return false;
     const TDataPacket &p = data[0];
     const bool hasRow = p.RecordCount() > 0;
@@ -542,9 +524,9 @@ TDanJuGuoLv TFrmDanJuGuanLiBase::Filter() const
     f.ZuoFei = ChkDanJuZuangTai->isChecked();
     f.YiZuoFei = RBtnYiZuoFei->isChecked();
     f.KeHu = fKeHu;
-    f.KeHu.On = ChkKeHuMin->isChecked();
+    f.KeHu.checked = ChkKeHuMin->isChecked();
     f.JinSouRen = fJinSouRen;
-    f.JinSouRen.On = ChkJinSouRen->isChecked();
+    f.JinSouRen.checked = ChkJinSouRen->isChecked();
     if (const QTreeWidgetItem *node = tvYeWuRiQi->currentItem(); node && !node->data(0, kSearchRole).toBool()) {
         f.Year = node->data(0, kYearRole).toInt();
         f.Month = node->data(0, kMonthRole).toInt();
@@ -561,36 +543,7 @@ void TFrmDanJuGuanLiBase::SetSqlTiaoJian()
         delete search;
     }
     fSqlTiaoJian = DanJuTiaoJian(Filter());
-    const QString where = u' ' + fSqlTiaoJian;
-    fList->SetQuery(RowSql(Zbzd, ZSt, where), CountSql(ZSt, where));
-}
-
-bool TFrmDanJuGuanLiBase::DbGrd1Fill()
-{
-    fQuiet = true;
-    const bool loaded = fList->Load();
-    fQuiet = false;
-    ShowPage(loaded);
-    return loaded;
-}
-
-void TFrmDanJuGuanLiBase::ShowPage(bool loaded)
-{
-    if (!loaded)
-        return;
-    SetREdt1Text();
-    SetDbGrd1Caption();
-    LoadLines();
-}
-
-void TFrmDanJuGuanLiBase::SetREdt1Text()
-{
-    pnl6->ShowFigures(fList->Figures());
-}
-
-void TFrmDanJuGuanLiBase::SetDbGrd1Caption()
-{
-    SetSortMarks(DbGrdEhZb, Zbzd);
+    fView->SetQuery(Kind.HeaderView, fSqlTiaoJian);
 }
 
 void TFrmDanJuGuanLiBase::StateBoxesChanged()
@@ -609,7 +562,7 @@ void TFrmDanJuGuanLiBase::FilterChanged()
     if (IsSouCixianShi)
         return;
     SetSqlTiaoJian();
-    DbGrd1Fill();
+    fView->Load();
 }
 
 void TFrmDanJuGuanLiBase::DateNodeChanged()
@@ -637,24 +590,24 @@ bool TFrmDanJuGuanLiBase::JinSouRenXuanZe()
 
 void TFrmDanJuGuanLiBase::SetKeHuMianBan()
 {
-    (fKeHu.ByName ? RBtnKeHuMinCen : RBtnKeHuFenLei)->setChecked(true);
-    EdtKeHuMin->setText(fKeHu.Name);
-    EdtKhLbPath->setText(fKeHu.LbPath);
-    EdtKhLbbh->setText(fKeHu.Lbbh);
-    EdtKeHuFenLeiQuan->setText(fKeHu.FenLeiQuan);
-    ChkKhZiFenLei->setChecked(fKeHu.ZiFenLei);
+    (fKeHu.byName ? RBtnKeHuMinCen : RBtnKeHuFenLei)->setChecked(true);
+    EdtKeHuMin->setText(fKeHu.name.text);
+    EdtKhLbPath->setText(fKeHu.categoryPath);
+    EdtKhLbbh->setText(fKeHu.categoryId);
+    EdtKeHuFenLeiQuan->setText(fKeHu.categoryIds);
+    ChkKhZiFenLei->setChecked(fKeHu.subCategories);
     pnlKeHu->setEnabled(ChkKeHuMin->isChecked());
     btnKeHu->setEnabled(ChkKeHuMin->isChecked());
 }
 
 void TFrmDanJuGuanLiBase::SetJinSouRenMianBan()
 {
-    (fJinSouRen.ByName ? RBtnJinSouRenXm : RBtnJinSourenFl)->setChecked(true);
-    EdtJinSouRenXm->setText(fJinSouRen.Name);
-    EdtJinsouRenLbpath->setText(fJinSouRen.LbPath);
-    EdtJinSouRenLbbh->setText(fJinSouRen.Lbbh);
-    EdtJinSouRenFlq->setText(fJinSouRen.FenLeiQuan);
-    ChkJinSouRenZfl->setChecked(fJinSouRen.ZiFenLei);
+    (fJinSouRen.byName ? RBtnJinSouRenXm : RBtnJinSourenFl)->setChecked(true);
+    EdtJinSouRenXm->setText(fJinSouRen.name.text);
+    EdtJinsouRenLbpath->setText(fJinSouRen.categoryPath);
+    EdtJinSouRenLbbh->setText(fJinSouRen.categoryId);
+    EdtJinSouRenFlq->setText(fJinSouRen.categoryIds);
+    ChkJinSouRenZfl->setChecked(fJinSouRen.subCategories);
     pnlJinSouRen->setEnabled(ChkJinSouRen->isChecked());
     btnJinSouRen->setEnabled(ChkJinSouRen->isChecked());
 }
@@ -682,38 +635,19 @@ void TFrmDanJuGuanLiBase::HandlerTicked(bool on)
 
 void TFrmDanJuGuanLiBase::Search()
 {
-    QString where;
-    if (!pnl3->Where(Zbzd, where))
+    if (!fView->Search(Kind.HeaderView, &fSqlTiaoJian))
         return;
-    fSqlTiaoJian = where;
-    const QString source = u' ' + fSqlTiaoJian;
-    fList->SetQuery(RowSql(Zbzd, ZSt, source), CountSql(ZSt, source));
     QTreeWidgetItem *node = SearchNode();
     if (!node) {
         node = new QTreeWidgetItem(tvYeWuRiQi, {kChaZhaoJieGuoText});
         node->setData(0, kSearchRole, true);
     }
     SelectQuietly(node);
-    DbGrd1Fill();
-}
-
-void TFrmDanJuGuanLiBase::TitleClicked(int column)
-{
-    if (SortByTitle(DbGrdEhZb, Zbzd, column))
-        DbGrd1Fill();
-}
-
-void TFrmDanJuGuanLiBase::SortSettings()
-{
-    if (PaiXuSeZhi(this, Zbzd))
-        DbGrd1Fill();
-    pnl6->ShowSortType(Zbzd.SortType);
+    fView->Load();
 }
 
 void TFrmDanJuGuanLiBase::LoadLines()
 {
-    if (CSt.isEmpty())
-        return;
     const QString lsh = CurrentLsh();
     if (lsh.isEmpty() || !DbGrdEhCb->isVisible() || !spl5->PaneShown()) {
         if (lsh.isEmpty())
@@ -721,7 +655,7 @@ void TFrmDanJuGuanLiBase::LoadLines()
         return;
     }
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({DanJuCbSql(Cbzd, CSt, lsh)}, data)) {
+    if (!Dm1->dmGetSj2({DanJuCbSql(Cbzd, Kind.LineView, lsh)}, data)) {
         ShowTiShi(QStringLiteral("取得单据详情时出错！"));
         return;
     }
@@ -760,7 +694,7 @@ bool TFrmDanJuGuanLiBase::Allowed(quint8 position, const QString &word)
 {
     if (User.GetQuanXian(position))
         return true;
-    ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + word + QStringLiteral("”权限！"));
+    ShowTiShi(QStringLiteral("当前用户没有“") + Kind.Title + word + QStringLiteral("”权限！"));
     return false;
 }
 
@@ -768,7 +702,7 @@ TCommandInfo TFrmDanJuGuanLiBase::Command(int messageId, const QString &lsh) con
 {
     TCommandInfo cmd;
     cmd.MessageID = messageId;
-    cmd.Par1 = ZSt;
+    cmd.Par1 = Kind.HeaderView;
     if (messageId == Msg::RecordsDeleted)
         cmd.Par2 = lsh;
     cmd.CtrlFormHandle = Handle();
@@ -777,45 +711,47 @@ TCommandInfo TFrmDanJuGuanLiBase::Command(int messageId, const QString &lsh) con
 
 void TFrmDanJuGuanLiBase::ViewNote()
 {
-    if (!HasRow() || !DanJuXinXiClass)
+    if (!HasRow() || !fEditor)
         return;
-    OpenDanJuXinXi(DanJuXinXiClass, DanJuXinXiSname, this, djmView, CurrentLsh());
+    OpenDanJuXinXi(fEditor, Kind.EditSName, this, djmView, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::PrintNote()
 {
-    if (DanJuDaYinClass)
-        RequestDocumentPrint(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, ZSt, CSt, &Zbzd, &Cbzd, DanJuDaYinClass},
+    if (fPrint)
+        RequestDocumentPrint(this,
+                             {Kind.TemplateKind, Kind.PrintPermission, Kind.Title, Kind.HeaderView, Kind.LineView,
+                              &Zbzd, &Cbzd, fPrint},
                              fList->HasRows() ? CurrentLsh() : QString(), true);
 }
 
 void TFrmDanJuGuanLiBase::AddNote()
 {
-    if (!Allowed(DjTjQx, QStringLiteral("添加")) || !DanJuXinXiClass)
+    if (!Allowed(Kind.AddPermission, QStringLiteral("添加")) || !fEditor)
         return;
-    OpenDanJuXinXi(DanJuXinXiClass, DanJuXinXiSname, this, djmAdd);
+    OpenDanJuXinXi(fEditor, Kind.EditSName, this, djmAdd);
 }
 
 void TFrmDanJuGuanLiBase::ModifyNote()
 {
-    if (!HasRow() || !Allowed(DjXgQx, QStringLiteral("修改")) || !DanJuXinXiClass)
+    if (!HasRow() || !Allowed(Kind.ChangePermission, QStringLiteral("修改")) || !fEditor)
         return;
     if (!fCdsZb->Value(fCdsZb->RecNo(), QStringLiteral("sh")).toString().isEmpty()) {
         ShowTiShi(QStringLiteral("单据已审核，如需修改请先反审本单！"));
         return;
     }
-    OpenDanJuXinXi(DanJuXinXiClass, DanJuXinXiSname, this, djmModify, CurrentLsh());
+    OpenDanJuXinXi(fEditor, Kind.EditSName, this, djmModify, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::VoidOrRestore(bool restore)
 {
     const QString word = restore ? QStringLiteral("恢复") : QStringLiteral("作废");
-    if (!HasRow() || !Allowed(restore ? DjHfQx : DjZfQx, word))
+    if (!HasRow() || !Allowed(restore ? Kind.RestorePermission : Kind.VoidPermission, word))
         return;
     const QString lsh = CurrentLsh();
     QString reason;
-    if (dmDjZfHf(*Dm1, QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, restore, Command(Msg::RecordChanged, lsh), ZTb, lsh,
-                 reason))
+    if (dmDjZfHf(*Dm1, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, restore, Command(Msg::RecordChanged, lsh),
+                 Kind.HeaderTable, lsh, reason))
         ShowTiShi(QStringLiteral("单据") + word + QStringLiteral("成功！"));
     else
         ShowTiShi(QStringLiteral("单据") + word + QStringLiteral("失败！") + reason);
@@ -823,13 +759,13 @@ void TFrmDanJuGuanLiBase::VoidOrRestore(bool restore)
 
 void TFrmDanJuGuanLiBase::DeleteNote()
 {
-    if (!HasRow() || !Allowed(DjScQx, QStringLiteral("删除")))
+    if (!HasRow() || !Allowed(Kind.DeletePermission, QStringLiteral("删除")))
         return;
     if (!ShowQueRen(QStringLiteral("此操作将彻底从数据库中删除本单据，不可恢复！！！")))
         return;
     const QString lsh = CurrentLsh();
     QString reason;
-    if (dmDjSc(*Dm1, Command(Msg::RecordsDeleted, lsh), ZTb, lsh, reason))
+    if (dmDjSc(*Dm1, Command(Msg::RecordsDeleted, lsh), Kind.HeaderTable, lsh, reason))
         ShowTiShi(QStringLiteral("单据删除成功！"));
     else
         ShowTiShi(QStringLiteral("单据删除失败！") + reason);
@@ -838,12 +774,12 @@ void TFrmDanJuGuanLiBase::DeleteNote()
 void TFrmDanJuGuanLiBase::AuditOrUnaudit(bool audit)
 {
     const QString word = audit ? QStringLiteral("审核") : QStringLiteral("反审");
-    if (!HasRow() || !Allowed(audit ? DjShQx : DjFsQx, word))
+    if (!HasRow() || !Allowed(audit ? Kind.AuditPermission : Kind.UnauditPermission, word))
         return;
     const QString lsh = CurrentLsh();
     QString reason;
-    if (dmDjsh(*Dm1, QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, audit, Command(Msg::RecordChanged, lsh), ZTb, lsh,
-               reason))
+    if (dmDjsh(*Dm1, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, audit, Command(Msg::RecordChanged, lsh),
+               Kind.HeaderTable, lsh, reason))
         ShowTiShi(QStringLiteral("单据") + word + QStringLiteral("成功！"));
     else
         ShowTiShi(QStringLiteral("单据") + word + QStringLiteral("失败！") + reason);
@@ -852,7 +788,8 @@ void TFrmDanJuGuanLiBase::AuditOrUnaudit(bool audit)
 void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
 {
     const QString word = discount ? QStringLiteral("优惠金额") : QStringLiteral("已收金额");
-    if (!HasRow() || !Allowed(discount ? DjYhQx : DjSkQx, word + QStringLiteral("修改")))
+    const quint8 position = discount ? Kind.DiscountPermission : Kind.ReceivedPermission;
+    if (!HasRow() || !Allowed(position, word + QStringLiteral("修改")))
         return;
     const QString lsh = CurrentLsh();
     QString typed;
@@ -865,11 +802,12 @@ void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
         ShowTiShi(message);
         return;
     }
-    const QString sql = discount ? DanJuYouHuiJinESql(ZTb, lsh, value) : DanJuYiSouJinESql(ZTb, lsh, value);
+    const QString sql = discount ? DanJuYouHuiJinESql(Kind.HeaderTable, lsh, value)
+                                 : DanJuYiSouJinESql(Kind.HeaderTable, lsh, value);
     QString reason;
     if (dmChangeNoteAmounts(*Dm1, discount ? TNoteOperation::Discount : TNoteOperation::Received, {sql},
-                            QStringLiteral("select lsh from ") + ZTb + QStringLiteral(" where lsh = ") + QuotedStr(lsh),
-                            QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, Command(Msg::RecordChanged, lsh), reason))
+                            QStringLiteral("select lsh from ") + Kind.HeaderTable + QStringLiteral(" where lsh = ") + QuotedStr(lsh),
+                            QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, Command(Msg::RecordChanged, lsh), reason))
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("成功！"));
     else
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("失败！") + reason);
@@ -878,9 +816,9 @@ void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
 void TFrmDanJuGuanLiBase::BatchSettlement()
 {
     // The operators' rights carry a box for it: an operator without it is refused like any other.
-    if (!Allowed(DjPljzQx, QStringLiteral("批量结账")))
+    if (!Allowed(Kind.BatchSettlePermission, QStringLiteral("批量结账")))
         return;
-    const TPiLiangJieZangChoice choice = PiLiangJieZangSql(this, ZTb);
+    const TPiLiangJieZangChoice choice = PiLiangJieZangSql(this, Kind.HeaderTable);
     if (choice.UpdateSql.isEmpty())
         return;
     // Read first what the settlement will touch, so the user learns what happened to each number.
@@ -904,8 +842,8 @@ void TFrmDanJuGuanLiBase::HeaderColumns()
     SetColSortandWidthFromDbGrd(Zbzd, DbGrdEhZb);
     if (!ColInfoSet(this, Zbzd, Xs))
         return;
-    FillDbgrdCol(Zbzd, DbGrdEhZb, ZbzdSetPro);
-    SetDbGrd1Caption();
+    FillDbgrdCol(Zbzd, DbGrdEhZb, Kind.HeaderColumns);
+    SetSortMarks(DbGrdEhZb, Zbzd);
 }
 
 void TFrmDanJuGuanLiBase::LineColumns()
@@ -913,7 +851,7 @@ void TFrmDanJuGuanLiBase::LineColumns()
     SetColSortandWidthFromDbGrd(Cbzd, DbGrdEhCb);
     if (!ColInfoSet(this, Cbzd, Xs))
         return;
-    FillDbgrdCol(Cbzd, DbGrdEhCb, CbzdSetPro);
+    FillDbgrdCol(Cbzd, DbGrdEhCb, Kind.LineColumns);
     if (fCdsCb->Active())
         SetHeJiRow();
 }
@@ -924,7 +862,7 @@ void TFrmDanJuGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
         SettingsChanged();
         return;
     }
-    if (!sameName(cmd.Par1, ZSt) || IsSouCixianShi)
+    if (!sameName(cmd.Par1, Kind.HeaderView) || IsSouCixianShi)
         return;
     switch (cmd.MessageID) {
     case Msg::RecordAdded:
@@ -975,7 +913,7 @@ void TFrmDanJuGuanLiBase::NoteAdded(const TCommandInfo &cmd)
     if (CurrentLsh() != before)
         LoadLines();
     ExtendDateTree(noteYear(cmd));
-    SetREdt1Text();
+    fView->ShowFigures();
 }
 
 bool TFrmDanJuGuanLiBase::MeetsFilter(const TDataPacket &row) const
@@ -985,7 +923,7 @@ bool TFrmDanJuGuanLiBase::MeetsFilter(const TDataPacket &row) const
     // The list's own condition decides, asked of the database for this one note: the same words
     // as the page query, so a note joins exactly the lists a reload would show it in.
     QVector<TDataPacket> found;
-    const QString sql = QStringLiteral("select count(*) from ") + ZSt + u' ' + fSqlTiaoJian + QStringLiteral(" and lsh = ")
+    const QString sql = QStringLiteral("select count(*) from ") + Kind.HeaderView + u' ' + fSqlTiaoJian + QStringLiteral(" and lsh = ")
                         + QuotedStr(row.Value(0, kLsh).toString());
     return Dm1->dmGetSj2({sql}, found) && found[0].RecordCount() > 0 && found[0].Rows()[0][0].toInt() > 0;
 }
@@ -1005,7 +943,7 @@ void TFrmDanJuGuanLiBase::NoteChanged(const TCommandInfo &cmd)
     if (CurrentLsh() != before || CurrentLsh() == changedLsh)
         LoadLines();
     ExtendDateTree(noteYear(cmd));
-    SetREdt1Text();
+    fView->ShowFigures();
 }
 
 void TFrmDanJuGuanLiBase::NoteDeleted(const TCommandInfo &cmd)
@@ -1018,7 +956,7 @@ void TFrmDanJuGuanLiBase::NoteDeleted(const TCommandInfo &cmd)
         return;
     if (CurrentLsh() != before)
         LoadLines();
-    SetREdt1Text();
+    fView->ShowFigures();
 }
 
 void TFrmDanJuGuanLiBase::SettlementDone()
@@ -1031,17 +969,15 @@ void TFrmDanJuGuanLiBase::SettlementDone()
     if (loaded && !current.isEmpty())
         fCdsZb->Locate(kLsh, current);
     fQuiet = false;
-    ShowPage(loaded);
+    fView->ShowPage(loaded);
 }
 
 void TFrmDanJuGuanLiBase::SettingsChanged()
 {
     SetColSortandWidthFromDbGrd(Zbzd, DbGrdEhZb);
-    RefreshDecimalPlaces(Zbzd, ZbzdSetPro, *fCdsZb);
-    if (CSt.isEmpty())
-        return;
+    RefreshDecimalPlaces(Zbzd, Kind.HeaderColumns, *fCdsZb);
     SetColSortandWidthFromDbGrd(Cbzd, DbGrdEhCb);
-    RefreshDecimalPlaces(Cbzd, CbzdSetPro, *fCdsCb);
+    RefreshDecimalPlaces(Cbzd, Kind.LineColumns, *fCdsCb);
 }
 
 void TFrmDanJuGuanLiBase::ExtendDateTree(int year)
@@ -1069,15 +1005,14 @@ void TFrmDanJuGuanLiBase::closeEvent(QCloseEvent *event)
     QString reason;
     SetColSortandWidthFromDbGrd(Zbzd, DbGrdEhZb);
     bool ok = Zbzd.SaveToFile(ColFile("_db1.db"), &reason);
-    if (ok && !CSt.isEmpty()) {
+    if (ok) {
         SetColSortandWidthFromDbGrd(Cbzd, DbGrdEhCb);
         ok = Cbzd.SaveToFile(ColFile("_db2.db"), &reason);
         if (spl5->PaneShown())
             WriteIniInt(QStringLiteral("DbGrdCbHeight"), sName, spl5->PaneSize(), fIniFile);
     }
     WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, spl4->PaneSize(), fIniFile);
-    WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fList->RecordInAPage(), fIniFile);
-    WriteIniStr(QStringLiteral("Cbb1Text"), sName, pnl3->cbb1->currentText(), fIniFile);
+    fView->WriteSettings(sName, fIniFile);
     if (!ok) {
         ShowTiShi(QStringLiteral("窗口关闭时出错，请将此错误报告给我们。错误号：") + QString::number(ErrCloseSettings));
         WriteErrLog(reason, AppInfo.LogFile, ErrCloseSettingsLog);

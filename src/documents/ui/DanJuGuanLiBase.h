@@ -3,6 +3,7 @@
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuGuanLi.h"
+#include "documents/NoteKind.h"
 #include "documents/ui/CaKanXuanZeBase.h"
 #include "documents/ui/DanJuXinXiBase.h"
 #include "reports/ui/DanJuDaYinBase.h"
@@ -26,18 +27,20 @@ class TDbGridEh;
 class TPageBar;
 class TNoticePanel;
 class TPagedList;
+class TPagedListView;
 class TSearchBar;
 
 // The document list: the notes of the account set page by page, filtered by audit, settlement and
 // void state, by customer, by handler and by business year or month, or found by a one-field
 // search; the lines of the current note below; and every document action. Its rows follow the
-// broadcast of every save. A subclass sets the names, views, permission positions and editor in
-// ChuShiZhi, then calls the base.
+// broadcast of every save. Its kind (documents/NoteKind.h) names its views, settings and
+// permissions; the subclass gives the windows that edit and print a note.
 class TFrmDanJuGuanLiBase : public TFrmBase
 {
     Q_OBJECT
 public:
-    explicit TFrmDanJuGuanLiBase(QWidget *parent = nullptr);
+    TFrmDanJuGuanLiBase(const TNoteKindInfo &kind, TDanJuXinClass editor, TDanJuDaYinBaseClass print,
+                        QWidget *parent = nullptr);
     ~TFrmDanJuGuanLiBase() override;
 
     void ChuShiZhi() override;
@@ -46,15 +49,7 @@ public:
     TCols_yq Zbzd, Cbzd;
     QString fSqlTiaoJian; // empty or starting with " where "
     bool IsSouCixianShi = true;
-    QString ZTb, CTb, ZSt, CSt, RqFdName;
-    TLbzdSetProcedure ZbzdSetPro = nullptr, CbzdSetPro = nullptr;
-    quint8 DjTjQx = 0, DjXgQx = 0, DjZfQx = 0, DjHfQx = 0, DjScQx = 0, DjShQx = 0, DjFsQx = 0, DjDyQx = 0,
-           DjSkQx = 0, DjYhQx = 0, DjPljzQx = 0;
-    QString QuanXianQianZui;
-    QString DanJuXinXiSname;
-    QString DanJuMuBanName;
-    TDanJuXinClass DanJuXinXiClass = nullptr;
-    TDanJuDaYinBaseClass DanJuDaYinClass = nullptr;
+    const TNoteKindInfo &Kind;
 
     TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
     TClientDataSet *ClientDataSetCb() const { return fCdsCb; }
@@ -83,11 +78,7 @@ private:
     void ChuShiUi();
     void Timer1Timer();
     bool FillLeft();
-    void Cbb1Fill();
     void SetSqlTiaoJian();
-    bool DbGrd1Fill();
-    void SetREdt1Text();
-    void SetDbGrd1Caption();
     bool KeHuXuanZe();
     bool JinSouRenXuanZe();
     void SetKeHuMianBan();
@@ -103,9 +94,6 @@ private:
     QTreeWidgetItem *SearchNode() const;
     bool Searching() const;
     void Search();
-    void TitleClicked(int column);
-    void SortSettings();
-    void ShowPage(bool loaded);
     void LoadLines();
     void LinePaneToggled(bool shown);
 
@@ -137,14 +125,17 @@ private:
 
     QString ColFile(const char *suffix) const;
 
+    const TDanJuXinClass fEditor;
+    const TDanJuDaYinBaseClass fPrint;
     std::unique_ptr<TPagedList> fList;
+    TPagedListView *fView;
     qint64 fLargeListFrom = kLargeList;
     TNoticePanel *Panel1;
     TClientDataSet *fCdsZb, *fCdsCb;
     bool fLoaded = false;    // settings and columns read: closing writes them back
     bool fQuiet = false;     // the page is being changed: no line reads meanwhile
     bool fTreeQuiet = false; // the tree is being changed: no reloads meanwhile
-    TDanJuXuanZe fKeHu, fJinSouRen;
+    TNameOrCategory fKeHu, fJinSouRen;
 
     QToolBar *tlb1;
     QToolButton *btn4, *btn5, *btn6, *btn1, *btn3, *btn7, *btn28, *btn29, *btn15, *btn9, *btn13;

@@ -44,10 +44,11 @@ bool handlesOwnEnter(const QWidget *w, const QWidget *window)
 
 } // namespace
 
-TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(QWidget *parent) : TFrmBase(parent)
+TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TNoteKindInfo &kind, TDanJuDaYinBaseClass print, QWidget *parent)
+    : TFrmBase(parent), Kind(kind), fPrint(print)
 {
     setObjectName(QStringLiteral("FrmDanJuXinXiBase"));
-    setWindowTitle(QStringLiteral("单据信息基础窗口"));
+    setWindowTitle(Kind.EditTitle);
     resize(940, 640);
     fSizeable = true;
 
@@ -131,6 +132,7 @@ TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(QWidget *parent) : TFrmBase(parent)
 
 void TFrmDanJuXinXiBase::ChuShiZhi()
 {
+    sName = Kind.EditSName;
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
 }
@@ -165,11 +167,9 @@ void TFrmDanJuXinXiBase::showEvent(QShowEvent *event)
         CenterOver(this, parentWidget() ? parentWidget()->window() : nullptr);
 
     (IsMdiChild() ? RBtnBqck : RBtnDhkck)->setChecked(true);
-    if (CbzdSetPro)
-        CbzdSetPro(Cbzd);
+    Kind.LineColumns(Cbzd);
     Cbzd.SetFromFile(ColFile());
-    if (ZbzdSetPro)
-        ZbzdSetPro(Zbzd);
+    Kind.HeaderColumns(Zbzd);
     ChuShiUi();
     chkAfterSaveAdd->setChecked(ReadIniBool(kChkAfterSaveAdd, sName, fIniFile, true));
     switch (Mode()) {
@@ -207,7 +207,7 @@ void TFrmDanJuXinXiBase::Timer1Timer()
 
 bool TFrmDanJuXinXiBase::NewProvisionalNumber()
 {
-    const QString number = dmGetNewBianHao(*Dm1, zStName);
+    const QString number = dmGetNewBianHao(*Dm1, Kind.HeaderView);
     if (fDjBhEdt)
         fDjBhEdt->setText(number);
     if (number.isEmpty()) {
@@ -233,16 +233,16 @@ bool TFrmDanJuXinXiBase::SaveToDb()
     const QStringList openSql = SetCmdSql();
     TCommandInfo cmd;
     cmd.MessageID = Mode() == djmModify ? Msg::RecordChanged : Msg::RecordAdded;
-    cmd.Par1 = zStName;
+    cmd.Par1 = Kind.HeaderView;
     cmd.CtrlFormHandle = CmdFormHwnd;
     Panel1->ShowText(QStringLiteral("正在保存单据，请稍候。。。"));
     QString reason;
     bool ok;
     if (Mode() == djmModify) {
-        ok = dmDjBcU(*Dm1, sqls, openSql, fLSH, zStName, cmd, reason);
+        ok = dmDjBcU(*Dm1, sqls, openSql, fLSH, Kind.HeaderView, cmd, reason);
     } else {
         QString lsh;
-        ok = dmDjbcA(*Dm1, sqls, openSql, zStName, cmd, lsh, reason);
+        ok = dmDjbcA(*Dm1, sqls, openSql, Kind.HeaderView, cmd, lsh, reason);
         if (ok)
             fLSH = lsh;
     }
@@ -261,15 +261,15 @@ bool TFrmDanJuXinXiBase::SaveToDb()
 bool TFrmDanJuXinXiBase::DanJuSenHe(QString &reason)
 {
     reason.clear();
-    if (!User.GetQuanXian(DjShQx)) {
-        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("审核”权限！"));
+    if (!User.GetQuanXian(Kind.AuditPermission)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + Kind.Title + QStringLiteral("审核”权限！"));
         return false;
     }
     TCommandInfo cmd;
     cmd.MessageID = Msg::RecordChanged;
-    cmd.Par1 = zStName;
+    cmd.Par1 = Kind.HeaderView;
     cmd.CtrlFormHandle = CmdFormHwnd;
-    return dmDjsh(*Dm1, QStringList{DanJuZbSql(Zbzd, zStName, fLSH)}, true, cmd, zTbName, fLSH, reason);
+    return dmDjsh(*Dm1, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, fLSH)}, true, cmd, Kind.HeaderTable, fLSH, reason);
 }
 
 void TFrmDanJuXinXiBase::Save()
@@ -307,8 +307,8 @@ void TFrmDanJuXinXiBase::SaveAuditAndPrint()
 
 void TFrmDanJuXinXiBase::DanJuDaYin()
 {
-    if (DanJuDaYinClass)
-        RequestDocumentPrint(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, zStName, cStName, &Zbzd, &Cbzd, DanJuDaYinClass},
+    if (fPrint)
+        RequestDocumentPrint(this, {Kind.TemplateKind, Kind.PrintPermission, Kind.Title, Kind.HeaderView, Kind.LineView, &Zbzd, &Cbzd, fPrint},
                              fLSH, false);
 }
 

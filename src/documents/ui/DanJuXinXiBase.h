@@ -3,6 +3,7 @@
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuXinXi.h"
+#include "documents/NoteKind.h"
 #include "reports/ui/DanJuDaYinBase.h"
 #include "shell/BaseForm.h"
 
@@ -22,14 +23,15 @@ class TNoticePanel;
 // whether the next opening is a tab or a dialog, the two column sets, and the calls into the note
 // operations. A subclass supplies the controls, loading, checks and statements.
 //
-// Openers use OpenDanJuXinXi; the subclass's ChuShiZhi sets the names and permission positions.
+// Openers use OpenDanJuXinXi. Its kind (documents/NoteKind.h) names its tables, settings and
+// permissions; the subclass gives the window that prints a note.
 class TFrmDanJuXinXiBase : public TFrmBase
 {
     Q_OBJECT
 public:
-    explicit TFrmDanJuXinXiBase(QWidget *parent = nullptr);
+    TFrmDanJuXinXiBase(const TNoteKindInfo &kind, TDanJuDaYinBaseClass print, QWidget *parent = nullptr);
 
-    // The account set's INI file and folder; subclasses set their names first, then call this.
+    // The kind's settings section, the account set's INI file and folder.
     void ChuShiZhi() override;
 
     qint16 DanJuXianShiFangShi = 0; // TDanJuMode
@@ -37,12 +39,7 @@ public:
     quintptr CmdFormHwnd = 0;       // the opener's Handle(), sent with every command
 
     TCols_yq Zbzd, Cbzd;
-    TLbzdSetProcedure ZbzdSetPro = nullptr, CbzdSetPro = nullptr;
-    QString zTbName, zStName, cTbName, cStName;
-    QString QuanXianQianZui;
-    QString DanJuMuBanName;
-    quint8 DjShQx = 0, DjDyQx = 0, DjTjQx = 0, DjXgQx = 0;
-    TDanJuDaYinBaseClass DanJuDaYinClass = nullptr;
+    const TNoteKindInfo &Kind;
 
     // Writes the note (the subclass's statements) and says how it went. True when it was saved.
     bool SaveToDb();
@@ -90,6 +87,7 @@ private:
     void AfterSave();
     void WriteShowModal();
 
+    const TDanJuDaYinBaseClass fPrint;
     bool fShown = false;
 };
 

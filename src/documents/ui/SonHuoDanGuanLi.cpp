@@ -1,44 +1,13 @@
 #include "documents/ui/SonHuoDanGuanLi.h"
 
-#include "columns/DefaultColInfos.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "platform/ColsGrid.h"
 #include "reports/ui/SonHuoDanDaYin.h"
-#include "users/CaoZuoYuanDm.h"
 
-TFrmSonHuoDanGuanLi::TFrmSonHuoDanGuanLi(QWidget *parent) : TFrmDanJuGuanLiBase(parent)
+TFrmSonHuoDanGuanLi::TFrmSonHuoDanGuanLi(QWidget *parent)
+    : TFrmDanJuGuanLiBase(DeliveryNoteKind(), NewSonHuoDanXinXi, NewSonHuoDanDaYin, parent)
 {
     setObjectName(QStringLiteral("FrmSonHuoDanGuanLi"));
-    setWindowTitle(QStringLiteral("送货单管理"));
-}
-
-void TFrmSonHuoDanGuanLi::ChuShiZhi()
-{
-    sName = QStringLiteral("ShdGlSname");
-    ZbzdSetPro = SonHuoDanZbzdSetPro;
-    CbzdSetPro = SonHuoDanCbzdSetPro;
-    ZTb = QStringLiteral("shdzb");
-    ZSt = QStringLiteral("shdzbst");
-    CTb = QStringLiteral("shdcb");
-    CSt = QStringLiteral("shdcb");
-    RqFdName = QStringLiteral("ywrq");
-    DjTjQx = Permission::NoteAdd;
-    DjXgQx = Permission::NoteChange;
-    DjZfQx = Permission::NoteVoid;
-    DjHfQx = Permission::NoteRestore;
-    DjScQx = Permission::NoteDelete;
-    DjShQx = Permission::NoteAudit;
-    DjFsQx = Permission::NoteUnaudit;
-    DjDyQx = Permission::NotePrint;
-    DjSkQx = Permission::NoteReceived;
-    DjYhQx = Permission::NoteDiscount;
-    DjPljzQx = Permission::NoteBatchSettle;
-    QuanXianQianZui = QStringLiteral("送货单");
-    DanJuMuBanName = QStringLiteral("ShdMb");
-    DanJuXinXiClass = NewSonHuoDanXinXi;
-    DanJuDaYinClass = NewSonHuoDanDaYin;
-    DanJuXinXiSname = QStringLiteral("ShdXxSname");
-    TFrmDanJuGuanLiBase::ChuShiZhi();
 }
 
 void TFrmSonHuoDanGuanLi::SetHeJiRow()

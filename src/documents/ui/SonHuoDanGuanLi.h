@@ -9,7 +9,6 @@ class TFrmSonHuoDanGuanLi : public TFrmDanJuGuanLiBase
     Q_OBJECT
 public:
     explicit TFrmSonHuoDanGuanLi(QWidget *parent = nullptr);
-    void ChuShiZhi() override;
 
 protected:
     void SetHeJiRow() override;

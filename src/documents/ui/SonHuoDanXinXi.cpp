@@ -1,6 +1,5 @@
 #include "documents/ui/SonHuoDanXinXi.h"
 
-#include "columns/DefaultColInfos.h"
 #include "columns/ui/ColInfoSet.h"
 #include "common/Clock.h"
 #include "common/Common.h"
@@ -13,7 +12,6 @@
 #include "platform/MyStringGrid.h"
 #include "platform/WidgetText.h"
 #include "reports/ui/SonHuoDanDaYin.h"
-#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -35,7 +33,6 @@
 
 namespace {
 
-const QString kSName = QStringLiteral("ShdXxSname");
 const QString kRowCount = QStringLiteral("StrGrd1RowCount");
 const QString kWldw = QStringLiteral("ChkWldwChecked");
 const QString kWuLiu = QStringLiteral("ChkWuLiuXinxiChecked");
@@ -71,10 +68,10 @@ QString text(const QLineEdit *e)
 
 } // namespace
 
-TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent) : TFrmDanJuXinXiBase(parent)
+TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent)
+    : TFrmDanJuXinXiBase(DeliveryNoteKind(), NewSonHuoDanDaYin, parent)
 {
     setObjectName(QStringLiteral("FrmSonHuoDanXinXi"));
-    setWindowTitle(QStringLiteral("送货单信息"));
     setMinimumSize(864, 500);
 
     auto *v = new QVBoxLayout(pnl3);
@@ -304,25 +301,6 @@ TFrmSonHuoDanXinXi::~TFrmSonHuoDanXinXi()
     disconnect(fFocusWatch);
 }
 
-void TFrmSonHuoDanXinXi::ChuShiZhi()
-{
-    sName = kSName;
-    ZbzdSetPro = SonHuoDanZbzdSetPro;
-    CbzdSetPro = SonHuoDanCbzdSetPro;
-    zStName = QStringLiteral("shdzbst");
-    zTbName = QStringLiteral("shdzb");
-    cStName = QStringLiteral("shdcb");
-    cTbName = QStringLiteral("shdcb");
-    QuanXianQianZui = QStringLiteral("送货单");
-    DjShQx = Permission::NoteAudit;
-    DjDyQx = Permission::NotePrint;
-    DjTjQx = Permission::NoteAdd;
-    DjXgQx = Permission::NoteChange;
-    DanJuMuBanName = QStringLiteral("ShdMb");
-    DanJuDaYinClass = NewSonHuoDanDaYin;
-    TFrmDanJuXinXiBase::ChuShiZhi();
-}
-
 bool TFrmSonHuoDanXinXi::ChuShiUi()
 {
     int rows = ReadIniInt(kRowCount, sName, fIniFile, kMoRenRowCount);
@@ -434,7 +412,7 @@ void TFrmSonHuoDanXinXi::ExecuteCmd(const TCommandInfo &cmd)
 {
     if (cmd.MessageID != Msg::XtszSaved || !fReady)
         return;
-    RefreshDecimalPlaces(Cbzd, CbzdSetPro);
+    RefreshDecimalPlaces(Cbzd, Kind.LineColumns);
     fGridCols = StrGrdColumns(Cbzd);
     if (Mode() == djmView) {
         FillCtrls();
@@ -673,7 +651,7 @@ bool TFrmSonHuoDanXinXi::FillCtrls()
 {
     Panel1->ShowText(QStringLiteral("正在载入单据，请稍候。。。"));
     QVector<TDataPacket> data;
-    const bool read = Dm1->dmGetSj2({DanJuZbSql(Zbzd, zStName, fLSH), DanJuCbSql(Cbzd, cStName, fLSH)}, data);
+    const bool read = Dm1->dmGetSj2({DanJuZbSql(Zbzd, Kind.HeaderView, fLSH), DanJuCbSql(Cbzd, Kind.LineView, fLSH)}, data);
     Panel1->HideText();
     if (!read)
         return false;
@@ -762,13 +740,13 @@ bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
 
 QStringList TFrmSonHuoDanXinXi::SetSaveSql()
 {
-    return SonHuoDanSaveSql(Mode(), zTbName, cTbName, fLSH, Header(), User.Name, fGridCols, AllRows(), fLie,
+    return SonHuoDanSaveSql(Mode(), Kind.HeaderTable, Kind.LineTable, fLSH, Header(), User.Name, fGridCols, AllRows(), fLie,
                             XtszInfo.JinEXiaoSu);
 }
 
 QStringList TFrmSonHuoDanXinXi::SetCmdSql()
 {
-    return {DanJuZbSql(Zbzd, zStName, Mode() == djmAdd ? kLshPlaceholder : fLSH)};
+    return {DanJuZbSql(Zbzd, Kind.HeaderView, Mode() == djmAdd ? kLshPlaceholder : fLSH)};
 }
 
 void TFrmSonHuoDanXinXi::SetSelfReadOnly()
@@ -816,13 +794,14 @@ TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner)
 
 void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh)
 {
-    OpenDanJuXinXi(NewSonHuoDanXinXi, kSName, opener, mode, lsh);
+    OpenDanJuXinXi(NewSonHuoDanXinXi, DeliveryNoteKind().EditSName, opener, mode, lsh);
 }
 
 void NewSonHuoDan(TFrmBase *opener)
 {
-    if (!User.GetQuanXian(Permission::NoteAdd)) {
-        ShowTiShi(QStringLiteral("当前用户没有“送货单添加”权限！"));
+    const TNoteKindInfo &kind = DeliveryNoteKind();
+    if (!User.GetQuanXian(kind.AddPermission)) {
+        ShowTiShi(QStringLiteral("当前用户没有“") + kind.Title + QStringLiteral("添加”权限！"));
         return;
     }
     OpenSonHuoDanXinXi(opener, djmAdd);

@@ -18,7 +18,6 @@ class TFrmSonHuoDanXinXi : public TFrmDanJuXinXiBase
 public:
     explicit TFrmSonHuoDanXinXi(QWidget *parent = nullptr);
     ~TFrmSonHuoDanXinXi() override;
-    void ChuShiZhi() override;
     // New decimal places from the system settings: a note being typed is shown (and will be saved)
     // with them, a note being looked at is read again to show them.
     void ExecuteCmd(const TCommandInfo &cmd) override;

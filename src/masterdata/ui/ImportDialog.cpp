@@ -48,11 +48,11 @@ QString fieldName(const TImportField &field, int index)
 
 } // namespace
 
-TFrmImport::TFrmImport(TImportKind kind, quintptr sender, QWidget *parent)
+TFrmImport::TFrmImport(TMasterKind kind, quintptr sender, QWidget *parent)
     : QDialog(parent), fKind(kind), fSender(sender)
 {
     setObjectName(QStringLiteral("FrmImport"));
-    setWindowTitle(QStringLiteral("导入") + ImportTarget(kind).Title);
+    setWindowTitle(QStringLiteral("导入") + MasterKindInfo(kind).Title);
     resize(960, 640);
     auto *main = new QVBoxLayout(this);
 
@@ -121,7 +121,7 @@ TFrmImport::TFrmImport(TImportKind kind, quintptr sender, QWidget *parent)
     options->addWidget(rbSkip);
     options->addWidget(rbUpdate);
     options->addSpacing(24);
-    if (kind == TImportKind::Partners) {
+    if (kind == TMasterKind::Partners) {
         chkOpeningDate = new QCheckBox(QStringLiteral("期初欠款单日期："), this);
         chkOpeningDate->setObjectName(QStringLiteral("chkOpeningDate"));
         QDate before = Clock::Today().addDays(-1);
@@ -336,7 +336,7 @@ void TFrmImport::showPreview()
 void TFrmImport::saveTemplate()
 {
     QString file = CurrentUiHost().saveFileName(QStringLiteral("下载导入模板"), QString::fromUtf8(kExcelFilter),
-                                                ImportTarget(fKind).Title + QStringLiteral("导入模板.xlsx"));
+                                                MasterKindInfo(fKind).Title + QStringLiteral("导入模板.xlsx"));
     if (file.isEmpty())
         return;
     const QFileInfo fi(file);
@@ -367,7 +367,7 @@ void TFrmImport::runImport()
     options.UpdateExisting = rbUpdate->isChecked();
     if (chkOpeningDate && chkOpeningDate->isChecked())
         options.OpeningDate = dtpOpening->date();
-    const TImportTarget &target = ImportTarget(fKind);
+    const TMasterKindInfo &target = MasterKindInfo(fKind);
     const auto allowed = [](quint8 position, const QString &what) {
         if (User.GetQuanXian(position))
             return true;
@@ -417,7 +417,7 @@ void TFrmImport::runImport()
     accept();
 }
 
-bool ShowImport(QWidget *parent, TImportKind kind, quintptr sender)
+bool ShowImport(QWidget *parent, TMasterKind kind, quintptr sender)
 {
     auto *dialog = new TFrmImport(kind, sender, parent);
     ShowModal(dialog);

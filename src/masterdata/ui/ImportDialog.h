@@ -24,7 +24,7 @@ class TFrmImport : public QDialog
 {
     Q_OBJECT
 public:
-    TFrmImport(TImportKind kind, quintptr sender, QWidget *parent = nullptr);
+    TFrmImport(TMasterKind kind, quintptr sender, QWidget *parent = nullptr);
 
     // Reads a file as if chosen (the file button asks for one first).
     bool OpenFile(const QString &fileName);
@@ -46,7 +46,7 @@ private:
     void saveTemplate();
     void runImport();
 
-    TImportKind fKind;
+    TMasterKind fKind;
     quintptr fSender;
     QVector<TSheet> fSheets;
     TExistingRecords fExisting;
@@ -70,4 +70,4 @@ private:
 };
 
 // Opens the import of the kind modally. True when something was imported.
-bool ShowImport(QWidget *parent, TImportKind kind, quintptr sender);
+bool ShowImport(QWidget *parent, TMasterKind kind, quintptr sender);

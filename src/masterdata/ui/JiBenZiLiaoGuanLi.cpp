@@ -1,7 +1,6 @@
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 
 #include "columns/ui/ColInfoSet.h"
-#include "columns/DefaultColInfos.h"
 #include "columns/ui/PaiXuSeZhi.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
@@ -14,7 +13,6 @@
 #include "platform/ListBars.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
-#include "users/CaoZuoYuanDm.h"
 #include "users/User.h"
 
 #include <QAction>
@@ -94,10 +92,11 @@ private:
     bool fDragging = false;
 };
 
-TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase(parent)
+TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(TMasterKind kind, QWidget *parent)
+    : TFrmBase(parent), fKind(MasterKindInfo(kind))
 {
     setObjectName(QStringLiteral("FrmJiBenZiLiaoGuanLiBase"));
-    setWindowTitle(QStringLiteral("基本资料管理基础窗口"));
+    setWindowTitle(fKind.ListTitle);
     setMinimumSize(1024, 600);
 
     fCdsZb = new TClientDataSet(this);
@@ -150,7 +149,8 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(0);
-    BuildPageBar(right);
+    pnl4 = new TPageBar({"btn19", "btn20", "btn17", "btn16", "btn15", "btn18", "btn22"}, right);
+    pnl4->setObjectName(QStringLiteral("pnl4"));
     rightLayout->addWidget(pnl4);
     DbGrdEh1 = new TDbGridEh(right);
     DbGrdEh1->setObjectName(QStringLiteral("DbGrdEh1"));
@@ -158,7 +158,12 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(QWidget *parent) : TFrmBase
     DbGrdEh1->setContextMenuPolicy(Qt::CustomContextMenu);
     rightLayout->addWidget(DbGrdEh1, 1);
     body->addWidget(right, 1);
-    connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmJiBenZiLiaoGuanLiBase::DbGrdEh1TitleClick);
+    fView = new TPagedListView(*fList, Lbzd, pnl4, pnl3, DbGrdEh1, this);
+    fView->PageShown = [this] {
+        if (!fCdsZb->IsEmpty())
+            DbGrdEh1->setFocus();
+    };
+    connect(pnl4->Sort, &QPushButton::clicked, this, [this] { fView->SortSettingsDone(PaiXuSeZhi(this, Lbzd)); });
     connect(DbGrdEh1, &TDbGridEh::RowActivated, this, [this] {
         if (btn10->isVisible())
             pickRecord();
@@ -230,32 +235,18 @@ void TFrmJiBenZiLiaoGuanLiBase::BuildTools()
     connect(btn10, &QToolButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::pickRecord);
 }
 
-void TFrmJiBenZiLiaoGuanLiBase::BuildPageBar(QWidget *right)
-{
-    pnl4 = new TPageBar({"btn19", "btn20", "btn17", "btn16", "btn15", "btn18", "btn22"}, right);
-    pnl4->setObjectName(QStringLiteral("pnl4"));
-    connect(pnl4->Previous, &QPushButton::clicked, this, [this] { showPage(fList->PreviousPage()); });
-    connect(pnl4->Next, &QPushButton::clicked, this, [this] { showPage(fList->NextPage()); });
-    connect(pnl4->First, &QPushButton::clicked, this, [this] { showPage(fList->FirstPage()); });
-    connect(pnl4->Last, &QPushButton::clicked, this, [this] { showPage(fList->LastPage()); });
-    connect(pnl4->GoTo, &QPushButton::clicked, this, [this] { showPage(fList->AskPage()); });
-    connect(pnl4->PageSize, &QPushButton::clicked, this, [this] { showPage(fList->AskPageSize()); });
-    connect(pnl4->Sort, &QPushButton::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::sortSettings);
-}
-
 void TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi()
 {
-    sName = fIsShowModal ? fXzName : fGlName;
+    sName = fIsShowModal ? fKind.PickSName : fKind.ListSName;
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
     // Picking windows are stand-alone and keep the size the user gave them.
     fSizeable = fIsShowModal;
-    tv1->FlSt = FlSt;
-    tv1->FlTb = FlTb;
-    tv1->QuanXianQianZui = QuanXianQianZui;
-    tv1->FlTjQx = FlTjQx;
-    tv1->FlXgQx = FlXgQx;
-    tv1->ZlScQx = ZlScQx;
+    tv1->FlSt = tv1->FlTb = fKind.CategoryTable;
+    tv1->QuanXianQianZui = fKind.Title;
+    tv1->FlTjQx = fKind.CategoryAddPermission;
+    tv1->FlXgQx = fKind.CategoryChangePermission;
+    tv1->ZlScQx = fKind.DeletePermission;
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ShowPickButton()
@@ -289,10 +280,9 @@ void TFrmJiBenZiLiaoGuanLiBase::showEvent(QShowEvent *event)
 
 void TFrmJiBenZiLiaoGuanLiBase::DuRuIniZhi()
 {
-    LoadDbGrdCols(Lbzd, LbzdSetPro, ColumnFile(), DbGrdEh1);
-    showSortMode();
+    LoadDbGrdCols(Lbzd, fKind.Columns, ColumnFile(), DbGrdEh1);
+    fView->ReadSettings(sName, fIniFile);
     fIsLoadFenLeiSu = ReadIniBool(QStringLiteral("IsLoadFenLeiSu"), sName, fIniFile, true);
-    fList->SetRecordInAPage(ReadIniInt(QStringLiteral("fRecordInAPage"), sName, fIniFile, kDefaultPageSize));
     if (fIsLoadFenLeiSu) {
         const int w = ReadIniInt(QStringLiteral("PnlLeftWidth"), sName, fIniFile, kPnlLeftDesigned);
         pnlLeft->setFixedWidth(qBound(kPnlLeftMin, w, kPnlLeftMax));
@@ -309,8 +299,6 @@ void TFrmJiBenZiLiaoGuanLiBase::DuRuIniZhi()
         const QSignalBlocker quiet(ChkZiFenLei);
         ChkZiFenLei->setChecked(ReadIniBool(QStringLiteral("ChkZiFenLei"), sName, fIniFile, true));
     }
-    const QString first = Lbzd.ColInfos.isEmpty() ? QString() : Lbzd.ColInfos.first().CxXsm;
-    pnl3->Fill(Lbzd, ReadIniStr(QStringLiteral("Cbb1Text"), sName, fIniFile, first));
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
@@ -331,66 +319,31 @@ void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
         return;
     }
     SetSql();
-    if (!DbGrd1Fill())
+    if (!fView->Load())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::SetSql()
 {
     const QString where = tv1->IsLoaded() ? tv1->SelectedFenLeiWhere(ChkZiFenLei->isChecked()) : QString();
-    fList->SetQuery(RowSql(Lbzd, ZlSt, where), CountSql(ZlSt, where));
+    fView->SetQuery(fKind.Table, where);
     if (tv1->IsLoaded() && !IsChaZhaoNode(tv1->SelectedNode()))
         tv1->RemoveChaZhaoNode();
 }
 
-bool TFrmJiBenZiLiaoGuanLiBase::DbGrd1Fill()
-{
-    if (!fList->Load())
-        return false;
-    showPage(true);
-    return true;
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::showPage(bool loaded)
-{
-    if (!loaded)
-        return;
-    SetREdt1Text();
-    SetDbGrd1Caption();
-    if (!fCdsZb->IsEmpty())
-        DbGrdEh1->setFocus();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::SetREdt1Text()
-{
-    pnl4->ShowFigures(fList->Figures());
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::SetDbGrd1Caption()
-{
-    SetSortMarks(DbGrdEh1, Lbzd);
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::showSortMode()
-{
-    pnl4->ShowSortType(Lbzd.SortType);
-}
-
 void TFrmJiBenZiLiaoGuanLiBase::search()
 {
-    QString where;
-    if (!pnl3->Where(Lbzd, where))
+    if (!fView->Search(fKind.Table))
         return;
-    fList->SetQuery(RowSql(Lbzd, ZlSt, where), CountSql(ZlSt, where));
     if (tv1->IsLoaded())
         tv1->ShowChaZhaoNode();
-    DbGrd1Fill();
+    fView->Load();
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::categoryChanged()
 {
     SetSql();
-    DbGrd1Fill();
+    fView->Load();
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::subCategoriesClicked()
@@ -399,20 +352,7 @@ void TFrmJiBenZiLiaoGuanLiBase::subCategoriesClicked()
     if (tv1->IsLoaded() && IsChaZhaoNode(tv1->SelectedNode()))
         return;
     SetSql();
-    DbGrd1Fill();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::DbGrdEh1TitleClick(int column)
-{
-    if (SortByTitle(DbGrdEh1, Lbzd, column))
-        DbGrd1Fill();
-}
-
-void TFrmJiBenZiLiaoGuanLiBase::sortSettings()
-{
-    if (PaiXuSeZhi(this, Lbzd))
-        DbGrd1Fill();
-    showSortMode();
+    fView->Load();
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::toggleLeftPanel()
@@ -447,33 +387,29 @@ void TFrmJiBenZiLiaoGuanLiBase::viewRecord()
         ShowTiShi(QStringLiteral("当前没有记录供操作！"));
         return;
     }
-    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmChaKan, currentId(), Handle());
+    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmChaKan, currentId(), Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::addRecord()
 {
-    if (!User.GetQuanXian(ZlTjQx)) {
-        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
+    if (!allowed(fKind.AddPermission, QStringLiteral("添加")))
         return;
-    }
     QString lbbh, lbPath;
     categoryForAdd(lbbh, lbPath);
-    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmTianJia, QString(), Handle(), lbbh, lbPath);
+    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmTianJia, QString(), Handle(), lbbh, lbPath);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::copyRecord()
 {
-    if (!User.GetQuanXian(ZlTjQx)) {
-        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
+    if (!allowed(fKind.AddPermission, QStringLiteral("添加")))
         return;
-    }
     if (!fList->HasRows()) {
         ShowTiShi(QStringLiteral("当前没有记录供复制！"));
         return;
     }
     QString lbbh, lbPath;
     categoryForAdd(lbbh, lbPath);
-    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmFuZhiTianJia, currentId(), Handle(), lbbh, lbPath);
+    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmFuZhiTianJia, currentId(), Handle(), lbbh, lbPath);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::modifyRecord()
@@ -482,11 +418,9 @@ void TFrmJiBenZiLiaoGuanLiBase::modifyRecord()
         ShowTiShi(QStringLiteral("当前没有记录供操作！"));
         return;
     }
-    if (!User.GetQuanXian(ZlXgQx)) {
-        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("修改”权限！"));
+    if (!allowed(fKind.UpdatePermission, QStringLiteral("修改")))
         return;
-    }
-    OpenZiLiaoXinXi(XinXiFrmClass, this, zlmXiuGai, currentId(), Handle());
+    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmXiuGai, currentId(), Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::deleteRecord()
@@ -495,11 +429,9 @@ void TFrmJiBenZiLiaoGuanLiBase::deleteRecord()
         ShowTiShi(QStringLiteral("当前没有记录供操作！"));
         return;
     }
-    if (!User.GetQuanXian(ZlScQx)) {
-        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("删除”权限！"));
+    if (!allowed(fKind.DeletePermission, QStringLiteral("删除")))
         return;
-    }
-    ZiLiaoShanChu(ZlTb, ZlSt, currentId(), Handle());
+    ZiLiaoShanChu(fKind.Table, fKind.Table, currentId(), Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::pickRecord()
@@ -514,11 +446,9 @@ void TFrmJiBenZiLiaoGuanLiBase::pickRecord()
 
 void TFrmJiBenZiLiaoGuanLiBase::importRecords()
 {
-    if (!User.GetQuanXian(ZlTjQx)) {
-        ShowTiShi(QStringLiteral("当前用户没有“") + QuanXianQianZui + QStringLiteral("添加”权限！"));
+    if (!allowed(fKind.AddPermission, QStringLiteral("添加")))
         return;
-    }
-    ShowImport(this, ImportKind, Handle());
+    ShowImport(this, fKind.Kind, Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::recordsImported()
@@ -540,7 +470,7 @@ void TFrmJiBenZiLiaoGuanLiBase::recordsImported()
         else
             SetSql();
     }
-    DbGrd1Fill();
+    fView->Load();
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::columnSettings()
@@ -548,8 +478,8 @@ void TFrmJiBenZiLiaoGuanLiBase::columnSettings()
     SetColSortandWidthFromDbGrd(Lbzd, DbGrdEh1);
     if (!ColInfoSet(this, Lbzd, Xs))
         return;
-    FillDbgrdCol(Lbzd, DbGrdEh1, LbzdSetPro);
-    SetDbGrd1Caption();
+    FillDbgrdCol(Lbzd, DbGrdEh1, fKind.Columns);
+    SetSortMarks(DbGrdEh1, Lbzd);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::otherSettings()
@@ -591,7 +521,7 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
         settingsChanged();
         return;
     }
-    if (!SameName(cmd.Par1, ZlSt))
+    if (!SameName(cmd.Par1, fKind.Table))
         return;
     if (cmd.MessageID == Msg::RecordsImported) {
         recordsImported();
@@ -612,13 +542,21 @@ void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
         break;
     }
     if (changed)
-        SetREdt1Text();
+        fView->ShowFigures();
+}
+
+bool TFrmJiBenZiLiaoGuanLiBase::allowed(quint8 position, const QString &word) const
+{
+    if (User.GetQuanXian(position))
+        return true;
+    ShowTiShi(QStringLiteral("当前用户没有“") + fKind.Title + word + QStringLiteral("”权限！"));
+    return false;
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::settingsChanged()
 {
     // New decimal places; the user's own order, modes and sorting stay as they are.
-    RefreshDecimalPlaces(Lbzd, LbzdSetPro, *fCdsZb);
+    RefreshDecimalPlaces(Lbzd, fKind.Columns, *fCdsZb);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
@@ -630,69 +568,23 @@ void TFrmJiBenZiLiaoGuanLiBase::closeEvent(QCloseEvent *event)
     if (fIsLoadFenLeiSu && tv1->IsLoaded() && pnlLeft->isVisible())
         WriteIniInt(QStringLiteral("PnlLeftWidth"), sName, pnlLeft->width(), fIniFile);
     WriteIniBool(QStringLiteral("ChkZiFenLei"), sName, ChkZiFenLei->isChecked(), fIniFile);
-    WriteIniInt(QStringLiteral("fRecordInAPage"), sName, fList->RecordInAPage(), fIniFile);
-    if (fSearchField.isEmpty()) // a search the window opened on is not the user's choice
-        WriteIniStr(QStringLiteral("Cbb1Text"), sName, pnl3->cbb1->currentText(), fIniFile);
+    // A search the window opened on is not the user's choice of column.
+    fView->WriteSettings(sName, fIniFile, fSearchField.isEmpty());
 }
 
-void TFrmSangPinZiLiaoGuanLi::ChuShiZhi()
+TFrmSangPinZiLiaoGuanLi::TFrmSangPinZiLiaoGuanLi(QWidget *parent)
+    : TFrmJiBenZiLiaoGuanLiBase(TMasterKind::Products, parent)
 {
-    setWindowTitle(QStringLiteral("商品资料管理"));
-    fGlName = QStringLiteral("SpzlGlSname");
-    fXzName = QStringLiteral("SpZlXzSname");
-    LbzdSetPro = SangPinLbzdSetPro;
-    ZlSt = ZlTb = QStringLiteral("spzl");
-    FlSt = FlTb = QStringLiteral("spfl");
-    FlTjQx = Permission::ProductCategoryAdd;
-    FlXgQx = Permission::ProductCategoryChange;
-    ZlTjQx = Permission::ProductAdd;
-    ZlXgQx = Permission::ProductChange;
-    ZlScQx = Permission::ProductDelete;
-    ZlDyQx = Permission::ProductPrint;
-    QuanXianQianZui = QStringLiteral("商品资料");
-    XinXiFrmClass = NewSangPinZiLiaoXinXi;
-    ImportKind = TImportKind::Products;
-    TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
 }
 
-void TFrmWangLaiDanWeiGuanLi::ChuShiZhi()
+TFrmWangLaiDanWeiGuanLi::TFrmWangLaiDanWeiGuanLi(QWidget *parent)
+    : TFrmJiBenZiLiaoGuanLiBase(TMasterKind::Partners, parent)
 {
-    setWindowTitle(QStringLiteral("往来单位管理"));
-    fGlName = QStringLiteral("WldwGlSname");
-    fXzName = QStringLiteral("WldwXzSname");
-    LbzdSetPro = WangLaiDanWeiLbzdSetPro;
-    ZlSt = ZlTb = QStringLiteral("wldwzl");
-    FlSt = FlTb = QStringLiteral("wldwfl");
-    FlTjQx = Permission::PartnerCategoryAdd;
-    FlXgQx = Permission::PartnerCategoryChange;
-    ZlTjQx = Permission::PartnerAdd;
-    ZlXgQx = Permission::PartnerChange;
-    ZlScQx = Permission::PartnerDelete;
-    ZlDyQx = Permission::PartnerPrint;
-    QuanXianQianZui = QStringLiteral("往来单位");
-    XinXiFrmClass = NewWangLaiDanWeiXinXi;
-    ImportKind = TImportKind::Partners;
-    TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
 }
 
-void TFrmYuanGonZiLiaoGuanLi::ChuShiZhi()
+TFrmYuanGonZiLiaoGuanLi::TFrmYuanGonZiLiaoGuanLi(QWidget *parent)
+    : TFrmJiBenZiLiaoGuanLiBase(TMasterKind::Employees, parent)
 {
-    setWindowTitle(QStringLiteral("员工资料管理"));
-    fGlName = QStringLiteral("YgzlGlSname");
-    fXzName = QStringLiteral("YgzlXzSname");
-    LbzdSetPro = YuanGonLbzdSetPro;
-    ZlSt = ZlTb = QStringLiteral("ygzl");
-    FlSt = FlTb = QStringLiteral("ygfl");
-    FlTjQx = Permission::EmployeeCategoryAdd;
-    FlXgQx = Permission::EmployeeCategoryChange;
-    ZlTjQx = Permission::EmployeeAdd;
-    ZlXgQx = Permission::EmployeeChange;
-    ZlScQx = Permission::EmployeeDelete;
-    ZlDyQx = Permission::EmployeePrint;
-    QuanXianQianZui = QStringLiteral("员工资料");
-    XinXiFrmClass = NewYuanGonZiLiaoXinXi;
-    ImportKind = TImportKind::Employees;
-    TFrmJiBenZiLiaoGuanLiBase::ChuShiZhi();
 }
 
 bool ZiLiaoXuanZe(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols)

@@ -3,7 +3,7 @@
 
 #include "columns/ColInfo.h"
 #include "data/ClientDataSet.h"
-#include "masterdata/MasterImport.h"
+#include "masterdata/MasterKind.h"
 #include "masterdata/PagedList.h"
 #include "masterdata/ZiLiaoGuanLi.h"
 #include "masterdata/ui/ZiLiaoXinXi.h"
@@ -25,6 +25,7 @@ class QToolButton;
 class QTreeWidgetItem;
 class TDbGridEh;
 class TPageBar;
+class TPagedListView;
 class TSearchBar;
 class TFenLeiShu;
 class TFrmJiBenZiLiaoGuanLiSplitter;
@@ -33,12 +34,12 @@ class TFrmJiBenZiLiaoGuanLiSplitter;
 // category tree on the left, searchable by any column and sortable by one or several, with the
 // record commands of the edit windows and the category commands of the tree. Opened as a child
 // window to manage the records, or modally to pick one (see ZiLiaoXuanZe).
-// Subclasses set the names, tables, permissions and edit window in ChuShiZhi, then call the base.
+// Its kind (masterdata/MasterKind.h) names its tables, settings and permissions.
 class TFrmJiBenZiLiaoGuanLiBase : public TFrmBase
 {
     Q_OBJECT
 public:
-    explicit TFrmJiBenZiLiaoGuanLiBase(QWidget *parent = nullptr);
+    explicit TFrmJiBenZiLiaoGuanLiBase(TMasterKind kind, QWidget *parent = nullptr);
 
     void ChuShiZhi() override;
     void ExecuteCmd(const TCommandInfo &cmd) override;
@@ -59,30 +60,14 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
-    // Set by the subclasses' ChuShiZhi.
-    QString fGlName, fXzName; // sName when managing, when picking
-    QString FlSt, ZlSt, FlTb, ZlTb;
-    TLbzdSetProcedure LbzdSetPro = nullptr;
-    quint8 FlTjQx = 0, FlXgQx = 0, ZlTjQx = 0, ZlXgQx = 0, ZlScQx = 0, ZlDyQx = 0;
-    QString QuanXianQianZui;
-    TXinXiFrmClass XinXiFrmClass = nullptr;
-    TImportKind ImportKind = TImportKind::Products;
-
 private:
     void BuildTools();
-    void BuildPageBar(QWidget *right);
     void DuRuIniZhi();
     void Timer1Timer();
     void SetSql();
-    bool DbGrd1Fill();
-    void SetREdt1Text();
-    void SetDbGrd1Caption();
-    void showSortMode();
     void search();
     void categoryChanged();
     void subCategoriesClicked();
-    void DbGrdEh1TitleClick(int column);
-    void sortSettings();
     void toggleLeftPanel();
 
     QString currentId() const;
@@ -93,8 +78,6 @@ private:
     void modifyRecord();
     void deleteRecord();
     void pickRecord();
-    // After a paging command: the page it loaded is shown.
-    void showPage(bool loaded);
     void importRecords();
     // Another window imported records (or this one): the tree and the page are read again.
     void recordsImported();
@@ -103,8 +86,12 @@ private:
 
     bool rowInSelectedCategory(const TDataPacket &row) const;
     void settingsChanged();
+    // Refuses with the message when the operator lacks the right; word is the operation.
+    bool allowed(quint8 position, const QString &word) const;
 
+    const TMasterKindInfo &fKind;
     std::unique_ptr<TPagedList> fList;
+    TPagedListView *fView;
     bool fIsLoadFenLeiSu = true;
     bool fLoaded = false; // settings and columns read: closing may write them back
     QString fSearchField, fSearchValue; // SearchOnOpen
@@ -130,24 +117,21 @@ class TFrmSangPinZiLiaoGuanLi : public TFrmJiBenZiLiaoGuanLiBase
 {
     Q_OBJECT
 public:
-    using TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase;
-    void ChuShiZhi() override;
+    explicit TFrmSangPinZiLiaoGuanLi(QWidget *parent = nullptr);
 };
 
 class TFrmWangLaiDanWeiGuanLi : public TFrmJiBenZiLiaoGuanLiBase
 {
     Q_OBJECT
 public:
-    using TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase;
-    void ChuShiZhi() override;
+    explicit TFrmWangLaiDanWeiGuanLi(QWidget *parent = nullptr);
 };
 
 class TFrmYuanGonZiLiaoGuanLi : public TFrmJiBenZiLiaoGuanLiBase
 {
     Q_OBJECT
 public:
-    using TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase;
-    void ChuShiZhi() override;
+    explicit TFrmYuanGonZiLiaoGuanLi(QWidget *parent = nullptr);
 };
 
 // Opens a list window for picking, modally, and frees it. True when the user chose a record; its

@@ -23,11 +23,12 @@ namespace {
 const QString kChkAfterSaveAdd = QStringLiteral("chkAfterSaveAdd");
 }
 
-TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget *parent) : TFrmBase(parent)
+TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(TMasterKind kind, QWidget *parent)
+    : TFrmBase(parent), fKind(MasterKindInfo(kind))
 {
     setObjectName(QStringLiteral("FrmJiBenZiLiaoXinXiBase"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setWindowTitle(QStringLiteral("基本资料信息基础窗口"));
+    setWindowTitle(fKind.EditTitle);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -71,8 +72,14 @@ TFrmJiBenZiLiaoXinXiBase::TFrmJiBenZiLiaoXinXiBase(QWidget *parent) : TFrmBase(p
 
 void TFrmJiBenZiLiaoXinXiBase::ChuShiZhi()
 {
+    sName = fKind.EditSName;
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
+}
+
+QStringList TFrmJiBenZiLiaoXinXiBase::SetCmdSql()
+{
+    return {ZiLiaoRefreshSql(Lbzd, fKind.Table, IDValue)};
 }
 
 QLineEdit *TFrmJiBenZiLiaoXinXiBase::AddEdit(const QString &caption, const char *name, int maxLength)
@@ -141,8 +148,7 @@ void TFrmJiBenZiLiaoXinXiBase::showEvent(QShowEvent *event)
     if (edtLbbh)
         edtLbbh->setText(CurentLbbh);
     SetDefaults();
-    if (LbzdSetPro)
-        LbzdSetPro(Lbzd);
+    fKind.Columns(Lbzd);
     chkAfterSaveAdd->setChecked(ReadIniBool(kChkAfterSaveAdd, sName, fIniFile, true));
 
     bool load = true;
@@ -255,7 +261,7 @@ bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
     const QStringList openSql = SetCmdSql();
     TCommandInfo cmd;
     cmd.MessageID = DanJuXianShiFangShi == zlmXiuGai ? Msg::RecordChanged : Msg::RecordAdded;
-    cmd.Par1 = ZlSt;
+    cmd.Par1 = fKind.Table;
     cmd.CtrlFormHandle = CmdFormHwnd;
     QString reason;
     ShowPanel(QStringLiteral("正在保存数据，请稍候……"));
@@ -287,7 +293,7 @@ void TFrmJiBenZiLiaoXinXiBase::save()
 void TFrmJiBenZiLiaoXinXiBase::chooseCategory()
 {
     TFenLeiXuanZeJieGuo r;
-    if (!XuanZeFenLei(this, FlTb, edtLbbh->text(), r))
+    if (!XuanZeFenLei(this, fKind.CategoryTable, edtLbbh->text(), r))
         return;
     EdtLbPath->setText(r.Path);
     edtLbbh->setText(r.ID);

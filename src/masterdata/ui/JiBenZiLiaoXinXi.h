@@ -3,6 +3,7 @@
 
 #include "columns/ColInfo.h"
 #include "masterdata/JiBenZiLiao.h"
+#include "masterdata/MasterKind.h"
 #include "shell/BaseForm.h"
 
 class QCheckBox;
@@ -17,12 +18,13 @@ class QPushButton;
 // broadcast. Subclasses supply the fields, the check and the statements.
 //
 // Openers (the list windows) create it with themselves as owner, set the fields below, then
-// ShowModalForm (which sets fIsShowModal and calls ChuShiZhi).
+// ShowModalForm (which sets fIsShowModal and calls ChuShiZhi). Its kind (masterdata/MasterKind.h)
+// names its table, settings and title.
 class TFrmJiBenZiLiaoXinXiBase : public TFrmBase
 {
     Q_OBJECT
 public:
-    explicit TFrmJiBenZiLiaoXinXiBase(QWidget *parent = nullptr);
+    explicit TFrmJiBenZiLiaoXinXiBase(TMasterKind kind, QWidget *parent = nullptr);
 
     qint16 DanJuXianShiFangShi = 0; // TZiLiaoMode
     QString IDValue;                // the record shown; a new key after an insert
@@ -31,18 +33,16 @@ public:
     QString CurentLbPath;
 
     TCols_yq Lbzd; // only for the refresh query
-    TLbzdSetProcedure LbzdSetPro = nullptr;
-    QString ZlTb, ZlSt;
-    quint8 ZlTjQx = 0, ZlXgQx = 0;
 
-    // Settings: the account set's INI file and folder. Subclasses set their names first.
+    // Settings: the kind's section, the account set's INI file and folder.
     void ChuShiZhi() override;
 
 protected:
     virtual bool FillCtrls() = 0;
     virtual bool BeforeSaveCheck() = 0;
     virtual QStringList SetSaveSql() = 0;
-    virtual QStringList SetCmdSql() = 0;
+    // The refresh query the broadcast carries: the saved record as the lists show it.
+    virtual QStringList SetCmdSql();
     virtual void SetSelfReadOnly();
     virtual void DelSelfText();
     // The subclass's part of showing, before the common part.
@@ -70,7 +70,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-    QString FlTb; // the category table the picker shows
+    const TMasterKindInfo &fKind;
 
     QLabel *lbl1;
     QWidget *pnl3;

@@ -1,12 +1,10 @@
 #include "masterdata/ui/ZiLiaoXinXi.h"
 
-#include "columns/DefaultColInfos.h"
 #include "data/YqClasses.h"
 #include "platform/DateEdit.h"
 #include "platform/WidgetText.h"
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "users/CaoZuoYuanDm.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -25,11 +23,9 @@ QString text(const QLineEdit *e)
 // ---------------------------------------------------------------------------------------------
 // Products
 
-TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLiaoXinXiBase(TMasterKind::Products, parent)
 {
     setObjectName(QStringLiteral("FrmSangPinZiLiaoXinXi"));
-    setWindowTitle(QStringLiteral("商品资料信息"));
-    FlTb = QStringLiteral("spfl");
     addCategoryRow();
     EdtJianMa = AddEdit(QStringLiteral("简码"), "EdtJianMa", 50);
     edtSpmc = AddEdit(QStringLiteral("商品名称"), "edtSpmc", 50);
@@ -43,16 +39,6 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     EdtDj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
-}
-
-void TFrmSangPinZiLiaoXinXi::ChuShiZhi()
-{
-    sName = QStringLiteral("SpZlXxSname");
-    LbzdSetPro = SangPinLbzdSetPro;
-    ZlTb = ZlSt = QStringLiteral("spzl");
-    ZlTjQx = Permission::ProductAdd;
-    ZlXgQx = Permission::ProductChange;
-    TFrmJiBenZiLiaoXinXiBase::ChuShiZhi();
 }
 
 void TFrmSangPinZiLiaoXinXi::SetDefaults()
@@ -102,19 +88,12 @@ QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
     return {};
 }
 
-QStringList TFrmSangPinZiLiaoXinXi::SetCmdSql()
-{
-    return {ZiLiaoRefreshSql(Lbzd, ZlSt, IDValue)};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Business partners
 
-TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLiaoXinXiBase(TMasterKind::Partners, parent)
 {
     setObjectName(QStringLiteral("FrmWangLaiDanWeiXinXi"));
-    setWindowTitle(QStringLiteral("往来单位信息"));
-    FlTb = QStringLiteral("wldwfl");
     addCategoryRow();
     EdtJianMa = AddEdit(QStringLiteral("简码"), "EdtJianMa", 50);
     edtDwmc = AddEdit(QStringLiteral("单位名称"), "edtDwmc", 50);
@@ -127,16 +106,6 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLia
     edtZh = AddEdit(QStringLiteral("账号"), "edtZh", 50);
     edtSh = AddEdit(QStringLiteral("税号"), "edtSh", 50);
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
-}
-
-void TFrmWangLaiDanWeiXinXi::ChuShiZhi()
-{
-    sName = QStringLiteral("WldwXxSname");
-    LbzdSetPro = WangLaiDanWeiLbzdSetPro;
-    ZlTb = ZlSt = QStringLiteral("wldwzl");
-    ZlTjQx = Permission::PartnerAdd;
-    ZlXgQx = Permission::PartnerChange;
-    TFrmJiBenZiLiaoXinXiBase::ChuShiZhi();
 }
 
 bool TFrmWangLaiDanWeiXinXi::FillCtrls()
@@ -182,11 +151,6 @@ QStringList TFrmWangLaiDanWeiXinXi::SetSaveSql()
     return {};
 }
 
-QStringList TFrmWangLaiDanWeiXinXi::SetCmdSql()
-{
-    return {ZiLiaoRefreshSql(Lbzd, ZlSt, IDValue)};
-}
-
 // ---------------------------------------------------------------------------------------------
 // Employees
 
@@ -217,11 +181,9 @@ void setPickedDate(QDateEdit *d, const QDate &value)
 
 } // namespace
 
-TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLiaoXinXiBase(parent)
+TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLiaoXinXiBase(TMasterKind::Employees, parent)
 {
     setObjectName(QStringLiteral("FrmYuanGonZiLiaoXinXi"));
-    setWindowTitle(QStringLiteral("员工资料"));
-    FlTb = QStringLiteral("ygfl");
     addCategoryRow();
     EdtJianMa = AddEdit(QStringLiteral("简码"), "EdtJianMa", 50);
     EdtYgxm = AddEdit(QStringLiteral("员工姓名"), "EdtYgxm", 16);
@@ -238,16 +200,6 @@ TFrmYuanGonZiLiaoXinXi::TFrmYuanGonZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     // The column holds 50 characters; few addresses fit in 11.
     EdtDzyj = AddEdit(QStringLiteral("电子邮件"), "EdtDzyj", 50);
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
-}
-
-void TFrmYuanGonZiLiaoXinXi::ChuShiZhi()
-{
-    sName = QStringLiteral("YgzlXxSname");
-    LbzdSetPro = YuanGonLbzdSetPro;
-    ZlTb = ZlSt = QStringLiteral("ygzl");
-    ZlTjQx = Permission::EmployeeAdd;
-    ZlXgQx = Permission::EmployeeChange;
-    TFrmJiBenZiLiaoXinXiBase::ChuShiZhi();
 }
 
 bool TFrmYuanGonZiLiaoXinXi::FillCtrls()
@@ -298,11 +250,6 @@ QStringList TFrmYuanGonZiLiaoXinXi::SetSaveSql()
     return {};
 }
 
-QStringList TFrmYuanGonZiLiaoXinXi::SetCmdSql()
-{
-    return {ZiLiaoRefreshSql(Lbzd, ZlSt, IDValue)};
-}
-
 void TFrmYuanGonZiLiaoXinXi::DelSelfText()
 {
     TFrmJiBenZiLiaoXinXiBase::DelSelfText();
@@ -328,6 +275,19 @@ TFrmJiBenZiLiaoXinXiBase *NewWangLaiDanWeiXinXi(QWidget *owner)
 TFrmJiBenZiLiaoXinXiBase *NewYuanGonZiLiaoXinXi(QWidget *owner)
 {
     return new TFrmYuanGonZiLiaoXinXi(owner);
+}
+
+TXinXiFrmClass MasterEditWindow(TMasterKind kind)
+{
+    switch (kind) {
+    case TMasterKind::Products:
+        return NewSangPinZiLiaoXinXi;
+    case TMasterKind::Partners:
+        return NewWangLaiDanWeiXinXi;
+    case TMasterKind::Employees:
+        break;
+    }
+    return NewYuanGonZiLiaoXinXi;
 }
 
 void OpenZiLiaoXinXi(TXinXiFrmClass XinXiFrmClass, QWidget *owner, TZiLiaoMode mode, const QString &id,

@@ -12,13 +12,11 @@ class TFrmSangPinZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase
     Q_OBJECT
 public:
     explicit TFrmSangPinZiLiaoXinXi(QWidget *parent = nullptr);
-    void ChuShiZhi() override;
 
 protected:
     bool FillCtrls() override;
     bool BeforeSaveCheck() override;
     QStringList SetSaveSql() override;
-    QStringList SetCmdSql() override;
     void SetDefaults() override;
 
 private:
@@ -31,13 +29,11 @@ class TFrmWangLaiDanWeiXinXi : public TFrmJiBenZiLiaoXinXiBase
     Q_OBJECT
 public:
     explicit TFrmWangLaiDanWeiXinXi(QWidget *parent = nullptr);
-    void ChuShiZhi() override;
 
 protected:
     bool FillCtrls() override;
     bool BeforeSaveCheck() override;
     QStringList SetSaveSql() override;
-    QStringList SetCmdSql() override;
 
 private:
     QLineEdit *edtDwmc, *edtLxr, *edtLxdh, *EdtCz, *edtLxdz, *edtKhh, *EdtDzyx, *edtZh, *edtSh;
@@ -49,13 +45,11 @@ class TFrmYuanGonZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase
     Q_OBJECT
 public:
     explicit TFrmYuanGonZiLiaoXinXi(QWidget *parent = nullptr);
-    void ChuShiZhi() override;
 
 protected:
     bool FillCtrls() override;
     bool BeforeSaveCheck() override;
     QStringList SetSaveSql() override;
-    QStringList SetCmdSql() override;
     void DelSelfText() override;
 
 private:
@@ -69,6 +63,8 @@ using TXinXiFrmClass = TFrmJiBenZiLiaoXinXiBase *(*)(QWidget *owner);
 TFrmJiBenZiLiaoXinXiBase *NewSangPinZiLiaoXinXi(QWidget *owner);
 TFrmJiBenZiLiaoXinXiBase *NewWangLaiDanWeiXinXi(QWidget *owner);
 TFrmJiBenZiLiaoXinXiBase *NewYuanGonZiLiaoXinXi(QWidget *owner);
+// The maker of a kind's edit window.
+TXinXiFrmClass MasterEditWindow(TMasterKind kind);
 
 // Opens an edit window modally and frees it: the list's view, add, copy-add and modify. id is the
 // current record (view, copy-add, modify); lbbh and lbPath the category to preset (the add modes).

@@ -1,6 +1,6 @@
 #include "reports/ui/SonHuoDanDaYin.h"
 
-#include "columns/DefaultColInfos.h"
+#include "documents/NoteKind.h"
 
 TFrmSonHuoDanDaYin::TFrmSonHuoDanDaYin(QWidget *parent) : TFrmDanJuDaYinBase(parent)
 {
@@ -12,8 +12,8 @@ TFrmSonHuoDanDaYin::TFrmSonHuoDanDaYin(QWidget *parent) : TFrmDanJuDaYinBase(par
 
 void TFrmSonHuoDanDaYin::FuChuZhi()
 {
-    ZbzdSetPro = SonHuoDanZbzdSetPro;
-    CbzdSetPro = SonHuoDanCbzdSetPro;
+    ZbzdSetPro = DeliveryNoteKind().HeaderColumns;
+    CbzdSetPro = DeliveryNoteKind().LineColumns;
     HasConBiao = true;
 }
 

@@ -55,7 +55,7 @@ bool TonJiMayProduce(QWidget *window, TTonJiTiaoJianPanel *panel, int permission
     // A category deleted in another window since it was chosen would silently match nothing.
     const struct
     {
-        const TTiaoJianSection *section;
+        const TNameOrCategory *section;
         const char *table;
         const char16_t *word;
     } categories[] = {{&t.customer, "wldwfl", u"往来单位"}, {&t.handler, "ygfl", u"经手人"}, {&t.product, "spfl", u"商品"}};

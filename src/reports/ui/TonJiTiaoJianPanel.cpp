@@ -379,9 +379,9 @@ void TTonJiTiaoJianPanel::PickCategory(Section &s)
     s.categoryIds = ids.join(u',');
 }
 
-TTiaoJianSection TTonJiTiaoJianPanel::Read(const Section &s) const
+TNameOrCategory TTonJiTiaoJianPanel::Read(const Section &s) const
 {
-    TTiaoJianSection t;
+    TNameOrCategory t;
     t.visible = !s.box->isHidden();
     t.checked = s.check->isChecked();
     t.byName = s.byName->isChecked();

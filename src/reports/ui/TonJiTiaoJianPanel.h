@@ -70,7 +70,7 @@ private:
     void PickName(TSection which);
     void PickCategory(Section &s);
     void SnapDate(QDateEdit *edit, bool start);
-    TTiaoJianSection Read(const Section &s) const;
+    TNameOrCategory Read(const Section &s) const;
 
     QComboBox *cbb3;
     QDateEdit *dtpQ, *dtpZ;
