@@ -2,27 +2,35 @@
 
 // The lines a started program writes for bench_startup when it reaches a milestone of its start.
 
+#include <QAbstractItemView>
 #include <QEvent>
 #include <QObject>
 #include <QWidget>
 #include <cstdio>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-// The milestone and the process's peak resident size so far, in KiB.
+// The milestone and the process's peak resident size so far, in KiB. That is the high-water mark
+// of its own memory (VmHWM): getrusage's maxrss starts from the size of the process that started
+// this one, so it would hide any program smaller than bench_startup itself.
 void say(const char *line)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    std::printf("%s %ld\n", line, usage.ru_maxrss);
+    long kib = 0;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char text[256];
+        while (std::fgets(text, sizeof text, status))
+            if (std::sscanf(text, "VmHWM: %ld", &kib) == 1)
+                break;
+        std::fclose(status);
+    }
+    std::printf("%s %ld\n", line, kib);
     std::fflush(stdout);
 }
 
-// Writes "painted" at the first paint of a window of class `windowClass`, and "listed" once that
-// window's notice has gone again (its list read; on a real display that may come before the
-// window is first exposed); ends the process once it has written every line `lines` asks for.
+// Writes "painted" at the first paint of a window of class `windowClass`, and "listed" at the first
+// paint of its grid DbGrd1 showing rows (the list of sets); ends the process once it has written
+// every line `lines` asks for.
 class Milestones : public QObject
 {
 public:
@@ -32,12 +40,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !w->window()->inherits(fClass))
+        if (event->type() != QEvent::Paint || !w || !w->window()->inherits(fClass))
             return false;
-        if (event->type() == QEvent::Paint && !fPainted) {
+        if (!fPainted) {
             fPainted = true;
             written("painted");
-        } else if (event->type() == QEvent::Hide && !fListed && w->objectName() == QLatin1String("Panel1")) {
+        }
+        auto *grid = qobject_cast<QAbstractItemView *>(w->parentWidget());
+        if (!fListed && grid && grid->objectName() == QLatin1String("DbGrd1") && w == grid->viewport()
+            && grid->model() && grid->model()->rowCount() > 0) {
             fListed = true;
             written("listed");
         }

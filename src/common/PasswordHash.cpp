@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 
-#include <QPasswordDigestor>
+#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <algorithm>
@@ -15,9 +15,26 @@ constexpr int SaltSize = 16, KeySize = 32;
 // Far above anything this program writes: a damaged row must not hang the login.
 constexpr int MaxIterations = 10000000;
 
+// PBKDF2 with HMAC-SHA256 (RFC 8018), written out with Qt Core: Qt's own is in Qt Network, whose
+// security libraries the program would otherwise load at every start. The key is one block long.
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, KeySize);
+    static_assert(KeySize == 32, "one SHA-256 block");
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password.toUtf8());
+    mac.addData(salt);
+    mac.addData("\0\0\0\1", 4); // the block's number
+    QByteArray u = mac.result();
+    QByteArray key = u;
+    char *k = key.data();
+    for (int i = 1; i < iterations; ++i) {
+        mac.reset();
+        mac.addData(u);
+        u = mac.result();
+        const char *next = u.constData();
+        for (int j = 0; j < KeySize; ++j)
+            k[j] = char(k[j] ^ next[j]);
+    }
+    return key;
 }
 
 // The same length compared in time that does not depend on where they differ.

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -94,19 +95,30 @@ bool raisePageBuffers(QSqlDatabase db, const TStepProgress &, QString *reason)
     dpb.append(char(isc_dpb_set_page_buffers)).append(char(4));
     for (int i = 0; i < 4; ++i)
         dpb.append(char((pages >> (8 * i)) & 0xff));
+    // The client library the database driver has loaded already: linked to the program, it would
+    // be loaded at every start, before any database is opened.
+    static QLibrary client(QStringLiteral("fbclient"), 2);
+    const auto attach = reinterpret_cast<decltype(&isc_attach_database)>(client.resolve("isc_attach_database"));
+    const auto detach = reinterpret_cast<decltype(&isc_detach_database)>(client.resolve("isc_detach_database"));
+    const auto interpret = reinterpret_cast<decltype(&fb_interpret)>(client.resolve("fb_interpret"));
+    if (!attach || !detach || !interpret) {
+        if (reason)
+            *reason = QStringLiteral("设置页缓存失败：") + client.errorString();
+        return false;
+    }
     ISC_STATUS_ARRAY status{};
     isc_db_handle handle = 0;
-    if (isc_attach_database(status, short(name.size()), name.constData(), &handle, short(dpb.size()), dpb.constData())) {
+    if (attach(status, short(name.size()), name.constData(), &handle, short(dpb.size()), dpb.constData())) {
         char text[512];
         const ISC_STATUS *p = status;
         QString why;
-        while (fb_interpret(text, sizeof text, &p))
+        while (interpret(text, sizeof text, &p))
             why += QString::fromUtf8(text) + u' ';
         if (reason)
             *reason = QStringLiteral("设置页缓存失败：") + why.trimmed();
         return false;
     }
-    isc_detach_database(status, &handle);
+    detach(status, &handle);
     return true;
 }
 

@@ -41,8 +41,8 @@ TDm1::TDm1(QObject *parent) : QObject(parent)
     fZtLbName = QStringLiteral("SqlConZtLb#%1").arg(serial);
     fZtName = QStringLiteral("SqlConZt#%1").arg(serial);
     fTempName = QStringLiteral("SqlConTemp#%1").arg(serial);
-    for (const QString &name : {fZtLbName, fZtName, fTempName})
-        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    // The connections are made when first opened: the driver, and the Firebird client with it,
+    // load only then, not while the program starts.
     AskOnClose = true;
     // One job after another: they share the engine with the windows' own reads.
     fBackground.setMaxThreadCount(1);
@@ -62,6 +62,8 @@ TDm1::~TDm1()
     fCmdList.Clear();
     WaitForBackground();
     for (const QString &name : {fZtName, fZtLbName, fTempName}) {
+        if (!QSqlDatabase::contains(name))
+            continue;
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             if (db.isOpen())
@@ -79,6 +81,8 @@ QSqlDatabase TDm1::SqlConTemp() const { return QSqlDatabase::database(fTempName,
 
 bool TDm1::openConnection(const QString &name, const QString &file, QString *reason)
 {
+    if (!QSqlDatabase::contains(name))
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
     QSqlDatabase db = QSqlDatabase::database(name, false);
     if (db.isOpen())
         db.close();

@@ -33,7 +33,8 @@ public:
     static constexpr qint64 ErrStatistics = 202612130630;
 
     // The account-set list database, the current account set's database, and the scratch
-    // connection used to try a file before it replaces the current database.
+    // connection used to try a file before it replaces the current database. Each is invalid
+    // (and not open) until first opened.
     QSqlDatabase SqlConZtLb() const;
     QSqlDatabase SqlConZt() const;
     QSqlDatabase SqlConTemp() const;

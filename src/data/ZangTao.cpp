@@ -8,9 +8,11 @@
 #include "common/Common.h"
 #include "common/PasswordHash.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -36,7 +38,103 @@ bool execOne(const QSqlDatabase &db, const QString &sql, QString *reason)
     return tx.commit(reason);
 }
 
+const QString ListSql = QStringLiteral("select * from ztlb order by jlrq asc");
+
+// The copy of the list of sets: a marker and format version, the fields, then the rows.
+constexpr quint32 ListCopyMagic = 0x5A544C42;
+constexpr quint32 ListCopyVersion = 1;
+
+void writeListCopy(const TDm1 &dm, const TDataPacket &list)
+{
+    if (dm.IsWangLuo)
+        return;
+    // Written whole or not at all; a copy that cannot be written only costs the next start time.
+    QSaveFile file(ZtListCopyFile());
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    QDataStream out(&file);
+    out.setVersion(QDataStream::Qt_6_4);
+    out << ListCopyMagic << ListCopyVersion << qint32(list.FieldCount());
+    for (const TFieldDef_yq &f : list.Fields())
+        out << f.Name << qint32(f.Type) << qint32(f.Size);
+    out << qint32(list.RecordCount());
+    for (const QVariantList &row : list.Rows())
+        out << row;
+    if (out.status() == QDataStream::Ok)
+        file.commit();
+}
+
+void removeListCopy()
+{
+    QFile::remove(ZtListCopyFile());
+}
+
+// After a change of the list: the copy again from what main.mdb now holds.
+void rewriteListCopy(TDm1 &dm)
+{
+    TDataPacket list;
+    QSqlQuery q(dm.SqlConZtLb());
+    q.setForwardOnly(true);
+    if (RunQuery(q, ListSql, list))
+        writeListCopy(dm, list);
+}
+
+// A change of the list: the copy goes first, so that no stale copy outlives a change that went
+// through and a failure to write it again; it comes back from the list as the change left it.
+bool changeList(TDm1 &dm, const QString &sql, QString *reason)
+{
+    removeListCopy();
+    const bool ok = execOne(dm.SqlConZtLb(), sql, reason);
+    rewriteListCopy(dm);
+    return ok;
+}
+
 } // namespace
+
+QString ZtListCopyFile()
+{
+    return AppInfo.DataPath + QStringLiteral("main.mdb.list");
+}
+
+bool ReadZtListCopy(const TDm1 &dm, TDataPacket &XmlData)
+{
+    if (dm.IsWangLuo || ZtListMissing(dm))
+        return false;
+    QFile file(ZtListCopyFile());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDataStream in(&file);
+    in.setVersion(QDataStream::Qt_6_4);
+    quint32 magic = 0, version = 0;
+    qint32 fieldCount = 0, rowCount = 0;
+    in >> magic >> version >> fieldCount;
+    if (magic != ListCopyMagic || version != ListCopyVersion || fieldCount <= 0 || fieldCount > 64)
+        return false;
+    QVector<TFieldDef_yq> fields(fieldCount);
+    for (TFieldDef_yq &f : fields) {
+        qint32 type = 0, size = 0;
+        in >> f.Name >> type >> size;
+        if (type < int(TFieldType_yq::ftString) || type > int(TFieldType_yq::ftBlob))
+            return false;
+        f.Type = TFieldType_yq(type);
+        f.Size = size;
+    }
+    in >> rowCount;
+    if (in.status() != QDataStream::Ok || rowCount < 0)
+        return false;
+    QVector<QVariantList> rows;
+    for (qint32 i = 0; i < rowCount && in.status() == QDataStream::Ok; ++i) {
+        QVariantList row;
+        in >> row;
+        if (row.size() != fieldCount)
+            return false;
+        rows.append(row);
+    }
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    XmlData = TDataPacket(fields, rows);
+    return true;
+}
 
 QString ZtGlmmPrompt()
 {
@@ -111,13 +209,14 @@ bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData)
                           .arg(QDir::toNativeSeparators(file), reason));
         return false;
     }
-    const QString sql = QStringLiteral("select * from ztlb order by jlrq asc");
+    const QString sql = ListSql;
     QSqlQuery q(dm.SqlConZtLb());
     q.setForwardOnly(true);
     if (!RunQuery(q, sql, XmlData)) {
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetZtList);
         return false;
     }
+    writeListCopy(dm, XmlData);
     return true;
 }
 
@@ -137,6 +236,7 @@ bool dmNewZtList(TDm1 &dm, QString &reason)
     // Copied under a temporary name, so an interrupted copy never looks like a list.
     const QString part = list + QStringLiteral(".part");
     QFile::remove(part);
+    removeListCopy(); // it described the list that was lost
     QDir().mkpath(AppInfo.DataPath);
     if (!CopyWholeFile(templateList, part, {}, &reason))
         return false;
@@ -189,10 +289,10 @@ bool dmAddFoundZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, QStri
         return false;
     }
     q.finish();
-    return execOne(dm.SqlConZtLb(),
-                   QStringLiteral("insert into ztlb (ztm, ztdir, bz) values (%1, %2, %3)")
-                       .arg(QuotedStr(name), QuotedStr(ZtDir), QuotedStr(QStringLiteral("从 data 文件夹找回"))),
-                   &reason);
+    return changeList(dm,
+                      QStringLiteral("insert into ztlb (ztm, ztdir, bz) values (%1, %2, %3)")
+                          .arg(QuotedStr(name), QuotedStr(ZtDir), QuotedStr(QStringLiteral("从 data 文件夹找回"))),
+                      &reason);
 }
 
 bool ZangTaoGuanLiMiMaYanZen(TDm1 &dm)
@@ -317,7 +417,7 @@ bool dmXinJianZangTao(TDm1 &dm, const QString &Ztm, const QString &ZtDir, const 
     const QString insert = QStringLiteral("insert into ztlb(ztm, ztdir, bz, jlrq) values (") + QuotedStr(ztm)
                            + QStringLiteral(",") + QuotedStr(dir) + QStringLiteral(",") + QuotedStr(bz)
                            + QStringLiteral(",") + QStringLiteral("current_timestamp)");
-    if (!execOne(lb, insert, &reason)) {
+    if (!changeList(dm, insert, &reason)) {
         ShowTiShi(QStringLiteral("数据库操作失败！") + reason);
         undo();
         return false;
@@ -336,7 +436,7 @@ bool dmSanCuZangTao(TDm1 &dm, const QString &Ztm)
     // Only the row goes; its folder is cleared with the other stale folders the next time the
     // list loads, when nothing can have it open any more.
     QString reason;
-    if (!execOne(dm.SqlConZtLb(), QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(Ztm), &reason)) {
+    if (!changeList(dm, QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(Ztm), &reason)) {
         ShowTiShi(QStringLiteral("删除账套失败！"));
         return false;
     }
@@ -399,7 +499,7 @@ bool EnsureDemoZangTao(TDm1 &dm, QString *reason, const std::function<void(int d
         }
         if (!FillDemoData(dm.SqlConZt(), TDemoVolume(), &why, progress)) {
             QString ignored;
-            execOne(dm.SqlConZtLb(), QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(kDemoZtm), &ignored);
+            changeList(dm, QStringLiteral("delete from ztlb where ztm = ") + QuotedStr(kDemoZtm), &ignored);
             dm.CloseSqlConZt();
             DeleteDir(AppInfo.DataPath + kDemoZtDir);
             if (reason)

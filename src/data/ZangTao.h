@@ -38,6 +38,15 @@ constexpr qint64 ErrXgGlmm = 201011120109;
 // be opened (the user is told that another copy is running when one holds the file, otherwise why
 // the file cannot be opened) or the query failed (logged).
 bool dmGetZtList(TDm1 &dm, TDataPacket &XmlData);
+// A copy of the list of sets kept beside main.mdb on this computer (never for a server's list), so
+// the account-set window can show the list before the database engine has started. main.mdb stays
+// the truth: every read of it writes the copy again, every change of it takes the copy away first
+// and writes it again after, and the window checks the copy against main.mdb before it acts on a
+// set.
+QString ZtListCopyFile();
+// The copy as a packet like dmGetZtList's. False when there is none to trust: books on a server,
+// no main.mdb, no copy, or a copy that does not read whole.
+bool ReadZtListCopy(const TDm1 &dm, TDataPacket &XmlData);
 // Whether the list of sets is missing on this computer (never on a server, which keeps its own).
 bool ZtListMissing(const TDm1 &dm);
 // Makes a new, empty list of sets from the program's template (deflb/main.mdb), keeping the

@@ -139,14 +139,16 @@ void TFrmZangTaoXuanZe::showEvent(QShowEvent *event)
         return;
     fShown = true;
     CenterOnScreen(this);
-    // Painted first, loaded afterwards.
-    tmr1.start();
+    ApplyColumns();
+    // The copy of the list shows with the window's first paint. Without one the window is painted
+    // first and reads main.mdb afterwards, which starts the database engine.
+    if (!showListCopy())
+        tmr1.start();
 }
 
 void TFrmZangTaoXuanZe::tmr1Timer()
 {
     tmr1.stop();
-    ApplyColumns();
     if (!FillDbGrd1())
         QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
@@ -217,8 +219,8 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
         ShowTiShi(QStringLiteral("取得账套列表失败!"));
         return false;
     }
-    fCds1->LoadFromPacket(packet);
-    fCols.FormatCds(*fCds1);
+    fFromCopy = false;
+    loadList(packet);
 
     // Locally a folder no set names is left over from a deleted set. With the books on a server
     // the local folders hold only window settings, and may belong to books kept here before.
@@ -228,16 +230,56 @@ bool TFrmZangTaoXuanZe::FillDbGrd1()
             dirs.append(fCds1->Value(row, QStringLiteral("ZTDIR")).toString());
         DeleteStaleZtDirs(AppInfo.DataPath, dirs);
     }
+    return true;
+}
 
+void TFrmZangTaoXuanZe::loadList(const TDataPacket &packet)
+{
+    fCds1->LoadFromPacket(packet);
+    fCols.FormatCds(*fCds1);
     const QString first = fCds1->IsEmpty() ? QString() : fCds1->Value(0, QStringLiteral("ZTM")).toString();
     const QString last =
         ReadIniStr(QStringLiteral("LastZangTao"), QStringLiteral("LastZangTao"), AppInfo.IniFile, first);
     fCds1->Locate(QStringLiteral("ZTM"), last, loCaseInsensitive);
+}
+
+bool TFrmZangTaoXuanZe::showListCopy()
+{
+    TDataPacket packet;
+    if (!ReadZtListCopy(*Dm1, packet))
+        return false;
+    loadList(packet);
+    fFromCopy = true;
+    return true;
+}
+
+bool TFrmZangTaoXuanZe::checkList(bool row)
+{
+    if (!fFromCopy)
+        return true;
+    const bool selected = !fCds1->IsEmpty() && fCds1->RecNo() >= 0;
+    const QString ztm = selected ? fCds1->Value(fCds1->RecNo(), QStringLiteral("ZTM")).toString() : QString();
+    const QString dir = selected ? fCds1->Value(fCds1->RecNo(), QStringLiteral("ZTDIR")).toString() : QString();
+    // As when the list cannot be read at the start: the user has been told why.
+    if (!FillDbGrd1()) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return false;
+    }
+    if (!selected)
+        return true;
+    const bool still = fCds1->Locate(QStringLiteral("ZTM"), ztm)
+                       && fCds1->Value(fCds1->RecNo(), QStringLiteral("ZTDIR")).toString() == dir;
+    if (row && !still) {
+        ShowTiShi(QStringLiteral("账套列表已经改变，请重新选择账套。"));
+        return false;
+    }
     return true;
 }
 
 void TFrmZangTaoXuanZe::btn1Click()
 {
+    if (!checkList(true))
+        return;
     if (fCds1->IsEmpty() || fCds1->RecNo() < 0) {
         ShowTiShi(QStringLiteral("没有登录的账套"));
         return;
@@ -268,7 +310,7 @@ void TFrmZangTaoXuanZe::btn1Click()
 
 void TFrmZangTaoXuanZe::btn2Click()
 {
-    if (!ZangTaoGuanLiMiMaYanZen(*Dm1))
+    if (!checkList(false) || !ZangTaoGuanLiMiMaYanZen(*Dm1))
         return;
     auto info = std::make_unique<TFrmZangTaoXinXi>(this);
     ShowModal(info.get());
@@ -283,7 +325,7 @@ void TFrmZangTaoXuanZe::btn2Click()
 
 void TFrmZangTaoXuanZe::btn3Click()
 {
-    if (fCds1->IsEmpty() || fCds1->RecNo() < 0)
+    if (!checkList(true) || fCds1->IsEmpty() || fCds1->RecNo() < 0)
         return;
     if (dmSanCuZangTao(*Dm1, fCds1->Value(fCds1->RecNo(), QStringLiteral("ZTM")).toString()))
         fCds1->Delete();
@@ -291,7 +333,8 @@ void TFrmZangTaoXuanZe::btn3Click()
 
 void TFrmZangTaoXuanZe::btn4Click()
 {
-    dmXiuGaiGuanLiMiMa(*Dm1);
+    if (checkList(false))
+        dmXiuGaiGuanLiMiMa(*Dm1);
 }
 
 void TFrmZangTaoXuanZe::btn5Click()

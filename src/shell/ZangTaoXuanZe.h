@@ -9,6 +9,7 @@
 class QLabel;
 class QPushButton;
 class TClientDataSet;
+class TDataPacket;
 class TDbGridEh;
 class TNoticePanel;
 
@@ -30,6 +31,8 @@ public:
     // Loads the list, clears stale folders and moves to the set used last. False (and told) when
     // the list could not be read.
     bool FillDbGrd1();
+    // Whether the list shown is the copy kept beside main.mdb, not yet checked against it.
+    bool ShowsListCopy() const { return fFromCopy; }
     // The list of sets is missing: offers to make a new one and put the sets found under data/
     // into it, asking each one's name. False when the user declined or it failed (told).
     bool RecoverZtList();
@@ -51,6 +54,14 @@ protected:
 
 private:
     bool fKeepFolders = false; // sets found on disk but not listed: no clean-up this time
+    bool fFromCopy = false;
+    // Shows the copy of the list, when there is one to trust; the engine stays unstarted.
+    bool showListCopy();
+    // Before a button acts on the list: a list shown from the copy is read again from main.mdb.
+    // With `row`, the set selected must still be listed as it was shown. False when the window
+    // cannot go on (told).
+    bool checkList(bool row);
+    void loadList(const TDataPacket &packet);
     void tmr1Timer();
     void ApplyColumns();
     void ShowPanel(const QString &text);

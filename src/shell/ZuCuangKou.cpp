@@ -18,6 +18,7 @@
 #include "reports/ui/DanJuTonJiBase.h"
 #include "reports/ui/XiaoSouTonJiBase.h"
 #include "shell/BaseForm.h"
+#include "shell/StartUp.h"
 #include "shell/TuXinCanDan.h"
 #include "shell/Vendor.h"
 #include "common/Common.h"
@@ -43,6 +44,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 TFrmZuCuangKou *FrmZuCuangKou = nullptr;
 
@@ -357,13 +360,15 @@ void TFrmZuCuangKou::makeDemo()
 
 bool TFrmZuCuangKou::RunStartUp()
 {
-    SetAppInfo(fProgramFolder.isEmpty() ? QCoreApplication::applicationDirPath() : fProgramFolder);
-    Dm1->SetServer(AppInfo.HostName, AppInfo.SuJuFuWuDuanKou, AppInfo.ServerUser, AppInfo.ServerPassword);
     connect(Dm1, &TDm1::ConnectionLost, this, &TFrmZuCuangKou::CmdGetThreadQuit, Qt::UniqueConnection);
-    if (fMakeDemo)
-        makeDemo();
+    const bool chosen = std::exchange(fAccountSetChosen, false);
+    if (!chosen) {
+        PrepareStartUp(fProgramFolder);
+        if (fMakeDemo)
+            makeDemo();
+    }
     // Each refusal ends the program without the closing question.
-    if (ShowModalForm(new TFrmZangTaoXuanZe) != 1 || ShowModalForm(new TFrmDenLu) != 1) {
+    if ((!chosen && ShowModalForm(new TFrmZangTaoXuanZe) != 1) || ShowModalForm(new TFrmDenLu) != 1) {
         giveUp();
         return false;
     }

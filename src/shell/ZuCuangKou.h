@@ -46,6 +46,8 @@ public:
     QString fProgramFolder;
     // The start-up first makes sure the demo account set exists and preselects it.
     bool fMakeDemo = false;
+    // The account set was chosen before the window was built: the start-up goes on with the login.
+    bool fAccountSetChosen = false;
 
     // Handler of a lost connection to the server: tells the user, reconnects (asking whether to
     // try again while it fails) or ends the program.

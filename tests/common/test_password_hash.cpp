@@ -25,6 +25,24 @@ TEST(PasswordHash, EveryPasswordChecksAgainstItsOwnHashOnly)
     }
 }
 
+// Rows stored by any PBKDF2-HMAC-SHA256 (these by Python's hashlib) check: the hash is the
+// standard one, so the rows written so far keep working.
+TEST(PasswordHash, StandardHashesCheck)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("8888"),
+         QStringLiteral("pbkdf2-sha256$1000$MDEyMzQ1Njc4OWFiY2RlZg==$yaKQIWMaEl+kHOhhbsjdHk+yJ3/0yjq07/19r8XRw9A=")},
+        {QString(), QStringLiteral("pbkdf2-sha256$1$AAECA/7/IHNhbHQhIQ==$YE+lyVjRigSdAjZq38ax1uQXqSMlaEfbVBRO+xRXgM0=")},
+        {QStringLiteral(" 密码 "),
+         QStringLiteral("pbkdf2-sha256$2$c2l4dGVlbi1ieXRlLXNsdA==$CKM1+/i7oXI9/slcM+nhQjdRhcmx+11/Pwwjovr5L8E=")},
+    };
+    for (const auto &[password, stored] : cases) {
+        bool rehash = false;
+        EXPECT_TRUE(CheckPassword(stored, password, TOldPasswordKind::Plain, rehash)) << stored.toStdString();
+        EXPECT_FALSE(CheckPassword(stored, password + u'x', TOldPasswordKind::Plain, rehash)) << stored.toStdString();
+    }
+}
+
 TEST(PasswordHash, OlderRowsCheckAsBeforeAndAskToBeStoredAgain)
 {
     struct Case

@@ -237,6 +237,68 @@ TEST_F(ZangTaoDm, WrongManagementPasswordsInARowMakeTheNextAnswerWait)
     Clock::SetNow({});
 }
 
+// The copy of the list kept beside main.mdb says what main.mdb says after every change of the
+// list, and nothing when it cannot be trusted.
+TEST_F(ZangTaoDm, TheCopyOfTheListFollowsEveryChange)
+{
+    const auto sameAsList = [this](const char *step) {
+        TDataPacket copy;
+        ASSERT_TRUE(ReadZtListCopy(*dm, copy)) << step;
+        const TDataPacket list = queryZtLb(QStringLiteral("select * from ztlb order by jlrq asc"));
+        EXPECT_TRUE(copy.SameShape(list)) << step;
+        EXPECT_EQ(copy.Rows(), list.Rows()) << step;
+    };
+    sameAsList("read");
+    ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("门店一"), QStringLiteral("shop1"), QStringLiteral("总店")));
+    sameAsList("created");
+    ASSERT_TRUE(dmXinJianZangTao(*dm, QStringLiteral("门店二"), QStringLiteral("shop2"), QString()));
+    sameAsList("created with an empty remark");
+    QString reason;
+    ASSERT_TRUE(dmAddFoundZangTao(*dm, QStringLiteral("找回"), QStringLiteral("found"), reason)) << reason.toStdString();
+    sameAsList("found on disk");
+    ui->answerInput(QStringLiteral("8888"));
+    ui->answerQueRen(true);
+    ASSERT_TRUE(dmSanCuZangTao(*dm, QStringLiteral("门店一")));
+    sameAsList("deleted");
+
+    // What cannot be trusted reads as no copy at all.
+    const QString copyFile = ZtListCopyFile();
+    QFile file(copyFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    const auto written = [&](const QByteArray &bytes) {
+        QFile out(copyFile);
+        return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+    };
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case damaged[] = {
+        {"cut short", whole.left(whole.size() - 3)},
+        {"empty", QByteArray()},
+        {"another file", QByteArray("select * from ztlb")},
+        {"something after its end", whole + QByteArray(1, 'x')},
+    };
+    TDataPacket copy;
+    for (const Case &c : damaged) {
+        ASSERT_TRUE(written(c.bytes)) << c.what;
+        EXPECT_FALSE(ReadZtListCopy(*dm, copy)) << c.what;
+    }
+    ASSERT_TRUE(written(whole));
+    ASSERT_TRUE(ReadZtListCopy(*dm, copy));
+    // A server's list is always asked of the server.
+    dm->IsWangLuo = true;
+    EXPECT_FALSE(ReadZtListCopy(*dm, copy));
+    dm->IsWangLuo = false;
+    // Without main.mdb the list is lost, whatever the copy says.
+    dm->SqlConZtLb().close();
+    ASSERT_TRUE(QFile::rename(AppInfo.DataPath + QStringLiteral("main.mdb"), AppInfo.DataPath + QStringLiteral("main.old")));
+    EXPECT_FALSE(ReadZtListCopy(*dm, copy));
+}
+
 // The selection window as the start-up opens it.
 class ZangTaoXuanZe : public ProgramFolderFixture
 {
@@ -378,7 +440,13 @@ TEST_F(ZangTaoXuanZe, DeletesTheSelectedSetAndItsFolderLater)
     EXPECT_EQ(queryZtLb(QStringLiteral("select ztm from ztlb")).RecordCount(), 1);
     EXPECT_EQ(subDirs(AppInfo.DataPath), (QStringList{QStringLiteral("a1"), QStringLiteral("b2")}));
 
-    run([&](TFrmZangTaoXuanZe &f) { click(&f, "btn5"); });
+    // The next time the list is read from main.mdb: here when a set is entered, the window having
+    // shown the copy of the list.
+    const int result = run([&](TFrmZangTaoXuanZe &f) {
+        EXPECT_TRUE(f.ShowsListCopy());
+        click(&f, "btn1");
+    });
+    EXPECT_EQ(result, 1);
     EXPECT_EQ(subDirs(AppInfo.DataPath), QStringList{QStringLiteral("a1")});
 }
 
@@ -392,6 +460,49 @@ TEST_F(ZangTaoXuanZe, LoadingClearsFoldersNoSetOwns)
         click(&f, "btn5");
     });
     EXPECT_EQ(subDirs(AppInfo.DataPath), QStringList{QStringLiteral("ABC")});
+}
+
+// The window shows the copy of the list without opening main.mdb, clears no folder by it, and reads
+// main.mdb before it enters a set: a set gone from the list since the copy was written is not
+// entered.
+TEST_F(ZangTaoXuanZe, TheCopyOfTheListIsCheckedBeforeASetIsEntered)
+{
+    create(QStringLiteral("甲"), QStringLiteral("a1"));
+    create(QStringLiteral("乙"), QStringLiteral("b2"));
+    QFile copyFile(ZtListCopyFile());
+    ASSERT_TRUE(copyFile.open(QIODevice::ReadOnly));
+    const QByteArray stale = copyFile.readAll();
+    copyFile.close();
+    // Behind the copy's back: 乙 leaves the list, 丙 joins it.
+    create(QStringLiteral("丙"), QStringLiteral("c3"));
+    execZtLb(QStringLiteral("delete from ztlb where ztm = '乙'"));
+    ASSERT_TRUE(copyFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(copyFile.write(stale), stale.size());
+    copyFile.close();
+    dm->SqlConZtLb().close();
+    dm->CloseSqlConZt();
+
+    const int result = run([&](TFrmZangTaoXuanZe &f) {
+        EXPECT_TRUE(f.ShowsListCopy());
+        EXPECT_FALSE(dm->SqlConZtLb().isOpen());
+        EXPECT_EQ(f.Cds1()->RecordCount(), 2);
+        EXPECT_EQ(subDirs(AppInfo.DataPath), (QStringList{QStringLiteral("a1"), QStringLiteral("b2"), QStringLiteral("c3")}));
+        ASSERT_TRUE(f.Cds1()->Locate(QStringLiteral("ZTM"), QStringLiteral("乙")));
+        click(&f, "btn1");
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(f.ShowsListCopy());
+        EXPECT_EQ(f.Cds1()->RecordCount(), 2);
+        EXPECT_FALSE(f.Cds1()->Locate(QStringLiteral("ZTM"), QStringLiteral("乙")));
+        ASSERT_TRUE(f.Cds1()->Locate(QStringLiteral("ZTM"), QStringLiteral("丙")));
+        click(&f, "btn1");
+    });
+    EXPECT_EQ(ui->tiShi, QStringList{QStringLiteral("账套列表已经改变，请重新选择账套。")});
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ZtInfo.Name, QStringLiteral("丙"));
+    EXPECT_EQ(subDirs(AppInfo.DataPath), (QStringList{QStringLiteral("a1"), QStringLiteral("c3")}));
+    TDataPacket copy;
+    ASSERT_TRUE(ReadZtListCopy(*dm, copy));
+    EXPECT_EQ(copy.RecordCount(), 2);
 }
 
 TEST_F(ZangTaoXuanZe, KeepsTheUsersColumnLayout)
@@ -428,6 +539,40 @@ TEST_F(ZangTaoXuanZe, AnotherProcessHoldingTheListEndsTheSelection)
     ASSERT_TRUE(out.contains("ready")) << out.constData();
 
     const int result = run([](TFrmZangTaoXuanZe &f) { EXPECT_FALSE(f.isVisible()); });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(hadSelect);
+    EXPECT_EQ(ui->tiShi, (QStringList{QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"),
+                                      QStringLiteral("取得账套列表失败!")}));
+
+    other.closeWriteChannel();
+    if (!other.waitForFinished(10000))
+        other.kill();
+}
+
+// Shown from the copy, the window meets the other copy of the program when it reads main.mdb.
+TEST_F(ZangTaoXuanZe, AnotherProcessHoldingTheListIsMetWhenASetIsEntered)
+{
+    create(QStringLiteral("甲"), QStringLiteral("a1"));
+    dm->SqlConZtLb().close();
+    dm->CloseSqlConZt();
+    const QString isql = QStandardPaths::findExecutable(QStringLiteral("isql-fb"));
+    ASSERT_FALSE(isql.isEmpty());
+    QProcess other;
+    other.setProcessChannelMode(QProcess::MergedChannels);
+    other.start(isql, {QStringLiteral("-user"), QStringLiteral("sysdba"), AppInfo.DataPath + QStringLiteral("main.mdb")});
+    ASSERT_TRUE(other.waitForStarted());
+    other.write("select 'ready' from rdb$database;\n");
+    QByteArray out;
+    while (!out.contains("ready") && other.waitForReadyRead(10000))
+        out += other.readAll();
+    ASSERT_TRUE(out.contains("ready")) << out.constData();
+
+    const int result = run([](TFrmZangTaoXuanZe &f) {
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_TRUE(f.ShowsListCopy());
+        click(&f, "btn1");
+        EXPECT_TRUE(QTest::qWaitFor([&f] { return !f.isVisible(); }, 10000));
+    });
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(hadSelect);
     EXPECT_EQ(ui->tiShi, (QStringList{QStringLiteral("同一时间只能运行本软件的一个实例！请检查是不是本软件已经在运行中！"),

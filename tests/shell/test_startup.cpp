@@ -3,6 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
+#include "shell/StartUp.h"
 #include "shell/TuXinCanDan.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
@@ -208,6 +209,49 @@ TEST_F(StartUp, StoredSettingsAreLoadedAndUnreadableOnesEndTheStartUp)
     EXPECT_TRUE(ui->errors[0].startsWith(QStringLiteral("数据查询失败！")));
     QTest::qWait(10);
     EXPECT_FALSE(main->isVisible()); // closed without the question: no answer was queued
+}
+
+// The program chooses the set before it builds the main window: closing the account-set window
+// ends there, entering a set leaves only the login to the main window's start-up.
+TEST_F(StartUp, TheSetChosenBeforeTheMainWindowLeadsStraightToTheLogin)
+{
+    QStringList windows;
+    const auto seen = [&windows](QWidget *w) { windows << QString::fromLatin1(w->metaObject()->className()); };
+    ui->onModal([&](QWidget *w) {
+        seen(w);
+        auto *f = qobject_cast<TFrmZangTaoXuanZe *>(w);
+        EXPECT_TRUE(f && QTest::qWaitFor([f] { return f->Cds1()->Active(); }, 10000));
+        w->close();
+        return 0;
+    });
+    EXPECT_FALSE(ChooseAccountSet(folder->path()));
+
+    ui->onModal([&](QWidget *w) {
+        seen(w);
+        auto *f = qobject_cast<TFrmZangTaoXuanZe *>(w);
+        EXPECT_TRUE(f && QTest::qWaitFor([f] { return f->Cds1()->Active(); }, 10000));
+        if (f)
+            QTest::keyClick(f->findChild<QTableView *>(QStringLiteral("DbGrd1")), Qt::Key_Return);
+        return f ? f->ModalResult() : 0;
+    });
+    ASSERT_TRUE(ChooseAccountSet(folder->path()));
+    EXPECT_EQ(ZtInfo.Name, QStringLiteral("门店一"));
+
+    main->fAccountSetChosen = true;
+    ui->onModal([&](QWidget *w) {
+        seen(w);
+        auto *f = qobject_cast<TFrmDenLu *>(w);
+        if (!f)
+            return 0;
+        f->findChild<QComboBox *>(QStringLiteral("cbb1"))->setEditText(QStringLiteral("默认员工"));
+        f->findChild<QPushButton *>(QStringLiteral("btn1"))->click();
+        return f->ModalResult();
+    });
+    ASSERT_TRUE(main->RunStartUp());
+    EXPECT_EQ(windows, (QStringList{QStringLiteral("TFrmZangTaoXuanZe"), QStringLiteral("TFrmZangTaoXuanZe"),
+                                    QStringLiteral("TFrmDenLu")}));
+    EXPECT_EQ(User.Name, QStringLiteral("默认员工"));
+    EXPECT_FALSE(main->fAccountSetChosen); // once: a later start-up asks for the set again
 }
 
 } // namespace
