@@ -405,22 +405,29 @@ public:
         if (!bulk.begin(&fReason))
             return false;
         const int chunk = std::clamp(fV.notes / 20, 500, 10000);
-        for (int start = 0; start < fV.notes; start += chunk) {
+        bool ok = true;
+        for (int start = 0; ok && start < fV.notes; start += chunk) {
             const int end = std::min(start + chunk, fV.notes);
             TransactionGuard tx(fDb);
-            if (!tx.isOpen())
-                return fail(SqlErrorText(fDb.lastError()));
-            if (!run(notesBlock(start, end)) || !tx.commit(&fReason))
-                return false;
-            if (progress)
+            ok = tx.isOpen() ? run(notesBlock(start, end)) && tx.commit(&fReason) : fail(SqlErrorText(fDb.lastError()));
+            if (ok && progress)
                 progress(end, fV.notes);
         }
-        if (!bulk.end(&fReason))
-            return false;
+        // The chunks written are counted in the totals even when a later one failed.
+        QString why;
+        if (!bulk.end(&why) || !rebuildTotals(&why))
+            return ok ? fail(why) : false;
+        return ok;
+    }
+
+    bool rebuildTotals(QString *reason)
+    {
         TransactionGuard tx(fDb);
-        if (!tx.isOpen())
-            return fail(SqlErrorText(fDb.lastError()));
-        return RebuildTotals(fDb, {}, &fReason) && tx.commit(&fReason);
+        if (!tx.isOpen()) {
+            *reason = SqlErrorText(fDb.lastError());
+            return false;
+        }
+        return RebuildTotals(fDb, {}, reason) && tx.commit(reason);
     }
 
     QString fReason;
