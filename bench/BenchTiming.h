@@ -38,9 +38,12 @@ inline double timeIt(int runs, const std::function<void()> &f)
 struct Pair
 {
     double a = 0, b = 0;
+    double aLow = 0, aHigh = 0, bLow = 0, bHigh = 0; // the spread of each
     double ratio() const { return a / b; }
 };
-inline Pair compare(int runs, const std::function<void()> &a, const std::function<void()> &b)
+// b runs in the first runsB turns only (all of them when negative): a slow statement compared
+// with a fast one need not run as often.
+inline Pair compare(int runs, const std::function<void()> &a, const std::function<void()> &b, int runsB = -1)
 {
     QVector<double> ta, tb;
     const auto time = [](const std::function<void()> &f, QVector<double> &into) {
@@ -49,16 +52,21 @@ inline Pair compare(int runs, const std::function<void()> &a, const std::functio
         f();
         into << clock.nsecsElapsed() / 1e6;
     };
+    const int nb = runsB < 0 ? runs : std::clamp(runsB, 1, runs);
     for (int r = 0; r < runs; ++r) {
         if (r % 2 == 0) {
             time(a, ta);
-            time(b, tb);
+            if (r < nb)
+                time(b, tb);
         } else {
-            time(b, tb);
+            if (r < nb)
+                time(b, tb);
             time(a, ta);
         }
     }
-    return {median(ta), median(tb)};
+    const auto [aLow, aHigh] = std::minmax_element(ta.cbegin(), ta.cend());
+    const auto [bLow, bHigh] = std::minmax_element(tb.cbegin(), tb.cend());
+    return {median(ta), median(tb), *aLow, *aHigh, *bLow, *bHigh};
 }
 
 // Runs the statements on the connection and reads every value of their `columns` columns: what

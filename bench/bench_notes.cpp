@@ -3,7 +3,9 @@
 // the editor opening a 200-line note. Run offscreen on a database filled by bench_datacore:
 //
 //   bench_datacore --notes 1000000 --keep DIR     (once; fills DIR/data.mdb)
-//   bench_notes DIR
+//   bench_notes DIR [--save-only]
+//
+// --save-only times the save alone (the list scenarios count a million notes again and again).
 //
 // The database gains the notes this run saves (20 lines each) and one 200-line note.
 
@@ -173,15 +175,34 @@ void saveScenario(TDm1 &dm)
         return q.next() ? q.value(0).toString() : QString();
     }();
     const double numbering = timeIt(15, [&] { dmGetNewBianHao(dm, QStringLiteral("shdzbst")); });
+    // The save's other reads in its transaction: the key below any record its triggers remember,
+    // and the three queries for such records.
+    const double remembered = timeIt(15, [&] {
+        QSqlDatabase db = dm.SqlConZt();
+        db.transaction();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select bh from sj_bh(dateadd(-1 minute to current_timestamp))"));
+        const QString from = q.next() ? q.value(0).toString() : QString();
+        for (const char *table : {"wldwzl", "ygzl", "spzl"}) {
+            q.exec(QStringLiteral("select id from %1 where id >= %2 and rdb$record_version = current_transaction")
+                       .arg(QLatin1String(table), QuotedStr(from)));
+            while (q.next()) {
+            }
+        }
+        q.finish();
+        db.commit();
+    });
     const double refresh =
         timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuZbSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
     const double linesRead =
         timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuCbSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
-    std::printf("  parts: a new number %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n", numbering,
-                refresh, linesRead);
-    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms, bare inserts %7.2f "
-                "ms (%.2fx); the save itself %7.2f ms, the broadcast %7.2f ms\n",
-                save.a, save.b, save.ratio(), median(saves), median(ticks));
+    std::printf("  parts: a new number %.2f ms, the remembered-record reads %.2f ms, the refresh query %.2f ms, "
+                "the lines query %.2f ms\n",
+                numbering, remembered, refresh, linesRead);
+    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms (%.2f-%.2f), bare "
+                "inserts %7.2f ms (%.2f-%.2f) (%.2fx); the save itself %7.2f ms, the broadcast %7.2f ms\n",
+                save.a, save.aLow, save.aHigh, save.b, save.bLow, save.bHigh, save.ratio(), median(saves),
+                median(ticks));
 }
 
 void editorScenario(TDm1 &dm)
@@ -229,6 +250,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString dir = QDir(args[1]).absolutePath();
+    const bool saveOnly = args.contains(QStringLiteral("--save-only"));
     UiHost host;
     host.error = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
     host.tiShi = host.error;
@@ -258,6 +280,10 @@ int main(int argc, char **argv)
         std::printf("index statistics %s (%.2f s); they count %lld notes\n",
                     refreshed ? "refreshed" : "up to date", clock.elapsed() / 1000.0,
                     NotesAtLastStatistics(dm.SqlConZt()));
+    }
+    if (saveOnly) {
+        saveScenario(dm);
+        return 0;
     }
     std::printf("note list (50 to a page; default filter: valid notes)\n");
     TDanJuGuoLv open;
