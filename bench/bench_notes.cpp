@@ -174,12 +174,21 @@ void saveScenario(TDm1 &dm)
         q.exec(QStringLiteral("select first 1 lsh from shdzb order by lsh desc"));
         return q.next() ? q.value(0).toString() : QString();
     }();
-    const double numbering = timeIt(15, [&] { dmGetNewBianHao(dm, QStringLiteral("shdzbst")); });
-    // The save's other reads in its transaction: the key below any record its triggers remember,
-    // and the three queries for such records.
-    const double remembered = timeIt(15, [&] {
-        QSqlDatabase db = dm.SqlConZt();
-        db.transaction();
+    // Each of the save's reads timed inside a transaction, as the save runs it (an autocommitted
+    // read would also time a commit of its own).
+    const auto inTransaction = [&](const std::function<void(QSqlDatabase)> &f) {
+        return timeIt(15, [&] {
+            QSqlDatabase db = dm.SqlConZt();
+            db.transaction();
+            f(db);
+            db.rollback();
+        });
+    };
+    TBianHaoGuiZeInfo rule;
+    const double ruleRead = inTransaction([&](QSqlDatabase db) { GetBianHaoGuiZe(db, QStringLiteral("shdzbst"), rule); });
+    const double numbering = inTransaction([&](QSqlDatabase db) { MakeNewBianHao(db, rule, QStringLiteral("shdzbst")); });
+    // The key below any record its triggers remember, and the three queries for such records.
+    const double remembered = inTransaction([&](QSqlDatabase db) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("select bh from sj_bh(dateadd(-1 minute to current_timestamp))"));
         const QString from = q.next() ? q.value(0).toString() : QString();
@@ -189,20 +198,21 @@ void saveScenario(TDm1 &dm)
             while (q.next()) {
             }
         }
-        q.finish();
-        db.commit();
     });
+    // A transaction that reads one row and commits: what each autocommitted read adds.
+    const double commit = timeIt(15, [&] { raw(dm.SqlConZt(), {QStringLiteral("select 1 from rdb$database")}, {1}); });
     const double refresh =
         timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuZbSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
     const double linesRead =
         timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuCbSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
-    std::printf("  parts: a new number %.2f ms, the remembered-record reads %.2f ms, the refresh query %.2f ms, "
-                "the lines query %.2f ms\n",
-                numbering, remembered, refresh, linesRead);
-    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms (%.2f-%.2f), bare "
-                "inserts %7.2f ms (%.2f-%.2f) (%.2fx); the save itself %7.2f ms, the broadcast %7.2f ms\n",
-                save.a, save.aLow, save.aHigh, save.b, save.bLow, save.bHigh, save.ratio(), median(saves),
-                median(ticks));
+    std::printf("  parts: the number rule %.2f ms, the number search %.2f ms, the remembered-record reads %.2f ms, "
+                "an autocommitted one-row read %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n",
+                ruleRead, numbering, remembered, commit, refresh, linesRead);
+    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms (%.2f-%.2f, cpu %.2f), "
+                "bare inserts %7.2f ms (%.2f-%.2f, cpu %.2f) (%.2fx; cpu %.2fx); the save itself %7.2f ms, the "
+                "broadcast %7.2f ms\n",
+                save.a, save.aLow, save.aHigh, save.aCpu, save.b, save.bLow, save.bHigh, save.bCpu, save.ratio(),
+                save.aCpu / save.bCpu, median(saves), median(ticks));
 }
 
 void editorScenario(TDm1 &dm)

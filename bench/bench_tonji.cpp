@@ -69,7 +69,8 @@ void timeStatement(TDm1 &dm, const char *label, const QString &sql, const TCols_
     // Both ways read the lines: as often as the old statements.
     const Pair p = compare(StatementRuns < 0 ? Runs : StatementRuns, [&] { rows = windowPath(dm, sql, cols, sums); },
                            [&] { raw(dm.SqlConZt(), {sql}, {columns}); });
-    std::printf("%-30s %7d rows  window %9.1f ms  raw SQL %9.1f ms  ratio %.3f\n", label, rows, p.a, p.b, p.ratio());
+    std::printf("%-30s %7d rows  window %9.1f ms (cpu %.1f)  raw SQL %9.1f ms (cpu %.1f)  ratio %.3f\n", label, rows,
+                p.a, p.aCpu, p.b, p.bCpu, p.ratio());
     std::fflush(stdout);
 }
 
@@ -243,16 +244,17 @@ int main(int argc, char **argv)
         const QStringList sums = TonJiSumFields(info.detail);
         const Pair p = compare(Runs, [&] { rows = windowPath(dm, now.sql, cols, sums); },
                                [&] { windowPath(dm, old, cols, sums); }, StatementRuns);
-        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f)  %8.1f ms (%.1f-%.1f)  %.3f%s\n", s.label, rows, p.a, p.aLow,
-                    p.aHigh, p.b, p.bLow, p.bHigh, p.ratio(), now.slow ? " (statement)" : "");
+        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f%s\n", s.label,
+                    rows, p.a, p.aLow, p.aHigh, p.aCpu, p.b, p.bLow, p.bHigh, p.bCpu, p.ratio(),
+                    now.slow ? " (statement)" : "");
         std::fflush(stdout);
     }
     {
         const Pair p = compare(Runs, [&] { raw(dm.SqlConZt(), {NoteCountSql()}, {1}); },
                                [&] { raw(dm.SqlConZt(), {QStringLiteral("select count(*) from shdzb")}, {1}); },
                                StatementRuns);
-        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f)  %8.1f ms (%.1f-%.1f)  %.3f\n", "note count", 1, p.a, p.aLow,
-                    p.aHigh, p.b, p.bLow, p.bHigh, p.ratio());
+        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f\n", "note count", 1,
+                    p.a, p.aLow, p.aHigh, p.aCpu, p.b, p.bLow, p.bHigh, p.bCpu, p.ratio());
     }
     timeUpkeep(dm);
 
