@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -35,30 +36,50 @@ inline double timeIt(int runs, const std::function<void()> &f)
 
 // Two ways to the same result, run in turn so that a busy machine weighs on both alike; which one
 // goes first alternates, since the first of a pair meets the colder caches.
+// The processor time of the whole process (the embedded engine works in it), in ms: on a busy
+// machine the time a statement waits for a processor shows in the wall clock, not here.
+inline double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 struct Pair
 {
     double a = 0, b = 0;
+    double aLow = 0, aHigh = 0, bLow = 0, bHigh = 0; // the spread of each
+    double aCpu = 0, bCpu = 0;                       // medians of the processor time
     double ratio() const { return a / b; }
 };
-inline Pair compare(int runs, const std::function<void()> &a, const std::function<void()> &b)
+// b runs in the first runsB turns only (all of them when negative): a slow statement compared
+// with a fast one need not run as often.
+inline Pair compare(int runs, const std::function<void()> &a, const std::function<void()> &b, int runsB = -1)
 {
-    QVector<double> ta, tb;
-    const auto time = [](const std::function<void()> &f, QVector<double> &into) {
+    QVector<double> ta, tb, ca, cb;
+    const auto time = [&](const std::function<void()> &f, QVector<double> &into) {
         QElapsedTimer clock;
+        const double cpu = processCpuMs();
         clock.start();
         f();
         into << clock.nsecsElapsed() / 1e6;
+        (&into == &ta ? ca : cb) << processCpuMs() - cpu;
     };
+    const int nb = runsB < 0 ? runs : std::clamp(runsB, 1, runs);
     for (int r = 0; r < runs; ++r) {
         if (r % 2 == 0) {
             time(a, ta);
-            time(b, tb);
+            if (r < nb)
+                time(b, tb);
         } else {
-            time(b, tb);
+            if (r < nb)
+                time(b, tb);
             time(a, ta);
         }
     }
-    return {median(ta), median(tb)};
+    const auto [aLow, aHigh] = std::minmax_element(ta.cbegin(), ta.cend());
+    const auto [bLow, bHigh] = std::minmax_element(tb.cbegin(), tb.cend());
+    return {median(ta), median(tb), *aLow, *aHigh, *bLow, *bHigh, median(ca), median(cb)};
 }
 
 // Runs the statements on the connection and reads every value of their `columns` columns: what

@@ -2,10 +2,10 @@
 // windows run: through the data module (dmGetSj2, which builds packets) and directly on the
 // connection (exec and fetch every row), so the module's own overhead shows.
 //
-//   bench_datacore [--notes N] [--products N] [--partners N] [--keep DIR]
+//   bench_datacore [--notes N] [--products N] [--partners N] [--keep DIR] [--fill-only]
 //
 // Without --keep the account set lives in a temporary folder and is removed afterwards; with it
-// the filled database is kept in DIR and reused by the next run.
+// the filled database is kept in DIR and reused by the next run. --fill-only stops once it is filled.
 
 #include "columns/DefaultColInfos.h"
 #include "data/DemoData.h"
@@ -123,7 +123,8 @@ int main(int argc, char **argv)
     v.firstDay = QDate(2023, 1, 1);
     v.lastDay = QDate(2025, 12, 31);
     QString keep;
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool fillOnly = args.removeAll(QStringLiteral("--fill-only")) > 0;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--notes")) v.notes = args[i + 1].toInt();
         else if (args[i] == QLatin1String("--products")) v.products = args[i + 1].toInt();
@@ -160,17 +161,23 @@ int main(int argc, char **argv)
     if (fresh) {
         QElapsedTimer t;
         t.start();
-        const bool filled = FillDemoData(dm.SqlConZt(), v, &reason, [](int done, int) {
+        double notesWritten = 0;
+        const bool filled = FillDemoData(dm.SqlConZt(), v, &reason, [&](int done, int total) {
             std::printf("\rnotes: %d", done);
             std::fflush(stdout);
+            if (done == total)
+                notesWritten = t.elapsed() / 1000.0;
         });
         if (!filled) {
             std::fprintf(stderr, "\n%s\n", qPrintable(reason));
             return 1;
         }
-        std::printf(" (%d lines each), %d products, %d partners, %d employees in %.1f s\n", v.linesPerNote,
-                    v.products, v.partners, v.employees, t.elapsed() / 1000.0);
+        std::printf(" (%d lines each), %d products, %d partners, %d employees in %.1f s (notes written in %.1f s, "
+                    "then indices and totals)\n",
+                    v.linesPerNote, v.products, v.partners, v.employees, t.elapsed() / 1000.0, notesWritten);
     }
+    if (fillOnly)
+        return 0;
 
     const QString list = QStringLiteral(
         "select lsh, djbh, ywrq, khmc, jsr, djje, yhje, yinsje, yisje, ysye, yjq, yx, ysh, czy, lrsj, bz from shdzbst");

@@ -3,7 +3,9 @@
 // the editor opening a 200-line note. Run offscreen on a database filled by bench_datacore:
 //
 //   bench_datacore --notes 1000000 --keep DIR     (once; fills DIR/data.mdb)
-//   bench_notes DIR
+//   bench_notes DIR [--save-only]
+//
+// --save-only times the save alone (the list scenarios count a million notes again and again).
 //
 // The database gains the notes this run saves (20 lines each) and one 200-line note.
 
@@ -172,16 +174,45 @@ void saveScenario(TDm1 &dm)
         q.exec(QStringLiteral("select first 1 lsh from shdzb order by lsh desc"));
         return q.next() ? q.value(0).toString() : QString();
     }();
-    const double numbering = timeIt(15, [&] { dmGetNewBianHao(dm, QStringLiteral("shdzbst")); });
+    // Each of the save's reads timed inside a transaction, as the save runs it (an autocommitted
+    // read would also time a commit of its own).
+    const auto inTransaction = [&](const std::function<void(QSqlDatabase)> &f) {
+        return timeIt(15, [&] {
+            QSqlDatabase db = dm.SqlConZt();
+            db.transaction();
+            f(db);
+            db.rollback();
+        });
+    };
+    TBianHaoGuiZeInfo rule;
+    const double ruleRead = inTransaction([&](QSqlDatabase db) { GetBianHaoGuiZe(db, QStringLiteral("shdzbst"), rule); });
+    const double numbering = inTransaction([&](QSqlDatabase db) { MakeNewBianHao(db, rule, QStringLiteral("shdzbst")); });
+    // The key below any record its triggers remember, and the three queries for such records.
+    const double remembered = inTransaction([&](QSqlDatabase db) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select bh from sj_bh(dateadd(-1 minute to current_timestamp))"));
+        const QString from = q.next() ? q.value(0).toString() : QString();
+        for (const char *table : {"wldwzl", "ygzl", "spzl"}) {
+            q.exec(QStringLiteral("select id from %1 where id >= %2 and rdb$record_version = current_transaction")
+                       .arg(QLatin1String(table), QuotedStr(from)));
+            while (q.next()) {
+            }
+        }
+    });
+    // A transaction that reads one row and commits: what each autocommitted read adds.
+    const double commit = timeIt(15, [&] { raw(dm.SqlConZt(), {QStringLiteral("select 1 from rdb$database")}, {1}); });
     const double refresh =
         timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuZbSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
     const double linesRead =
         timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuCbSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
-    std::printf("  parts: a new number %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n", numbering,
-                refresh, linesRead);
-    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms, bare inserts %7.2f "
-                "ms (%.2fx); the save itself %7.2f ms, the broadcast %7.2f ms\n",
-                save.a, save.b, save.ratio(), median(saves), median(ticks));
+    std::printf("  parts: the number rule %.2f ms, the number search %.2f ms, the remembered-record reads %.2f ms, "
+                "an autocommitted one-row read %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n",
+                ruleRead, numbering, remembered, commit, refresh, linesRead);
+    std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms (%.2f-%.2f, cpu %.2f), "
+                "bare inserts %7.2f ms (%.2f-%.2f, cpu %.2f) (%.2fx; cpu %.2fx); the save itself %7.2f ms, the "
+                "broadcast %7.2f ms\n",
+                save.a, save.aLow, save.aHigh, save.aCpu, save.b, save.bLow, save.bHigh, save.bCpu, save.ratio(),
+                save.aCpu / save.bCpu, median(saves), median(ticks));
 }
 
 void editorScenario(TDm1 &dm)
@@ -229,6 +260,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString dir = QDir(args[1]).absolutePath();
+    const bool saveOnly = args.contains(QStringLiteral("--save-only"));
     UiHost host;
     host.error = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
     host.tiShi = host.error;
@@ -258,6 +290,10 @@ int main(int argc, char **argv)
         std::printf("index statistics %s (%.2f s); they count %lld notes\n",
                     refreshed ? "refreshed" : "up to date", clock.elapsed() / 1000.0,
                     NotesAtLastStatistics(dm.SqlConZt()));
+    }
+    if (saveOnly) {
+        saveScenario(dm);
+        return 0;
     }
     std::printf("note list (50 to a page; default filter: valid notes)\n");
     TDanJuGuoLv open;

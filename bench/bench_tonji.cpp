@@ -6,7 +6,10 @@
 // SQL. Uses an account set bench_datacore filled and kept:
 //
 //   build/bench/bench_datacore --notes 1000000 --keep DIR      (once; 5 lines per note)
-//   build/bench/bench_tonji DIR [--runs N] [--statistics] [--sql]
+//   build/bench/bench_tonji DIR [--runs N] [--statement-runs N] [--statistics] [--sql]
+//
+// --statement-runs: how many of the runs also time the old statement (all by default); at a
+// million notes each takes seconds.
 //
 // --sql prints each statistic's two statements (for the engine's plans in isql).
 //
@@ -35,6 +38,7 @@
 namespace {
 
 int Runs = 5;
+int StatementRuns = -1;
 
 // What a window does with the statement: read, load, format, totals, the chart's values.
 int windowPath(TDm1 &dm, const QString &sql, const TCols_yq &cols, const QStringList &sums)
@@ -62,9 +66,11 @@ void timeStatement(TDm1 &dm, const char *label, const QString &sql, const TCols_
                    const QStringList &sums)
 {
     int rows = 0;
-    const Pair p = compare(Runs, [&] { rows = windowPath(dm, sql, cols, sums); },
+    // Both ways read the lines: as often as the old statements.
+    const Pair p = compare(StatementRuns < 0 ? Runs : StatementRuns, [&] { rows = windowPath(dm, sql, cols, sums); },
                            [&] { raw(dm.SqlConZt(), {sql}, {columns}); });
-    std::printf("%-30s %7d rows  window %9.1f ms  raw SQL %9.1f ms  ratio %.3f\n", label, rows, p.a, p.b, p.ratio());
+    std::printf("%-30s %7d rows  window %9.1f ms (cpu %.1f)  raw SQL %9.1f ms (cpu %.1f)  ratio %.3f\n", label, rows,
+                p.a, p.aCpu, p.b, p.bCpu, p.ratio());
     std::fflush(stdout);
 }
 
@@ -152,7 +158,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_tonji DIR [--runs N] [--statistics]\n");
+        std::fprintf(stderr, "usage: bench_tonji DIR [--runs N] [--statement-runs N] [--statistics] [--sql]\n");
         return 2;
     }
     const QString file = QDir(args[1]).filePath(QStringLiteral("data.mdb"));
@@ -164,6 +170,8 @@ int main(int argc, char **argv)
             printSql = true;
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             Runs = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--statement-runs") && i + 1 < args.size())
+            StatementRuns = std::max(1, args[++i].toInt());
     }
 
     UiHost host;
@@ -235,15 +243,18 @@ int main(int argc, char **argv)
         int rows = 0;
         const QStringList sums = TonJiSumFields(info.detail);
         const Pair p = compare(Runs, [&] { rows = windowPath(dm, now.sql, cols, sums); },
-                               [&] { windowPath(dm, old, cols, sums); });
-        std::printf("%-34s %6d  %8.1f ms  %8.1f ms  %.3f%s\n", s.label, rows, p.a, p.b, p.ratio(),
+                               [&] { windowPath(dm, old, cols, sums); }, StatementRuns);
+        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f%s\n", s.label,
+                    rows, p.a, p.aLow, p.aHigh, p.aCpu, p.b, p.bLow, p.bHigh, p.bCpu, p.ratio(),
                     now.slow ? " (statement)" : "");
         std::fflush(stdout);
     }
     {
         const Pair p = compare(Runs, [&] { raw(dm.SqlConZt(), {NoteCountSql()}, {1}); },
-                               [&] { raw(dm.SqlConZt(), {QStringLiteral("select count(*) from shdzb")}, {1}); });
-        std::printf("%-34s %6d  %8.1f ms  %8.1f ms  %.3f\n", "note count", 1, p.a, p.b, p.ratio());
+                               [&] { raw(dm.SqlConZt(), {QStringLiteral("select count(*) from shdzb")}, {1}); },
+                               StatementRuns);
+        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f\n", "note count", 1,
+                    p.a, p.aLow, p.aHigh, p.aCpu, p.b, p.bLow, p.bHigh, p.bCpu, p.ratio());
     }
     timeUpkeep(dm);
 

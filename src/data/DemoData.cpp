@@ -290,6 +290,78 @@ QString personInitials(int i)
     return initials(s[i % s.size()]) + initials(g[(i / s.size() + i * (s.size() + 1)) % g.size()]);
 }
 
+// Switches off, for a bulk load of notes, the insert triggers whose work the load makes redundant
+// (names it takes from the master data, totals it makes afterwards) and the indices of the note
+// tables that no constraint needs; end() (or the destructor, after a failure) switches them on
+// again, which builds each index from the whole table at once.
+class BulkLoad
+{
+public:
+    explicit BulkLoad(QSqlDatabase db) : fDb(std::move(db)) {}
+    ~BulkLoad()
+    {
+        if (fBegun) {
+            QString ignored;
+            end(&ignored);
+        }
+    }
+    BulkLoad(const BulkLoad &) = delete;
+    BulkLoad &operator=(const BulkLoad &) = delete;
+
+    bool begin(QString *reason)
+    {
+        QSqlQuery q(fDb);
+        TransactionGuard read(fDb);
+        if (!q.exec(QStringLiteral(
+                "select trim(i.rdb$index_name) from rdb$indices i where i.rdb$relation_name in ('SHDZB', 'SHDCB') "
+                "and coalesce(i.rdb$index_inactive, 0) = 0 and coalesce(i.rdb$system_flag, 0) = 0 "
+                "and not exists (select 1 from rdb$relation_constraints c where c.rdb$index_name = i.rdb$index_name)")))
+            return failed(q, reason);
+        while (q.next())
+            fIndices << q.value(0).toString();
+        if (!q.exec(QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where coalesce(rdb$trigger_inactive, 0) = 0 "
+                                   "and rdb$trigger_name in ('SHDZB_BIU', 'SHDCB_BIU', 'SHDZB_TJ_AI', 'SHDCB_TJ_AI')")))
+            return failed(q, reason);
+        while (q.next())
+            fTriggers << q.value(0).toString();
+        q.finish();
+        read.commit(nullptr);
+        fBegun = true;
+        return set(QStringLiteral("inactive"), reason);
+    }
+
+    bool end(QString *reason)
+    {
+        fBegun = false;
+        return set(QStringLiteral("active"), reason);
+    }
+
+private:
+    bool set(const QString &state, QString *reason)
+    {
+        TransactionGuard tx(fDb);
+        QSqlQuery q(fDb);
+        for (const QString &t : fTriggers)
+            if (!q.exec(QStringLiteral("alter trigger %1 %2").arg(t, state)))
+                return failed(q, reason);
+        for (const QString &i : fIndices)
+            if (!q.exec(QStringLiteral("alter index %1 %2").arg(i, state)))
+                return failed(q, reason);
+        return tx.commit(reason);
+    }
+
+    static bool failed(const QSqlQuery &q, QString *reason)
+    {
+        if (reason)
+            *reason = SqlErrorText(q.lastError());
+        return false;
+    }
+
+    QSqlDatabase fDb;
+    QStringList fIndices, fTriggers;
+    bool fBegun = false;
+};
+
 class Filler
 {
 public:
@@ -326,23 +398,36 @@ public:
 
     bool notes(const std::function<void(int, int)> &progress)
     {
+        // A bulk load: the note triggers have nothing to do for notes whose names all exist and
+        // whose totals are made once at the end, and indices are built faster from the whole
+        // table than grown row by row. Both are switched back on whatever happens.
+        BulkLoad bulk(fDb);
+        if (!bulk.begin(&fReason))
+            return false;
         const int chunk = std::clamp(fV.notes / 20, 500, 10000);
-        for (int start = 0; start < fV.notes; start += chunk) {
+        bool ok = true;
+        for (int start = 0; ok && start < fV.notes; start += chunk) {
             const int end = std::min(start + chunk, fV.notes);
             TransactionGuard tx(fDb);
-            if (!tx.isOpen())
-                return fail(SqlErrorText(fDb.lastError()));
-            if (!run(notesBlock(start, end)) || !tx.commit(&fReason))
-                return false;
-            if (progress)
+            ok = tx.isOpen() ? run(notesBlock(start, end)) && tx.commit(&fReason) : fail(SqlErrorText(fDb.lastError()));
+            if (ok && progress)
                 progress(end, fV.notes);
         }
-        // Written in bulk: the statistics' totals are made once from the notes rather than by
-        // folding the journal the triggers wrote for every line.
+        // The chunks written are counted in the totals even when a later one failed.
+        QString why;
+        if (!bulk.end(&why) || !rebuildTotals(&why))
+            return ok ? fail(why) : false;
+        return ok;
+    }
+
+    bool rebuildTotals(QString *reason)
+    {
         TransactionGuard tx(fDb);
-        if (!tx.isOpen())
-            return fail(SqlErrorText(fDb.lastError()));
-        return RebuildTotals(fDb, {}, &fReason) && tx.commit(&fReason);
+        if (!tx.isOpen()) {
+            *reason = SqlErrorText(fDb.lastError());
+            return false;
+        }
+        return RebuildTotals(fDb, {}, reason) && tx.commit(reason);
     }
 
     QString fReason;
@@ -533,7 +618,8 @@ private:
     }
 
     // One chunk of notes, made inside the database: the i-th note falls on day i * days / notes and
-    // takes its number from its place within that day. Customers are uneven (a few buy much more
+    // takes its number from its place within that day. Its amounts are added up from the products
+    // first, so the note is written once, complete. Customers are uneven (a few buy much more
     // often), each customer has its salesman, and buys from its own range of products.
     QString notesBlock(int start, int end) const
     {
@@ -574,19 +660,11 @@ private:
                    "  age = datediff(day from dd to date '%13'); "
                    "  yx = iif(mod(i * 13, 50) = 0, 0, 1); "
                    "  ysh = iif(yx = 1 and (age > 7 or mod(i, 3) = 0), 1, 0); "
-                   "  insert into shdzb (lsh, djbh, ddh, khmc, shr, shdh, shdz, jsr, cydw, cyr, cydh, ydhm, ywrq, lrsj, "
-                   "    czy, bz, yx, sh, shsj, ysh) values (:l, 'No.' || left(:l, 8) || iif(:seq < 1000, lpad(:seq, 3, '0'), :seq), "
-                   "    iif(mod(:i, 3) = 0, 'PO' || substring(:l from 3 for 6) || lpad(mod(:i, 1000), 3, '0'), null), "
-                   "    :kh, :shr, :shdh, :shdz, :jsr, :cy, :cyr, :cydh, iif(:cy = '', null, '7' || right(:l, 11)), :dd, :t, "
-                   "    %14, iif(mod(:i, 9) = 0, '月结客户，随货附对账单', iif(mod(:i, 14) = 0, '急件，当天送达', null)), "
-                   "    :yx, iif(:ysh = 1, %14, null), iif(:ysh = 1, dateadd(60 + mod(:i, 240) minute to :t), null), :ysh); "
                    "  n = %15; k = 1; amt = 0; "
                    "  while (k <= n) do begin "
                    "    x = mod(c * 37 + k * 101 + mod(i, 11) * 13, %16); "
-                   "    select spmc, xhgg, dw, dj from spzl where id = %17 into :sp, :gg, :dw, :dj; "
-                   "    sl = 1 + mod(i * 3 + k * 7, 20); "
-                   "    insert into shdcb (lsh, xh, spmc, xhgg, dw, dj, sl, je) values (:l, :k, :sp, :gg, :dw, :dj, :sl, :dj * :sl); "
-                   "    amt = amt + dj * sl; k = k + 1; "
+                   "    select dj from spzl where id = %17 into :dj; "
+                   "    amt = amt + dj * (1 + mod(i * 3 + k * 7, 20)); k = k + 1; "
                    "  end "
                    "  yh = iif(mod(i, 10) = 0, amt - floor(amt / 10) * 10, 0); "
                    "  ys = amt - yh; "
@@ -596,8 +674,22 @@ private:
                    "    else if (age > 30) then paid = iif(mod(i, 2) = 0, ys, 0); "
                    "    else paid = iif(mod(i, 5) = 0, ys, 0); "
                    "  end "
-                   "  update shdzb set djje = :amt, yhje = :yh, yinsje = :ys, yisje = :paid, "
-                   "    ysfy = iif(:cy = '', 0, 20 + mod(:i, 5) * 10) where lsh = :l; "
+                   "  insert into shdzb (lsh, djbh, ddh, khmc, shr, shdh, shdz, jsr, cydw, cyr, cydh, ydhm, ywrq, lrsj, "
+                   "    czy, bz, yx, sh, shsj, ysh, djje, yhje, yinsje, yisje, ysfy) "
+                   "    values (:l, 'No.' || left(:l, 8) || iif(:seq < 1000, lpad(:seq, 3, '0'), :seq), "
+                   "    iif(mod(:i, 3) = 0, 'PO' || substring(:l from 3 for 6) || lpad(mod(:i, 1000), 3, '0'), null), "
+                   "    :kh, :shr, :shdh, :shdz, :jsr, :cy, :cyr, :cydh, iif(:cy = '', null, '7' || right(:l, 11)), :dd, :t, "
+                   "    %14, iif(mod(:i, 9) = 0, '月结客户，随货附对账单', iif(mod(:i, 14) = 0, '急件，当天送达', null)), "
+                   "    :yx, iif(:ysh = 1, %14, null), iif(:ysh = 1, dateadd(60 + mod(:i, 240) minute to :t), null), :ysh, "
+                   "    :amt, :yh, :ys, :paid, iif(:cy = '', 0, 20 + mod(:i, 5) * 10)); "
+                   "  k = 1; "
+                   "  while (k <= n) do begin "
+                   "    x = mod(c * 37 + k * 101 + mod(i, 11) * 13, %16); "
+                   "    select spmc, xhgg, dw, dj from spzl where id = %17 into :sp, :gg, :dw, :dj; "
+                   "    sl = 1 + mod(i * 3 + k * 7, 20); "
+                   "    insert into shdcb (lsh, xh, spmc, xhgg, dw, dj, sl, je) values (:l, :k, :sp, :gg, :dw, :dj, :sl, :dj * :sl); "
+                   "    k = k + 1; "
+                   "  end "
                    "  i = i + 1; "
                    "end "
                    "end")

@@ -27,6 +27,7 @@ struct TDemoVolume
 
 // Fills an account-set database that holds no data yet. Master data go in one transaction, notes in
 // chunks of their own; progress (notes done, notes in all) is called after each chunk. False with
-// the database's reason when a statement failed (the chunks before it stay committed).
+// the database's reason when a statement failed (the chunks before it stay committed, and counted in
+// the statistics totals).
 bool FillDemoData(QSqlDatabase db, const TDemoVolume &volume, QString *reason,
                   const std::function<void(int done, int total)> &progress = {});

@@ -234,10 +234,14 @@ bool RebuildTotals(QSqlDatabase db, const TStepProgress &progress, QString *reas
         for (const QString &k : {d.khmc, d.jsr, d.spmc, d.xhgg})
             if (k != QLatin1String("null"))
                 group << k;
-        if (!run(QStringLiteral("insert into tj_hz (wd, %1, %2) select %3, %4, yx, sh, yjq, %5, %6, %7, %8%9 from tj_yuan%10 group by %11")
+        // A product's years add up its months, which are far fewer rows than its lines.
+        const QString source = d.number == tdProductYear ? QStringLiteral("tj_hz") : QStringLiteral("tj_yuan");
+        if (d.number == tdProductYear)
+            where = QStringLiteral(" where wd = %1").arg(int(tdProduct));
+        if (!run(QStringLiteral("insert into tj_hz (wd, %1, %2) select %3, %4, yx, sh, yjq, %5, %6, %7, %8%9 from %10%11 group by %12")
                      .arg(Keys, Measures)
                      .arg(d.number)
-                     .arg(d.period, d.khmc, d.jsr, d.spmc, d.xhgg, sums, where, group.join(QStringLiteral(", ")))))
+                     .arg(d.period, d.khmc, d.jsr, d.spmc, d.xhgg, sums, source, where, group.join(QStringLiteral(", ")))))
             return false;
         ++done;
     }

@@ -18,6 +18,15 @@ class DemoFill : public AccountSetFixture
 {
 protected:
     int count(const QString &sql) { return scalar(sql).toInt(); }
+    // Triggers and indices of the note tables that are off (a bulk load switches some off meanwhile).
+    int switchedOff()
+    {
+        return count("select count(*) from rdb$triggers where rdb$relation_name in ('SHDZB', 'SHDCB') "
+                     "and rdb$trigger_inactive = 1")
+               + count("select count(*) from rdb$indices where rdb$relation_name in ('SHDZB', 'SHDCB') "
+                       "and rdb$index_inactive = 1");
+    }
+    int totalNotes() { return count("select sum(bs) from (select bs from tj_hz where wd = 0 union all select bs from tj_rz)"); }
 };
 
 } // namespace
@@ -64,6 +73,8 @@ TEST_F(DemoFill, BooksHoldWhatTheVolumeAsksForAndAddUp)
                     "or yinsje <> djje - yhje or yisje > yinsje"),
               0);
     EXPECT_EQ(count("select count(*) from shdcb where je <> dj * sl"), 0);
+    EXPECT_EQ(totalNotes(), 900);
+    EXPECT_EQ(switchedOff(), 0);
 
     // The states a real year has: voids, audits by the operator, open and settled receivables.
     const int voids = count("select count(*) from shdzb where yx = 0");
@@ -113,6 +124,33 @@ TEST_F(DemoFill, ManyNotesADayKeepTheirNumbersApart)
     EXPECT_EQ(count("select count(distinct djbh) from shdzb"), 2100);
     EXPECT_EQ(count("select count(distinct lsh) from shdzb"), 2100);
     EXPECT_EQ(scalar("select max(djbh) from shdzb where char_length(djbh) = 15"), QStringLiteral("No.202501022100"));
+}
+
+TEST_F(DemoFill, AFailedLoadKeepsItsNotesCountedAndSwitchesEverythingBackOn)
+{
+    TDemoVolume v;
+    v.products = 20;
+    v.partners = 10;
+    v.employees = 2;
+    v.notes = 1200;
+    v.firstDay = QDate(2024, 1, 1);
+    v.lastDay = QDate(2024, 1, 10);
+    // The last day's notes fail, in the third chunk: the two chunks before it stay.
+    exec({"create exception e_demo_stop 'stop'",
+          "create trigger shdzb_demo_stop for shdzb before insert position 5 as begin "
+          "if (new.ywrq = '2024-1-10') then exception e_demo_stop; end"});
+    QString reason;
+    EXPECT_FALSE(FillDemoData(dm->SqlConZt(), v, &reason));
+    EXPECT_TRUE(reason.contains("stop")) << reason.toStdString();
+    EXPECT_EQ(switchedOff(), 0);
+    EXPECT_EQ(count("select count(*) from shdzb"), 1000);
+    EXPECT_EQ(totalNotes(), 1000);
+
+    // The note triggers are on again: a note written now reaches the totals.
+    exec({"drop trigger shdzb_demo_stop",
+          "insert into shdzb (lsh, djbh, khmc, jsr, ywrq, yx) select first 1 '90000000000000001', 'T1', khmc, jsr, "
+          "'2024-1-5', 1 from shdzb"});
+    EXPECT_EQ(totalNotes(), 1001);
 }
 
 namespace {
