@@ -16,7 +16,7 @@
 #include "platform/QtUiHost.h"
 #include "reports/ui/DanJuTonJiBase.h"
 #include "reports/ui/XiaoSouTonJiBase.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "shell/TuXinCanDan.h"
 #include "shell/Vendor.h"
 #include "common/Common.h"

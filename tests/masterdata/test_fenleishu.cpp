@@ -3,7 +3,7 @@
 #include "data/DataPacket.h"
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiShu.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "users/User.h"
 
 #include <QAction>

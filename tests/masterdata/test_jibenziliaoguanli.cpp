@@ -5,7 +5,7 @@
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiShu.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
-#include "shell/ZaXiangSeZhiBase.h"
+#include "platform/ZaXiangSeZhiBase.h"
 #include "platform/DbGridEh.h"
 #include "shell/ZuCuangKou.h"
 #include "users/User.h"

@@ -4,7 +4,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "platform/MyPageControl.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "common/Common.h"
 #include "shell/ZuCuangKou.h"
 #include "users/User.h"

@@ -1,12 +1,12 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuGuanLi.h"
 #include "documents/ui/CaKanXuanZeBase.h"
 #include "documents/ui/DanJuXinXiBase.h"
 #include "reports/ui/DanJuDaYinBase.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 #include <memory>
 

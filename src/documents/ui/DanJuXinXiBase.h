@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuXinXi.h"
 #include "reports/ui/DanJuDaYinBase.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -4,7 +4,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "users/User.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "data/ClientDataSet.h"
@@ -7,7 +7,7 @@
 #include "masterdata/PagedList.h"
 #include "masterdata/ZiLiaoGuanLi.h"
 #include "masterdata/ui/ZiLiaoXinXi.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 #include <memory>
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "masterdata/JiBenZiLiao.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 class QCheckBox;
 class QFormLayout;

@@ -8,7 +8,7 @@
 #include "documents/DanJuXinXi.h"
 #include "reports/PrintData.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "users/User.h"
 
 #include <QCloseEvent>

@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "documents/ui/DanJuXinXiBase.h"
 #include "reports/TonJiTiaoJian.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "users/CaoZuoYuanDm.h"
 
 class QToolButton;
