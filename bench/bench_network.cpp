@@ -14,7 +14,7 @@
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuGuanLi.h"
 #include "documents/DanJuXinXi.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 #include "users/User.h"
 
 #include "BenchData.h"

@@ -21,7 +21,7 @@
 #include "documents/DanJuXinXi.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
 #include "documents/ui/SonHuoDanXinXi.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 #include "platform/MyStringGrid.h"
 #include "users/User.h"
 

@@ -10,7 +10,7 @@
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 #include "shell/FuWuQiSeZhi.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"

@@ -17,7 +17,7 @@
 #include "documents/DanJuGuanLi.h"
 #include "documents/DanJuXinXi.h"
 #include "masterdata/JiBenZiLiao.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/ZiLiaoGuanLi.h"
 #include "reportengine/DataSet.h"
 #include "reportengine/Expression.h"
 #include "reportengine/Template.h"

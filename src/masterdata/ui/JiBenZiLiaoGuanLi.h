@@ -4,8 +4,8 @@
 #include "columns/ColInfo.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/MasterImport.h"
-#include "masterdata/PagedList.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/PagedList.h"
+#include "columns/ZiLiaoGuanLi.h"
 #include "masterdata/ui/ZiLiaoXinXi.h"
 #include "platform/BaseForm.h"
 
