@@ -15,7 +15,7 @@
 #include "documents/DanJuGuanLi.h"
 #include "documents/DanJuXinXi.h"
 #include "columns/PagedList.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include "BenchData.h"
 #include "BenchTiming.h"

@@ -23,7 +23,7 @@
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "columns/PagedList.h"
 #include "platform/MyStringGrid.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include "BenchData.h"
 #include "BenchTiming.h"

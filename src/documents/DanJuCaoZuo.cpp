@@ -7,7 +7,7 @@
 #include "documents/BianHao.h"
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QSqlQuery>
 #include <functional>

@@ -24,7 +24,7 @@
 #include "users/ui/CaoZuoYuanGuanLi.h"
 #include "users/ui/DenLu.h"
 #include "users/ui/XiTonSeZhi.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

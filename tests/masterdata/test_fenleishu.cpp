@@ -4,7 +4,7 @@
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiShu.h"
 #include "platform/BaseForm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "platform/ZaXiangSeZhiBase.h"
 #include "platform/DbGridEh.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

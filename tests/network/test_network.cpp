@@ -14,7 +14,7 @@
 #include "shell/FuWuQiSeZhi.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <gtest/gtest.h>
 

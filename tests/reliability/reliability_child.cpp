@@ -21,7 +21,7 @@
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCoreApplication>
 #include "data/DataPacket.h"

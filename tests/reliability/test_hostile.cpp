@@ -22,7 +22,7 @@
 #include "reportengine/Expression.h"
 #include "reportengine/Template.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,7 +11,7 @@
 #include "reports/TemplateFolder.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
 #include "reports/ui/SonHuoDanDaYin.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QComboBox>
 #include <QDir>

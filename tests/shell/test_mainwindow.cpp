@@ -7,7 +7,7 @@
 #include "platform/BaseForm.h"
 #include "common/Common.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <gtest/gtest.h>
 

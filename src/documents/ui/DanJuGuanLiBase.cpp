@@ -20,7 +20,7 @@
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "platform/ListBars.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QButtonGroup>

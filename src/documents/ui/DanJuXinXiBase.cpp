@@ -7,7 +7,7 @@
 #include "data/YqClasses.h"
 #include "platform/FormParts.h"
 #include "platform/WidgetText.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QApplication>
 #include <QCheckBox>

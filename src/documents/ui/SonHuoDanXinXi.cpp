@@ -14,7 +14,7 @@
 #include "platform/WidgetText.h"
 #include "reports/ui/SonHuoDanDaYin.h"
 #include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

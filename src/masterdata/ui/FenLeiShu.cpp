@@ -7,7 +7,7 @@
 #include "platform/BaseForm.h"
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -15,7 +15,7 @@
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
 #include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "reports/PrintData.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
 #include "platform/BaseForm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -9,7 +9,7 @@
 #include "platform/FormParts.h"
 #include "users/CaoZuoYuanDm.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 #include "users/ui/CaoZuoYuanQuanXianGuanLi.h"
 
 #include <QHBoxLayout>
