@@ -1,6 +1,6 @@
 #include "AccountSetFixture.h"
 
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiShu.h"
 #include "platform/BaseForm.h"

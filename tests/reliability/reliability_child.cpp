@@ -24,7 +24,7 @@
 #include "data/User.h"
 
 #include <QCoreApplication>
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 
 #include <cstdio>
 #include <dlfcn.h>

@@ -1,6 +1,6 @@
 #include "masterdata/ui/FenLeiShu.h"
 
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
