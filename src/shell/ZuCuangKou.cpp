@@ -17,6 +17,7 @@
 #include "reports/ui/DanJuTonJiBase.h"
 #include "reports/ui/XiaoSouTonJiBase.h"
 #include "platform/BaseForm.h"
+#include "shell/RegisterWindows.h"
 #include "shell/TuXinCanDan.h"
 #include "shell/Vendor.h"
 #include "common/Common.h"
@@ -57,6 +58,7 @@ TFrmZuCuangKou::TFrmZuCuangKou(QWidget *parent) : QMainWindow(parent)
 {
     FrmZuCuangKou = this;
     SetChildHost(this);
+    RegisterWindowFactories();
     setObjectName(QStringLiteral("FrmZuCuangKou"));
     setWindowTitle(kAppName);
     User = TUser();

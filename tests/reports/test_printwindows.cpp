@@ -100,8 +100,8 @@ protected:
     {
         RequestDocumentPrint(nullptr,
                              {Kind, 13, QStringLiteral("送货单"), QStringLiteral("shdzbst"), QStringLiteral("shdcb"), &master,
-                              &lines, NewSonHuoDanDaYin},
-                             lsh, fromList);
+                              &lines},
+                             NewSonHuoDanDaYin, lsh, fromList);
     }
 
     static QStringList texts(const rpt::Document *doc, const char *element)

@@ -20,6 +20,7 @@
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "platform/ListBars.h"
+#include "platform/WindowFactories.h"
 #include "data/User.h"
 
 #include <QAction>
@@ -614,7 +615,7 @@ void TFrmDanJuGuanLiBase::DateNodeChanged()
 
 bool TFrmDanJuGuanLiBase::KeHuXuanZe()
 {
-    if (!CaKanXuanZe(this, NewWangLaiDanWeiGuanLi, QStringLiteral("dwmc"), QStringLiteral("wldwfl"), fKeHu))
+    if (!CaKanXuanZe(this, TRecordKind::Partner, QStringLiteral("dwmc"), QStringLiteral("wldwfl"), fKeHu))
         return false;
     SetKeHuMianBan();
     return true;
@@ -622,7 +623,7 @@ bool TFrmDanJuGuanLiBase::KeHuXuanZe()
 
 bool TFrmDanJuGuanLiBase::JinSouRenXuanZe()
 {
-    if (!CaKanXuanZe(this, NewYuanGonZiLiaoGuanLi, QStringLiteral("ygxm"), QStringLiteral("ygfl"), fJinSouRen))
+    if (!CaKanXuanZe(this, TRecordKind::Employee, QStringLiteral("ygxm"), QStringLiteral("ygfl"), fJinSouRen))
         return false;
     SetJinSouRenMianBan();
     return true;
@@ -777,9 +778,8 @@ void TFrmDanJuGuanLiBase::ViewNote()
 
 void TFrmDanJuGuanLiBase::PrintNote()
 {
-    if (DanJuDaYinClass)
-        RequestDocumentPrint(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, ZSt, CSt, &Zbzd, &Cbzd, DanJuDaYinClass},
-                             fList->HasRows() ? CurrentLsh() : QString(), true);
+    PrintDeliveryNote(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, ZSt, CSt, &Zbzd, &Cbzd},
+                      fList->HasRows() ? CurrentLsh() : QString(), true);
 }
 
 void TFrmDanJuGuanLiBase::AddNote()

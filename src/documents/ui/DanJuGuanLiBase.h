@@ -5,7 +5,6 @@
 #include "documents/DanJuGuanLi.h"
 #include "documents/ui/CaKanXuanZeBase.h"
 #include "documents/ui/DanJuXinXiBase.h"
-#include "reports/ui/DanJuDaYinBase.h"
 #include "platform/BaseForm.h"
 
 #include <memory>
@@ -54,7 +53,6 @@ public:
     QString DanJuXinXiSname;
     QString DanJuMuBanName;
     TDanJuXinClass DanJuXinXiClass = nullptr;
-    TDanJuDaYinBaseClass DanJuDaYinClass = nullptr;
 
     TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
     TClientDataSet *ClientDataSetCb() const { return fCdsCb; }

@@ -7,6 +7,7 @@
 #include "data/YqClasses.h"
 #include "platform/FormParts.h"
 #include "platform/WidgetText.h"
+#include "platform/WindowFactories.h"
 #include "data/User.h"
 
 #include <QApplication>
@@ -295,9 +296,7 @@ void TFrmDanJuXinXiBase::SaveAuditAndPrint()
 
 void TFrmDanJuXinXiBase::DanJuDaYin()
 {
-    if (DanJuDaYinClass)
-        RequestDocumentPrint(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, zStName, cStName, &Zbzd, &Cbzd, DanJuDaYinClass},
-                             fLSH, false);
+    PrintDeliveryNote(this, {DanJuMuBanName, DjDyQx, QuanXianQianZui, zStName, cStName, &Zbzd, &Cbzd}, fLSH, false);
 }
 
 void TFrmDanJuXinXiBase::AfterSave()

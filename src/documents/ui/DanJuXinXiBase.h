@@ -3,7 +3,6 @@
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuXinXi.h"
-#include "reports/ui/DanJuDaYinBase.h"
 #include "platform/BaseForm.h"
 
 class QCheckBox;
@@ -42,7 +41,6 @@ public:
     QString QuanXianQianZui;
     QString DanJuMuBanName;
     quint8 DjShQx = 0, DjDyQx = 0, DjTjQx = 0, DjXgQx = 0;
-    TDanJuDaYinBaseClass DanJuDaYinClass = nullptr;
 
     // Writes the note (the subclass's statements) and says how it went. True when it was saved.
     bool SaveToDb();

@@ -3,7 +3,6 @@
 #include "columns/DefaultColInfos.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "platform/ColsGrid.h"
-#include "reports/ui/SonHuoDanDaYin.h"
 #include "users/CaoZuoYuanDm.h"
 
 TFrmSonHuoDanGuanLi::TFrmSonHuoDanGuanLi(QWidget *parent) : TFrmDanJuGuanLiBase(parent)
@@ -36,7 +35,6 @@ void TFrmSonHuoDanGuanLi::ChuShiZhi()
     QuanXianQianZui = QStringLiteral("送货单");
     DanJuMuBanName = QStringLiteral("ShdMb");
     DanJuXinXiClass = NewSonHuoDanXinXi;
-    DanJuDaYinClass = NewSonHuoDanDaYin;
     DanJuXinXiSname = QStringLiteral("ShdXxSname");
     TFrmDanJuGuanLiBase::ChuShiZhi();
 }

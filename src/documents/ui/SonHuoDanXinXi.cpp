@@ -6,13 +6,12 @@
 #include "common/Common.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/WindowFactories.h"
 #include "platform/ColsGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/FormParts.h"
 #include "platform/MyStringGrid.h"
 #include "platform/WidgetText.h"
-#include "reports/ui/SonHuoDanDaYin.h"
 #include "users/CaoZuoYuanDm.h"
 #include "data/User.h"
 
@@ -319,7 +318,6 @@ void TFrmSonHuoDanXinXi::ChuShiZhi()
     DjTjQx = Permission::NoteAdd;
     DjXgQx = Permission::NoteChange;
     DanJuMuBanName = QStringLiteral("ShdMb");
-    DanJuDaYinClass = NewSonHuoDanDaYin;
     TFrmDanJuXinXiBase::ChuShiZhi();
 }
 
@@ -546,11 +544,9 @@ void TFrmSonHuoDanXinXi::PickProduct(int row, int col)
     StrGrd1->CommitEditor();
     TDataPacket picked;
     TCols_yq listCols;
-    auto *list = new TFrmSangPinZiLiaoGuanLi(this);
-    const QString product = Cell(RowCells(row), fLie.SpMc).trimmed();
-    if (col - 1 == fLie.XhGg && !product.isEmpty())
-        list->SearchOnOpen(QStringLiteral("spmc"), product);
-    if (!ZiLiaoXuanZe(list, picked, &listCols)) {
+    // In the model column of a line that names its product, the list opens on that product's models.
+    const QString product = col - 1 == fLie.XhGg ? Cell(RowCells(row), fLie.SpMc).trimmed() : QString();
+    if (!ChooseRecord(TRecordKind::Product, this, picked, &listCols, QStringLiteral("spmc"), product)) {
         StrGrd1->setFocus();
         return;
     }
@@ -592,7 +588,7 @@ void TFrmSonHuoDanXinXi::PickHandler()
     if (Mode() == djmView)
         return;
     TDataPacket picked;
-    if (!ZiLiaoXuanZe(new TFrmYuanGonZiLiaoGuanLi(this), picked)) {
+    if (!ChooseRecord(TRecordKind::Employee, this, picked)) {
         EdtJinSouRen->setFocus();
         return;
     }
@@ -605,7 +601,7 @@ void TFrmSonHuoDanXinXi::PickCustomer()
     if (Mode() == djmView)
         return;
     TDataPacket picked;
-    if (!ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi(this), picked)) {
+    if (!ChooseRecord(TRecordKind::Partner, this, picked)) {
         EdtKeHuMin->setFocus();
         return;
     }
@@ -621,7 +617,7 @@ void TFrmSonHuoDanXinXi::PickCarrier()
     if (Mode() == djmView)
         return;
     TDataPacket picked;
-    if (!ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi(this), picked)) {
+    if (!ChooseRecord(TRecordKind::Partner, this, picked)) {
         EdtCenYunDanWei->setFocus();
         return;
     }
