@@ -10,7 +10,7 @@
 #include "columns/DefaultColInfos.h"
 #include "data/DemoData.h"
 #include "data/SuJuMuKuai.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
 #include "common/UiHost.h"

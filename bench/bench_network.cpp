@@ -14,8 +14,8 @@
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuGuanLi.h"
 #include "documents/DanJuXinXi.h"
-#include "masterdata/PagedList.h"
-#include "users/User.h"
+#include "columns/PagedList.h"
+#include "data/User.h"
 
 #include "BenchData.h"
 #include "BenchTiming.h"

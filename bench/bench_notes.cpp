@@ -23,9 +23,9 @@
 #include "documents/DanJuXinXi.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
 #include "documents/ui/SonHuoDanXinXi.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 #include "platform/MyStringGrid.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include "BenchData.h"
 #include "BenchTiming.h"

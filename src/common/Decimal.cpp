@@ -1,5 +1,7 @@
 #include "common/Decimal.h"
 
+#include <QRegularExpression>
+
 #include <limits>
 
 namespace {
@@ -219,6 +221,14 @@ std::optional<Decimal> Decimal::checkedDiv(Decimal a, Decimal b)
     if (b.fRaw == 0)
         return std::nullopt;
     return fitting(divRound(__int128(a.fRaw) * Scale, b.fRaw));
+}
+
+TNumberInput CheckNumberInput(const QString &text)
+{
+    static const QRegularExpression partial(QStringLiteral("^-?0*\\d{0,14}(\\.\\d{0,4})?$"));
+    if (!partial.match(text).hasMatch())
+        return TNumberInput::Invalid;
+    return Decimal::parse(text) ? TNumberInput::Acceptable : TNumberInput::Intermediate;
 }
 
 namespace {

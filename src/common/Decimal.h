@@ -85,3 +85,8 @@ private:
 };
 
 Q_DECLARE_METATYPE(Decimal)
+
+// What a number field accepts while the user types: an optional leading minus, at most 14 digits,
+// at most one point and at most 4 digits after it. "", "-", "." and "1." are fine on the way.
+enum class TNumberInput { Invalid, Intermediate, Acceptable };
+TNumberInput CheckNumberInput(const QString &text);

@@ -7,8 +7,8 @@
 #include "data/SuJuMuKuai.h"
 #include "data/Totals.h"
 #include "data/YqClasses.h"
-#include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/Permissions.h"
+#include "data/User.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -6,7 +6,7 @@
 #include "data/YqClasses.h"
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/CommandList.h"
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 
 #include <QObject>
 #include <QSet>

@@ -4,8 +4,8 @@
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/Permissions.h"
+#include "data/User.h"
 
 #include <QSqlQuery>
 

@@ -2,7 +2,7 @@
 
 #include "common/Common.h"
 #include "data/FuWuQi.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "documents/NoteLog.h"
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QSqlQuery>
 #include <functional>

@@ -6,14 +6,6 @@
 
 #include <QRegularExpression>
 
-TNumberInput CheckNumberInput(const QString &text)
-{
-    static const QRegularExpression partial(QStringLiteral("^-?0*\\d{0,14}(\\.\\d{0,4})?$"));
-    if (!partial.match(text).hasMatch())
-        return TNumberInput::Invalid;
-    return Decimal::parse(text) ? TNumberInput::Acceptable : TNumberInput::Intermediate;
-}
-
 Decimal NumberOrZero(const QString &text)
 {
     const std::optional<Decimal> d = Decimal::parse(text);

@@ -25,11 +25,6 @@ inline const QString kDjbhPlaceholder = QStringLiteral("||D|J|B|H||");
 inline constexpr Decimal kMaxNumeric = Decimal::fromRaw(999999999999999999LL);
 inline bool FitsNumeric(Decimal d) { return d.abs() <= kMaxNumeric; }
 
-// What a number field accepts while the user types: an optional leading minus, at most 14 digits,
-// at most one point and at most 4 digits after it. "", "-", "." and "1." are fine on the way.
-enum class TNumberInput { Invalid, Intermediate, Acceptable };
-TNumberInput CheckNumberInput(const QString &text);
-
 // A cell or field read as a number; 0 when it is none.
 Decimal NumberOrZero(const QString &text);
 

@@ -4,7 +4,7 @@
 #include "common/Common.h"
 #include "common/Decimal.h"
 #include "data/SqlTransaction.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QDate>
 #include <QDateTime>

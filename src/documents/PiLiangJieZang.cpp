@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "common/Decimal.h"
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 
 #include <QRegularExpression>
 

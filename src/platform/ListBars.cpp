@@ -1,7 +1,7 @@
 #include "platform/ListBars.h"
 
 #include "common/Common.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/ZiLiaoGuanLi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 

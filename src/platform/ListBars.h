@@ -2,7 +2,7 @@
 #include "platform/PlatformLayer.h"
 
 #include "columns/ColInfo.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 
 #include <QWidget>
 

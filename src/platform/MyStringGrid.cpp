@@ -1,6 +1,6 @@
 #include "platform/MyStringGrid.h"
 
-#include "documents/DanJuXinXi.h"
+#include "common/Decimal.h"
 
 #include <QAction>
 #include <QApplication>

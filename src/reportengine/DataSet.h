@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 #include "reportengine/Expression.h"
 #include "reportengine/Value.h"
 

@@ -7,7 +7,7 @@
 #include "shell/Vendor.h"
 #include "shell/ZuCuangKou.h"
 #include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QCloseEvent>

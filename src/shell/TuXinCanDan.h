@@ -1,8 +1,8 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "masterdata/ui/ZiLiaoXinXi.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "shell/TuXinTuBiao.h"
 
 #include <QAbstractButton>

@@ -17,7 +17,8 @@
 #include "platform/QtUiHost.h"
 #include "reports/ui/DanJuTonJiBase.h"
 #include "reports/ui/XiaoSouTonJiBase.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
+#include "shell/RegisterWindows.h"
 #include "shell/StartUp.h"
 #include "shell/TuXinCanDan.h"
 #include "shell/Vendor.h"
@@ -26,7 +27,7 @@
 #include "users/ui/CaoZuoYuanGuanLi.h"
 #include "users/ui/DenLu.h"
 #include "users/ui/XiTonSeZhi.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +62,7 @@ TFrmZuCuangKou::TFrmZuCuangKou(QWidget *parent) : QMainWindow(parent)
 {
     FrmZuCuangKou = this;
     SetChildHost(this);
+    RegisterWindowFactories();
     setObjectName(QStringLiteral("FrmZuCuangKou"));
     setWindowTitle(kAppName);
     User = TUser();

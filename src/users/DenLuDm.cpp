@@ -6,7 +6,7 @@
 #include "data/YqClasses.h"
 #include "common/Common.h"
 #include "common/PasswordHash.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QSqlQuery>
 

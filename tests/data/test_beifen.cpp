@@ -4,7 +4,7 @@
 #include "data/BeiFen.h"
 #include "data/Totals.h"
 #include "data/YqClasses.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QDir>
 #include <QFile>

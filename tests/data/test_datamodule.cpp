@@ -2,7 +2,7 @@
 
 #include "data/YqClasses.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QFile>
 #include <QProcess>

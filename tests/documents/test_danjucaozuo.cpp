@@ -4,7 +4,7 @@
 #include "documents/DanJuCaoZuo.h"
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QFile>
 #include <functional>

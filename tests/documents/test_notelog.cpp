@@ -6,7 +6,7 @@
 #include "documents/DanJuCaoZuo.h"
 #include "documents/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
-#include "users/User.h"
+#include "data/User.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "documents/ui/NoteLogWindows.h"
 #include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/DbGridEh.h"
 #include "platform/MyStringGrid.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

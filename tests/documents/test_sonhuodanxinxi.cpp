@@ -5,7 +5,7 @@
 #include "data/YqClasses.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/MyStringGrid.h"
-#include "users/User.h"
+#include "data/User.h"
 #include "users/XiTonSeZhiDm.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "AccountSetFixture.h"
 
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiShu.h"
-#include "shell/BaseForm.h"
-#include "users/User.h"
+#include "platform/BaseForm.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "masterdata/ui/ImportDialog.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -5,10 +5,10 @@
 #include "data/YqClasses.h"
 #include "masterdata/ui/FenLeiShu.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
-#include "shell/ZaXiangSeZhiBase.h"
+#include "platform/ZaXiangSeZhiBase.h"
 #include "platform/DbGridEh.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "masterdata/MasterImport.h"
 #include "reports/TonJi.h"
 #include "reports/TonJiTiaoJian.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QFile>
 #include <QStringEncoder>

@@ -4,7 +4,7 @@
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
 #include "columns/DefaultColInfos.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/ZiLiaoGuanLi.h"
 
 #include <gtest/gtest.h>
 

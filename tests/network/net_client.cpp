@@ -10,7 +10,7 @@
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuXinXi.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCoreApplication>
 #include <cstdio>

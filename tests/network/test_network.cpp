@@ -10,11 +10,11 @@
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 #include "shell/FuWuQiSeZhi.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <gtest/gtest.h>
 

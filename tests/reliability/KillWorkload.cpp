@@ -8,7 +8,7 @@
 #include "data/SuJuMuKuai.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuXinXi.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QDir>
 #include <QFile>

@@ -21,10 +21,10 @@
 #include "data/YqClasses.h"
 #include "data/ZangTao.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCoreApplication>
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 
 #include <cstdio>
 #include <dlfcn.h>

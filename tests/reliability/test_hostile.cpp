@@ -17,12 +17,12 @@
 #include "documents/DanJuGuanLi.h"
 #include "documents/DanJuXinXi.h"
 #include "masterdata/JiBenZiLiao.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/ZiLiaoGuanLi.h"
 #include "reportengine/DataSet.h"
 #include "reportengine/Expression.h"
 #include "reportengine/Template.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QDir>
 #include <QFile>

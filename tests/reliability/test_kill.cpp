@@ -10,7 +10,7 @@
 #include "common/Common.h"
 #include "data/YqClasses.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -11,7 +11,7 @@
 #include "reports/TemplateFolder.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
 #include "reports/ui/SonHuoDanDaYin.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -100,8 +100,8 @@ protected:
     {
         RequestDocumentPrint(nullptr,
                              {Kind, 13, QStringLiteral("送货单"), QStringLiteral("shdzbst"), QStringLiteral("shdcb"), &master,
-                              &lines, NewSonHuoDanDaYin},
-                             lsh, fromList);
+                              &lines},
+                             NewSonHuoDanDaYin, lsh, fromList);
     }
 
     static QStringList texts(const rpt::Document *doc, const char *element)

@@ -15,7 +15,7 @@
 #include "reports/ui/TonJiTiaoJianPanel.h"
 #include "reports/ui/XiaoSouTonJiBase.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 #include "users/XiTonSeZhiDm.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "documents/PiLiangJieZang.h"
 #include "reports/TonJi.h"
 #include "reports/TonJiTiaoJian.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QProcess>
 

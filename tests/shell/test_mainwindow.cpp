@@ -4,10 +4,10 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "platform/MyPageControl.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "common/Common.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <gtest/gtest.h>
 

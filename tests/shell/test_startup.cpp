@@ -8,7 +8,7 @@
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
 #include "users/ui/DenLu.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>

@@ -9,7 +9,7 @@
 #include "platform/MyPageControl.h"
 #include "shell/TuXinCanDan.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QLabel>

@@ -8,7 +8,7 @@
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "users/CaoZuoYuanDm.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 #include "users/ui/CaoZuoYuanGuanLi.h"
 #include "users/ui/CaoZuoYuanQuanXianGuanLi.h"
 

@@ -6,7 +6,7 @@
 #include "common/PasswordHash.h"
 #include "users/DenLuDm.h"
 #include "users/ui/DenLu.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <gtest/gtest.h>
 

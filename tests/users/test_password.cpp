@@ -4,7 +4,7 @@
 #include "common/PasswordHash.h"
 #include "data/YqClasses.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QFile>
 

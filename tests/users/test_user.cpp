@@ -1,4 +1,4 @@
-#include "users/User.h"
+#include "data/User.h"
 
 #include <gtest/gtest.h>
 

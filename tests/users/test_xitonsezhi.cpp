@@ -6,7 +6,7 @@
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/DbGridEh.h"
 #include "shell/ZuCuangKou.h"
-#include "users/User.h"
+#include "data/User.h"
 #include "users/XiTonSeZhiDm.h"
 #include "users/ui/XiTonSeZhi.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,6 @@
 #include "documents/ui/CaKanXuanZeBase.h"
 
 #include "common/Common.h"
-#include "masterdata/ui/FenLeiXuanZe.h"
-#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/FormParts.h"
 #include "platform/QtUiHost.h"
 
@@ -119,10 +117,8 @@ TNameOrCategory TFrmCaKanXuanZeBase::Choice() const
 
 void TFrmCaKanXuanZeBase::pickName()
 {
-    if (!GuaLiClass)
-        return;
     TDataPacket picked;
-    if (ZiLiaoXuanZe(GuaLiClass(this), picked)) {
+    if (ChooseRecord(ListKind, this, picked)) {
         EdtMinCen->setText(picked.Value(0, ZlFdName).toString());
         RBtnMinCen->setChecked(true);
     }
@@ -132,7 +128,7 @@ void TFrmCaKanXuanZeBase::pickName()
 void TFrmCaKanXuanZeBase::pickCategory()
 {
     TFenLeiXuanZeJieGuo result;
-    if (!XuanZeFenLei(this, FlTb, EdtLbbh->text(), result))
+    if (!ChooseCategory(this, FlTb, EdtLbbh->text(), result))
         return;
     if (result.ID.isEmpty()) {
         ShowTiShi(QStringLiteral("所选择分类为：(所有) ，请选择一个有效的分类，在为所有分类时，则无须选择按分类查看！"));
@@ -162,21 +158,11 @@ void TFrmCaKanXuanZeBase::confirm()
     close();
 }
 
-TFrmJiBenZiLiaoGuanLiBase *NewWangLaiDanWeiGuanLi(QWidget *owner)
-{
-    return new TFrmWangLaiDanWeiGuanLi(owner);
-}
-
-TFrmJiBenZiLiaoGuanLiBase *NewYuanGonZiLiaoGuanLi(QWidget *owner)
-{
-    return new TFrmYuanGonZiLiaoGuanLi(owner);
-}
-
-bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QString &zlFdName, const QString &flTb,
+bool CaKanXuanZe(QWidget *owner, TRecordKind listKind, const QString &zlFdName, const QString &flTb,
                  TNameOrCategory &choice)
 {
     auto dlg = std::make_unique<TFrmCaKanXuanZeBase>(owner);
-    dlg->GuaLiClass = cls;
+    dlg->ListKind = listKind;
     dlg->ZlFdName = zlFdName;
     dlg->FlTb = flTb;
     dlg->fIsShowModal = true;

@@ -1,17 +1,14 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "documents/DanJuGuanLi.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
+#include "platform/WindowFactories.h"
 
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class TFrmJiBenZiLiaoGuanLiBase;
-
-// A maker of a master-data list window, to pick a name from.
-using TFrmJiBenZiLiaoGuanLiBaseClass = TFrmJiBenZiLiaoGuanLiBase *(*)(QWidget *owner);
 
 // "查看方式选择": restricts a note list to one customer or one handler, by name or by category
 // (with or without the categories below it).
@@ -22,7 +19,7 @@ public:
     explicit TFrmCaKanXuanZeBase(QWidget *parent = nullptr);
 
     bool HadSelect = false;
-    TFrmJiBenZiLiaoGuanLiBaseClass GuaLiClass = nullptr;
+    TRecordKind ListKind = TRecordKind::Partner; // the list to pick a name from
     QString ZlFdName; // the field of the list's row that holds the name
     QString FlTb;     // the category table
 
@@ -46,10 +43,7 @@ private:
     bool fShown = false;
 };
 
-TFrmJiBenZiLiaoGuanLiBase *NewWangLaiDanWeiGuanLi(QWidget *owner);
-TFrmJiBenZiLiaoGuanLiBase *NewYuanGonZiLiaoGuanLi(QWidget *owner);
-
 // Opens the dialog on `choice` with the list and category table to pick from; true (and choice
 // replaced, On set) when the user confirmed.
-bool CaKanXuanZe(QWidget *owner, TFrmJiBenZiLiaoGuanLiBaseClass cls, const QString &zlFdName, const QString &flTb,
+bool CaKanXuanZe(QWidget *owner, TRecordKind listKind, const QString &zlFdName, const QString &flTb,
                  TNameOrCategory &choice);

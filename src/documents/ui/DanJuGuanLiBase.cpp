@@ -15,14 +15,15 @@
 #include "documents/ui/NoteLogWindows.h"
 #include "documents/ui/PiLiangJieZang.h"
 #include "masterdata/FenLei.h"
-#include "masterdata/PagedList.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/PagedList.h"
+#include "columns/ZiLiaoGuanLi.h"
 #include "platform/ButtonSplitter.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "platform/ListBars.h"
-#include "users/User.h"
+#include "platform/WindowFactories.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -78,9 +79,8 @@ QTreeWidgetItem *yearNode(int year)
 
 } // namespace
 
-TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TNoteKindInfo &kind, TDanJuXinClass editor,
-                                         TDanJuDaYinBaseClass print, QWidget *parent)
-    : TFrmBase(parent), Kind(kind), fEditor(editor), fPrint(print)
+TFrmDanJuGuanLiBase::TFrmDanJuGuanLiBase(const TNoteKindInfo &kind, TDanJuXinClass editor, QWidget *parent)
+    : TFrmBase(parent), Kind(kind), fEditor(editor)
 {
     setObjectName(QStringLiteral("FrmDanJuGuanLiBase"));
     setWindowTitle(Kind.ListTitle);
@@ -574,7 +574,7 @@ void TFrmDanJuGuanLiBase::DateNodeChanged()
 
 bool TFrmDanJuGuanLiBase::KeHuXuanZe()
 {
-    if (!CaKanXuanZe(this, NewWangLaiDanWeiGuanLi, QStringLiteral("dwmc"), QStringLiteral("wldwfl"), fKeHu))
+    if (!CaKanXuanZe(this, TRecordKind::Partner, QStringLiteral("dwmc"), QStringLiteral("wldwfl"), fKeHu))
         return false;
     SetKeHuMianBan();
     return true;
@@ -582,7 +582,7 @@ bool TFrmDanJuGuanLiBase::KeHuXuanZe()
 
 bool TFrmDanJuGuanLiBase::JinSouRenXuanZe()
 {
-    if (!CaKanXuanZe(this, NewYuanGonZiLiaoGuanLi, QStringLiteral("ygxm"), QStringLiteral("ygfl"), fJinSouRen))
+    if (!CaKanXuanZe(this, TRecordKind::Employee, QStringLiteral("ygxm"), QStringLiteral("ygfl"), fJinSouRen))
         return false;
     SetJinSouRenMianBan();
     return true;
@@ -718,11 +718,9 @@ void TFrmDanJuGuanLiBase::ViewNote()
 
 void TFrmDanJuGuanLiBase::PrintNote()
 {
-    if (fPrint)
-        RequestDocumentPrint(this,
-                             {Kind.TemplateKind, Kind.PrintPermission, Kind.Title, Kind.HeaderView, Kind.LineView,
-                              &Zbzd, &Cbzd, fPrint},
-                             fList->HasRows() ? CurrentLsh() : QString(), true);
+    PrintDeliveryNote(this, {Kind.TemplateKind, Kind.PrintPermission, Kind.Title, Kind.HeaderView, Kind.LineView,
+                             &Zbzd, &Cbzd},
+                      fList->HasRows() ? CurrentLsh() : QString(), true);
 }
 
 void TFrmDanJuGuanLiBase::AddNote()

@@ -1,13 +1,12 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuGuanLi.h"
 #include "documents/NoteKind.h"
 #include "documents/ui/CaKanXuanZeBase.h"
 #include "documents/ui/DanJuXinXiBase.h"
-#include "reports/ui/DanJuDaYinBase.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 #include <memory>
 
@@ -39,7 +38,7 @@ class TFrmDanJuGuanLiBase : public TFrmBase
 {
     Q_OBJECT
 public:
-    TFrmDanJuGuanLiBase(const TNoteKindInfo &kind, TDanJuXinClass editor, TDanJuDaYinBaseClass print,
+    TFrmDanJuGuanLiBase(const TNoteKindInfo &kind, TDanJuXinClass editor,
                         QWidget *parent = nullptr);
     ~TFrmDanJuGuanLiBase() override;
 
@@ -126,7 +125,6 @@ private:
     QString ColFile(const char *suffix) const;
 
     const TDanJuXinClass fEditor;
-    const TDanJuDaYinBaseClass fPrint;
     std::unique_ptr<TPagedList> fList;
     TPagedListView *fView;
     qint64 fLargeListFrom = kLargeList;

@@ -8,7 +8,8 @@
 #include "data/YqClasses.h"
 #include "platform/FormParts.h"
 #include "platform/WidgetText.h"
-#include "users/User.h"
+#include "platform/WindowFactories.h"
+#include "data/User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,8 +45,8 @@ bool handlesOwnEnter(const QWidget *w, const QWidget *window)
 
 } // namespace
 
-TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TNoteKindInfo &kind, TDanJuDaYinBaseClass print, QWidget *parent)
-    : TFrmBase(parent), Kind(kind), fPrint(print)
+TFrmDanJuXinXiBase::TFrmDanJuXinXiBase(const TNoteKindInfo &kind, QWidget *parent)
+    : TFrmBase(parent), Kind(kind)
 {
     setObjectName(QStringLiteral("FrmDanJuXinXiBase"));
     setWindowTitle(Kind.EditTitle);
@@ -307,9 +308,8 @@ void TFrmDanJuXinXiBase::SaveAuditAndPrint()
 
 void TFrmDanJuXinXiBase::DanJuDaYin()
 {
-    if (fPrint)
-        RequestDocumentPrint(this, {Kind.TemplateKind, Kind.PrintPermission, Kind.Title, Kind.HeaderView, Kind.LineView, &Zbzd, &Cbzd, fPrint},
-                             fLSH, false);
+    PrintDeliveryNote(this, {Kind.TemplateKind, Kind.PrintPermission, Kind.Title, Kind.HeaderView, Kind.LineView, &Zbzd, &Cbzd},
+                      fLSH, false);
 }
 
 void TFrmDanJuXinXiBase::AfterSave()

@@ -1,11 +1,10 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "documents/DanJuXinXi.h"
 #include "documents/NoteKind.h"
-#include "reports/ui/DanJuDaYinBase.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -29,7 +28,7 @@ class TFrmDanJuXinXiBase : public TFrmBase
 {
     Q_OBJECT
 public:
-    TFrmDanJuXinXiBase(const TNoteKindInfo &kind, TDanJuDaYinBaseClass print, QWidget *parent = nullptr);
+    TFrmDanJuXinXiBase(const TNoteKindInfo &kind, QWidget *parent = nullptr);
 
     // The kind's settings section, the account set's INI file and folder.
     void ChuShiZhi() override;
@@ -87,7 +86,6 @@ private:
     void AfterSave();
     void WriteShowModal();
 
-    const TDanJuDaYinBaseClass fPrint;
     bool fShown = false;
 };
 

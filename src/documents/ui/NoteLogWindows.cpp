@@ -8,13 +8,13 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/NoteLog.h"
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "platform/ListBars.h"
 #include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

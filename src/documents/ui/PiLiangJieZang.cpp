@@ -4,7 +4,7 @@
 #include "common/Common.h"
 #include "common/Periods.h"
 #include "documents/PiLiangJieZang.h"
-#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/WindowFactories.h"
 #include "platform/DateEdit.h"
 #include "platform/FormParts.h"
 #include "platform/QtUiHost.h"
@@ -170,7 +170,7 @@ void TFrmPiLiangJieZang::applyPreset()
 void TFrmPiLiangJieZang::pickCustomer()
 {
     TDataPacket picked;
-    if (ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi(this), picked))
+    if (ChooseRecord(TRecordKind::Partner, this, picked))
         EdtKeHuMin->setText(picked.Value(0, QStringLiteral("dwmc")).toString());
     EdtKeHuMin->setFocus();
 }

@@ -2,10 +2,9 @@
 
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "platform/ColsGrid.h"
-#include "reports/ui/SonHuoDanDaYin.h"
 
 TFrmSonHuoDanGuanLi::TFrmSonHuoDanGuanLi(QWidget *parent)
-    : TFrmDanJuGuanLiBase(DeliveryNoteKind(), NewSonHuoDanXinXi, NewSonHuoDanDaYin, parent)
+    : TFrmDanJuGuanLiBase(DeliveryNoteKind(), NewSonHuoDanXinXi, parent)
 {
     setObjectName(QStringLiteral("FrmSonHuoDanGuanLi"));
 }

@@ -5,14 +5,13 @@
 #include "common/Common.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/WindowFactories.h"
 #include "platform/ColsGrid.h"
 #include "platform/DateEdit.h"
 #include "platform/FormParts.h"
 #include "platform/MyStringGrid.h"
 #include "platform/WidgetText.h"
-#include "reports/ui/SonHuoDanDaYin.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +68,7 @@ QString text(const QLineEdit *e)
 } // namespace
 
 TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent)
-    : TFrmDanJuXinXiBase(DeliveryNoteKind(), NewSonHuoDanDaYin, parent)
+    : TFrmDanJuXinXiBase(DeliveryNoteKind(), parent)
 {
     setObjectName(QStringLiteral("FrmSonHuoDanXinXi"));
     setMinimumSize(864, 500);
@@ -524,11 +523,9 @@ void TFrmSonHuoDanXinXi::PickProduct(int row, int col)
     StrGrd1->CommitEditor();
     TDataPacket picked;
     TCols_yq listCols;
-    auto *list = new TFrmSangPinZiLiaoGuanLi(this);
-    const QString product = Cell(RowCells(row), fLie.SpMc).trimmed();
-    if (col - 1 == fLie.XhGg && !product.isEmpty())
-        list->SearchOnOpen(QStringLiteral("spmc"), product);
-    if (!ZiLiaoXuanZe(list, picked, &listCols)) {
+    // In the model column of a line that names its product, the list opens on that product's models.
+    const QString product = col - 1 == fLie.XhGg ? Cell(RowCells(row), fLie.SpMc).trimmed() : QString();
+    if (!ChooseRecord(TRecordKind::Product, this, picked, &listCols, QStringLiteral("spmc"), product)) {
         StrGrd1->setFocus();
         return;
     }
@@ -570,7 +567,7 @@ void TFrmSonHuoDanXinXi::PickHandler()
     if (Mode() == djmView)
         return;
     TDataPacket picked;
-    if (!ZiLiaoXuanZe(new TFrmYuanGonZiLiaoGuanLi(this), picked)) {
+    if (!ChooseRecord(TRecordKind::Employee, this, picked)) {
         EdtJinSouRen->setFocus();
         return;
     }
@@ -583,7 +580,7 @@ void TFrmSonHuoDanXinXi::PickCustomer()
     if (Mode() == djmView)
         return;
     TDataPacket picked;
-    if (!ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi(this), picked)) {
+    if (!ChooseRecord(TRecordKind::Partner, this, picked)) {
         EdtKeHuMin->setFocus();
         return;
     }
@@ -599,7 +596,7 @@ void TFrmSonHuoDanXinXi::PickCarrier()
     if (Mode() == djmView)
         return;
     TDataPacket picked;
-    if (!ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi(this), picked)) {
+    if (!ChooseRecord(TRecordKind::Partner, this, picked)) {
         EdtCenYunDanWei->setFocus();
         return;
     }

@@ -1,13 +1,13 @@
 #include "masterdata/ui/FenLeiShu.h"
 
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "masterdata/FenLei.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QHeaderView>
 #include <QMenu>

@@ -1,5 +1,7 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
+
+#include "platform/WindowFactories.h"
 
 #include <QDialog>
 
@@ -39,15 +41,6 @@ private:
     QPushButton *btn2;
     TNoticePanel *Panel1;
     bool fShown = false;
-};
-
-// What a confirmed pick hands back.
-struct TFenLeiXuanZeJieGuo
-{
-    QString ID;            // empty for the root "(所有)"
-    QString Path;          // GetFenLeiPath of the chosen node
-    QString ChildFenLeiJi;
-    QStringList Ids;       // the chosen category, then everything below it, depth first
 };
 
 // Opens the picker on a category table and, if the user confirmed, fills result. True when

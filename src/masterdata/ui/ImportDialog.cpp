@@ -8,7 +8,7 @@
 #include "data/YqClasses.h"
 #include "platform/QtUiHost.h"
 #include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QApplication>
 #include <QCheckBox>

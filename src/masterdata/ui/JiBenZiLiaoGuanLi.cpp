@@ -13,7 +13,7 @@
 #include "platform/ListBars.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,13 +1,13 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "data/ClientDataSet.h"
 #include "masterdata/MasterKind.h"
-#include "masterdata/PagedList.h"
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/PagedList.h"
+#include "columns/ZiLiaoGuanLi.h"
 #include "masterdata/ui/ZiLiaoXinXi.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
-#include "shell/ZaXiangSeZhiBase.h"
+#include "platform/ZaXiangSeZhiBase.h"
 
 class QCheckBox;
 

@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "masterdata/JiBenZiLiao.h"
 #include "masterdata/MasterKind.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 class QCheckBox;
 class QFormLayout;

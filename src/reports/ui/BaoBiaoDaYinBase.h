@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "reports/TonJi.h"
 #include "reports/ui/DaYinBase.h"

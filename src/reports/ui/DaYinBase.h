@@ -1,10 +1,10 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "reportengine/DataSet.h"
 #include "reportengine/PageModel.h"
 #include "reportengine/Template.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 #include <QPointF>
 

@@ -8,8 +8,8 @@
 #include "documents/DanJuXinXi.h"
 #include "reports/PrintData.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
-#include "shell/BaseForm.h"
-#include "users/User.h"
+#include "platform/BaseForm.h"
+#include "data/User.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -112,7 +112,8 @@ void TFrmDanJuDaYinBase::closeEvent(QCloseEvent *event)
         WriteIniInt(minimumRowsKey(), sName, SEdtedt1->value(), ZtInfo.IniFile);
 }
 
-void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList)
+void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, TDanJuDaYinBaseClass makeWindow, const QString &lsh,
+                          bool fromList)
 {
     if (fromList && lsh.isEmpty()) {
         ShowTiShi(QStringLiteral("当前没有可供操作的记录！"));
@@ -144,7 +145,7 @@ void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, const QStr
         ShowTiShi(QStringLiteral("此单据未审核，不能打印！"));
         return;
     }
-    TFrmDanJuDaYinBase *window = what.window(owner);
+    TFrmDanJuDaYinBase *window = makeWindow(owner);
     window->MuBanLeiXin = what.kind;
     window->MuBanMin = name;
     window->MuBanFile = file;

@@ -1,7 +1,8 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
+#include "platform/WindowFactories.h"
 #include "reports/ui/DaYinBase.h"
 
 class QSpinBox;
@@ -42,19 +43,8 @@ private:
 // Makes the print window of a document kind (TFrmSonHuoDanDaYin for delivery notes).
 using TDanJuDaYinBaseClass = TFrmDanJuDaYinBase *(*)(QWidget *owner);
 
-// What the print request needs to know about a document kind, from the editor or the list.
-struct TDocumentPrint
-{
-    QString kind;          // template kind, "ShdMb"
-    quint8 permission = 0; // print permission position
-    QString objectWord;    // "送货单", in the refusal
-    QString masterView, lineView;
-    const TCols_yq *masterCols = nullptr;
-    const TCols_yq *lineCols = nullptr;
-    TDanJuDaYinBaseClass window = nullptr;
-};
-
 // Prints a document the way the editor and the list do: template selection, the print permission,
 // the note read with the caller's columns and checked (it exists, is valid and audited), then
 // preview or direct print. From a list, an empty lsh means the list has no rows.
-void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList);
+void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, TDanJuDaYinBaseClass window, const QString &lsh,
+                          bool fromList);

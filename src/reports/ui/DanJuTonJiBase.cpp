@@ -13,7 +13,7 @@
 #include "platform/FormParts.h"
 #include "platform/ListBars.h"
 #include "platform/TitleBand.h"
-#include "documents/ui/SonHuoDanXinXi.h"
+#include "platform/WindowFactories.h"
 #include "reports/TonJi.h"
 #include "reports/ui/BaoBiaoDaYinBase.h"
 #include "reports/ui/TonJiParts.h"
@@ -168,7 +168,7 @@ void TFrmDanJuTonJiBase::viewNote()
         return;
     }
     const int row = std::max(fCdsZb->RecNo(), 0);
-    OpenDanJuXinXi(DanJuXinXiClass, DanJuXinXiSname, this, djmView, fCdsZb->Value(row, QStringLiteral("lsh")).toString());
+    ShowDeliveryNote(this, fCdsZb->Value(row, QStringLiteral("lsh")).toString());
 }
 
 void TFrmDanJuTonJiBase::titleClicked(int column)
@@ -217,8 +217,6 @@ void TFrmSonHuoDanJuTonJi::ChuShiZhi()
     StName = QStringLiteral("shdzbst");
     QuanXianQianZui = QStringLiteral("送货单据");
     TonJiQx = Permission::Reconciliation;
-    DanJuXinXiClass = NewSonHuoDanXinXi;
-    DanJuXinXiSname = QStringLiteral("ShdXxSname");
     DanJuMuBanName = QStringLiteral("ShdjTjMb");
     fLines = false;
     TFrmDanJuTonJiBase::ChuShiZhi();
@@ -232,8 +230,6 @@ void TFrmSonHuoMinXiTonJi::ChuShiZhi()
     StName = QStringLiteral("shdMxSt");
     QuanXianQianZui = QStringLiteral("送货单据");
     TonJiQx = Permission::Reconciliation;
-    DanJuXinXiClass = NewSonHuoDanXinXi;
-    DanJuXinXiSname = QStringLiteral("ShdXxSname");
     DanJuMuBanName = QStringLiteral("ShMxTjMb");
     fLines = true;
     TFrmDanJuTonJiBase::ChuShiZhi();

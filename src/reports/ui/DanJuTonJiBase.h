@@ -1,10 +1,9 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
-#include "documents/ui/DanJuXinXiBase.h"
 #include "reports/TonJiTiaoJian.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "users/CaoZuoYuanDm.h"
 
 class QToolButton;
@@ -48,8 +47,6 @@ protected:
     QString StName;
     QString QuanXianQianZui;
     int TonJiQx = Permission::Reconciliation;
-    TDanJuXinClass DanJuXinXiClass = nullptr;
-    QString DanJuXinXiSname;
     QString DanJuMuBanName;
     bool fLines = false; // one row per note line (products in the conditions)
 

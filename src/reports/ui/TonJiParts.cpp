@@ -6,7 +6,7 @@
 #include "platform/ButtonSplitter.h"
 #include "platform/WidgetText.h"
 #include "reports/ui/TonJiTiaoJianPanel.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QScrollArea>
 #include <QTabWidget>

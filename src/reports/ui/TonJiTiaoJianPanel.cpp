@@ -2,9 +2,8 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "masterdata/ui/FenLeiXuanZe.h"
-#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/DateEdit.h"
+#include "platform/WindowFactories.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -345,12 +344,12 @@ void TTonJiTiaoJianPanel::PickName(TSection which)
     Section &s = fSections[which];
     TDataPacket row;
     if (which == Customer) {
-        if (ZiLiaoXuanZe(new TFrmWangLaiDanWeiGuanLi, row))
+        if (ChooseRecord(TRecordKind::Partner, nullptr, row))
             s.name->setText(row.Value(0, QStringLiteral("dwmc")).toString());
     } else if (which == Handler) {
-        if (ZiLiaoXuanZe(new TFrmYuanGonZiLiaoGuanLi, row))
+        if (ChooseRecord(TRecordKind::Employee, nullptr, row))
             s.name->setText(row.Value(0, QStringLiteral("ygxm")).toString());
-    } else if (ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi, row)) {
+    } else if (ChooseRecord(TRecordKind::Product, nullptr, row)) {
         s.nameCheck->setChecked(true);
         s.modelCheck->setChecked(true);
         s.relation->setCurrentText(QStringLiteral("等于"));
@@ -364,7 +363,7 @@ void TTonJiTiaoJianPanel::PickName(TSection which)
 void TTonJiTiaoJianPanel::PickCategory(Section &s)
 {
     TFenLeiXuanZeJieGuo r;
-    if (!XuanZeFenLei(window(), s.table, s.categoryId, r))
+    if (!ChooseCategory(window(), s.table, s.categoryId, r))
         return;
     if (r.ID.isEmpty()) {
         ShowTiShi(QStringLiteral("所选择分类为：(所有) ，请选择一个有效的分类，在为所有分类时，则无须选择按分类查看！"));

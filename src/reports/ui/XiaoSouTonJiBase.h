@@ -1,9 +1,9 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
 #include "reports/TonJi.h"
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 #include "users/CaoZuoYuanDm.h"
 
 #include <QVector>

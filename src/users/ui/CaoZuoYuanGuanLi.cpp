@@ -4,12 +4,12 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "masterdata/ui/JiBenZiLiaoGuanLi.h"
+#include "platform/WindowFactories.h"
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "users/CaoZuoYuanDm.h"
 #include "users/DenLuDm.h"
-#include "users/User.h"
+#include "data/User.h"
 #include "users/ui/CaoZuoYuanQuanXianGuanLi.h"
 
 #include <QHBoxLayout>
@@ -117,7 +117,7 @@ void TFrmCaoZuoYuanGuanLi::addOperator()
     if (!fCds->Active())
         return;
     TDataPacket row;
-    if (!ZiLiaoXuanZe(new TFrmYuanGonZiLiaoGuanLi(this), row))
+    if (!ChooseRecord(TRecordKind::Employee, this, row))
         return;
     const QString name = row.Value(0, kYgxm).toString();
     if (fCds->FindRow(kYgxm, {name}, loCaseInsensitive) >= 0) {

@@ -4,7 +4,7 @@
 #include "data/SuJuMuKuai.h"
 #include "platform/FormParts.h"
 #include "users/CaoZuoYuanDm.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

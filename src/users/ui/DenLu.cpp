@@ -7,7 +7,7 @@
 #include "data/YqClasses.h"
 #include "common/Common.h"
 #include "common/PasswordHash.h"
-#include "users/User.h"
+#include "data/User.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/UiLayer.h"
 
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/PlatformLayer.h"
 
 #include "data/CommandList.h"
 

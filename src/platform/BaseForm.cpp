@@ -1,4 +1,4 @@
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 #include "data/SuJuMuKuai.h"
 #include "platform/FormParts.h"

@@ -1,4 +1,4 @@
-#include "masterdata/PagedList.h"
+#include "columns/PagedList.h"
 
 #include "common/Common.h"
 #include "data/ClientDataSet.h"

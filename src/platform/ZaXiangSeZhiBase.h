@@ -1,7 +1,7 @@
 #pragma once
-#include "shell/UiLayer.h"
+#include "platform/PlatformLayer.h"
 
-#include "shell/BaseForm.h"
+#include "platform/BaseForm.h"
 
 class QLabel;
 class QPushButton;

@@ -1,4 +1,4 @@
-#include "masterdata/ZiLiaoGuanLi.h"
+#include "columns/ZiLiaoGuanLi.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "shell/ZaXiangSeZhiBase.h"
+#include "platform/ZaXiangSeZhiBase.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

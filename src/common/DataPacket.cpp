@@ -1,4 +1,4 @@
-#include "data/DataPacket.h"
+#include "common/DataPacket.h"
 
 #include <QDate>
 #include <QDateTime>

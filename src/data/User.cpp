@@ -1,6 +1,6 @@
-#include "users/User.h"
+#include "data/User.h"
 
-#include "users/CaoZuoYuanDm.h"
+#include "data/Permissions.h"
 
 TUser User;
 

@@ -6,8 +6,8 @@
 #include <QString>
 #include <QStringList>
 
-// The master-data list windows' text building: search conditions per column type and the sort
-// order of title clicks (paging is masterdata/PagedList.h). No widgets here.
+// The list windows' text building: search conditions per column type and the sort
+// order of title clicks (paging is columns/PagedList.h). No widgets here.
 
 // A title click under a sort type a hand-edited column file made up is reported under this number.
 constexpr qint64 ErrPaiXuLeiXin = 201010091033;
