@@ -10,6 +10,10 @@
 // For the data module's own sources: the error text callers see, reading a query whole, and the
 // transaction guard every write runs under.
 
+// A NUMERIC column's value as the driver gives it: the text of a double ("2.6750000000000003",
+// "-1e-04" for the smallest magnitudes), read exactly to four places; 0 for null or no number.
+Decimal NumericValue(const QVariant &value);
+
 // The database's own words first: callers search them for constraint names.
 inline QString SqlErrorText(const QSqlError &e)
 {

@@ -1,6 +1,7 @@
 #include "documents/DanJuCaoZuo.h"
 
 #include "columns/DefaultColInfos.h"
+#include "data/DeliveryNote.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
@@ -13,9 +14,6 @@
 #include <functional>
 
 namespace {
-
-const QString DjbhPlaceholder = QStringLiteral("||D|J|B|H||");
-const QString LshPlaceholder = QStringLiteral("||L|S|H||");
 
 const QString NoteMissing = QStringLiteral("此单据不存在！");
 const QString NoteVoid = QStringLiteral("此单据已作废！");
@@ -244,7 +242,7 @@ bool collidedOnOwnKeys(const QString &reason)
 } // namespace
 
 bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStringList> &OpenSql,
-                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr)
+                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr, QString *Djbh)
 {
     // The number is made inside the transaction that stores it; one shown before was only
     // provisional.
@@ -254,21 +252,25 @@ bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStri
         return false;
     }
     Lsh = Clock::NewKey();
+    if (Djbh)
+        *Djbh = djbh;
     // The placeholders stand inside quoted texts, and a number made from a prefix with a quote in
     // it must not end its text early.
     const QString djbhInText = QuotedStr(djbh).mid(1).chopped(1);
     QStringList sqls;
     sqls.reserve(Sqls.size());
     for (const QString &sql : Sqls)
-        sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbhInText).replace(LshPlaceholder, Lsh));
+        sqls.append(sql.trimmed().replace(kDjbhPlaceholder, djbhInText).replace(kLshPlaceholder, Lsh));
     if (OpenSql)
         for (QString &sql : *OpenSql)
-            sql.replace(LshPlaceholder, Lsh);
+            sql.replace(kLshPlaceholder, Lsh);
     return execSave(db, sqls, ReStr);
 }
 
-bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
-             TCommandInfo Cmd, QString &Lsh, QString &ReStr)
+namespace {
+
+bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
+             TCommandInfo Cmd, QString &Lsh, QString &ReStr, QString *Djbh)
 {
     // The number and the serial number are ours, so a collision on them is never the user's
     // business: the save starts again with fresh ones, which then follow the other's.
@@ -283,12 +285,34 @@ bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
                 return false;
             }
             QString from;
-            return rememberedFrom(db, from, ReStr) && SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, ReStr)
+            return rememberedFrom(db, from, ReStr) && SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, ReStr, Djbh)
                    && rememberedCommands(db, from, extra, ReStr);
         }, &extra);
         if (ok || attempt == attempts || !collidedOnOwnKeys(ReStr))
             return ok;
     }
+}
+
+} // namespace
+
+bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
+             TCommandInfo Cmd, QString &Lsh, QString &ReStr)
+{
+    return saveNew(dm, Sqls, OpenSql, StName, Cmd, Lsh, ReStr, nullptr);
+}
+
+bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &OpenSql, const QString &StName, TCommandInfo Cmd,
+              QString &ReStr)
+{
+    const QStringList sqls = NoteSaveSql(note, User.Name);
+    if (!note.Lsh.isEmpty())
+        return dmDjBcU(dm, sqls, OpenSql, note.Lsh, StName, Cmd, ReStr);
+    QString lsh, number;
+    if (!saveNew(dm, sqls, OpenSql, StName, Cmd, lsh, ReStr, &number))
+        return false;
+    note.Lsh = lsh;
+    note.Number = number;
+    return true;
 }
 
 bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,

@@ -8,6 +8,7 @@
 #include <optional>
 
 class TDm1;
+struct DeliveryNote;
 struct TBianHaoGuiZeInfo;
 
 // The data module's state operations of a delivery note: save new, save changes, audit, void or
@@ -26,6 +27,10 @@ constexpr qint64 ErrDjTongBu = 201102131429; // refresh or queueing after the co
 // "||D|J|B|H||" (statements) and "||L|S|H||" (statements and refresh queries) by them.
 bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
              TCommandInfo Cmd, QString &Lsh, QString &ReStr);
+// Saves a note through its statements (data/DeliveryNote.h), operator User.Name: a new one (no serial
+// number) as dmDjbcA does, giving it its serial number and number; else its changes as dmDjBcU does.
+bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &OpenSql, const QString &StName, TCommandInfo Cmd,
+              QString &ReStr);
 // Saves changes to an open note, its state read from StName.
 bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
              const QString &StName, TCommandInfo Cmd, QString &ReStr);
@@ -43,5 +48,7 @@ bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Ls
 // things in one transaction of its own: numbers the note by `rule` (after the greatest number in
 // view StName), gives it a serial number, replaces the placeholders in Sqls and OpenSql, and runs
 // the statements. False with the reason (the database's own text for a failed statement).
+// Djbh, when given, gets the number.
 bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStringList> &OpenSql,
-                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr);
+                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr,
+                   QString *Djbh = nullptr);

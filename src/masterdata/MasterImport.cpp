@@ -729,14 +729,15 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
         }
         for (int n = 0; n < withBalance.size(); ++n) {
             const TImportRow &row = plan.Rows[withBalance[n]];
-            TSonHuoDanZb zb;
-            zb.Khmc = row.Values[0];
-            zb.Jsr = operatorName;
-            zb.Djje = zb.Yinsje = Decimal::parse(row.Values[balanceField]).value_or(Decimal()).toString();
-            zb.Bz = kOpeningRemark;
-            zb.Ywrq = openingDate;
-            QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), {}, zb,
-                                                operatorName, {}, {}, {}, XtszInfo.JinEXiaoSu);
+            DeliveryNote note;
+            note.Customer = row.Values[0];
+            note.Handler = operatorName;
+            note.Amount = note.Receivable = Decimal::parse(row.Values[balanceField])
+                                                .value_or(Decimal())
+                                                .rounded(qBound(0, XtszInfo.JinEXiaoSu, int(Decimal::Places)));
+            note.Remark = kOpeningRemark;
+            note.Date = openingDate;
+            QStringList sqls = NoteSaveSql(note, operatorName);
             // Audited at once: a balance brought forward is not open to editing.
             sqls << QStringLiteral("update shdzb set sh = ") + QuotedStr(operatorName)
                         + QStringLiteral(", shsj = current_timestamp, ysh = 1 where lsh = ") + QuotedStr(kLshPlaceholder);

@@ -762,8 +762,10 @@ bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
 
 QStringList TFrmSonHuoDanXinXi::SetSaveSql()
 {
-    return SonHuoDanSaveSql(Mode(), zTbName, cTbName, fLSH, Header(), User.Name, fGridCols, AllRows(), fLie,
-                            XtszInfo.JinEXiaoSu);
+    DeliveryNote note = NoteFromEntry(Header(), AllRows(), fLie, XtszInfo.JinEXiaoSu);
+    if (Mode() != djmAdd)
+        note.Lsh = fLSH;
+    return NoteSaveSql(note, User.Name);
 }
 
 QStringList TFrmSonHuoDanXinXi::SetCmdSql()
