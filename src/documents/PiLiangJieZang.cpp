@@ -44,6 +44,18 @@ QString PiLiangJieZangSqlByNumbers(const QString &table, const QString &numbers)
            + QStringLiteral(")") + kUnsettled;
 }
 
+QString PiLiangJieZangKeysSqlByNumbers(const QString &table, const QString &numbers)
+{
+    return QStringLiteral("select lsh from ") + table + QStringLiteral(" where djbh in(") + quotedNumbers(numbers)
+           + QStringLiteral(")") + kUnsettled;
+}
+
+QString PiLiangJieZangKeysSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last)
+{
+    return QStringLiteral("select lsh from ") + table + QStringLiteral(" where ") + customerCondition(khmc, first, last)
+           + kUnsettled;
+}
+
 QString PiLiangJieZangStateSqlByNumbers(const QString &table, const QString &numbers)
 {
     return QStringLiteral("select djbh, yx, yisje, yinsje from ") + table + QStringLiteral(" where djbh in(")

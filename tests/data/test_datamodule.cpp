@@ -175,6 +175,20 @@ TEST_F(DataModule, FailedRefreshStillCountsAsDoneButNobodyReacts)
     EXPECT_TRUE(queued.NeiRon[1].IsNull());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from spzl")), QStringLiteral("1"));
     EXPECT_TRUE(log().value(0).endsWith(QStringLiteral("201101272257")));
+    // The user learns that the lists may lag behind.
+    EXPECT_EQ(reason, RefreshFailedText);
+    EXPECT_EQ(ui->tiShi, QStringList{RefreshFailedText});
+}
+
+// A write of notes whose notes cannot be found by its query leaves nothing behind.
+TEST_F(DataModule, AFailingQueryOfTheNotesFailsTheWrite)
+{
+    QString reason;
+    EXPECT_FALSE(dm->dmExcSql({QStringLiteral("insert into spzl (id, spmc) values ('1', 'x')")}, std::nullopt, reason,
+                              TCommandInfo(), NoteOperation::BatchSettlement, {}, QStringLiteral("select nosuchcolumn from shdzb")));
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("数据库操作失败！"))) << reason.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from spzl")), QStringLiteral("0"));
+    EXPECT_EQ(dm->CmdList().CommandCount(), 0);
 }
 
 TEST_F(DataModule, TooLongTextIsADatabaseErrorNotACut)

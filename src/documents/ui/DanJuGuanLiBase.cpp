@@ -860,7 +860,8 @@ void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
     }
     const QString sql = discount ? DanJuYouHuiJinESql(ZTb, lsh, value) : DanJuYiSouJinESql(ZTb, lsh, value);
     QString reason;
-    if (Dm1->dmExcSql({sql}, QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, reason, Command(Msg::RecordChanged, lsh)))
+    if (Dm1->dmExcSql({sql}, QStringList{DanJuZbSql(Zbzd, ZSt, lsh)}, reason, Command(Msg::RecordChanged, lsh),
+                      discount ? NoteOperation::Discount : NoteOperation::Received, {lsh}))
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("成功！"));
     else
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("失败！") + reason);
@@ -881,7 +882,8 @@ void TFrmDanJuGuanLiBase::BatchSettlement()
     const int settled = PiLiangJieZangCount(state[0]);
     QString reason;
     if (settled > 0
-        && !Dm1->dmExcSql({choice.UpdateSql}, std::nullopt, reason, Command(Msg::SettlementDone, QString()))) {
+        && !Dm1->dmExcSql({choice.UpdateSql}, std::nullopt, reason, Command(Msg::SettlementDone, QString()),
+                          NoteOperation::BatchSettlement, {}, choice.KeysSql)) {
         ShowTiShi(QStringLiteral("批量结账失败！错误：") + reason);
         return;
     }

@@ -204,11 +204,13 @@ TPiLiangJieZangChoice PiLiangJieZangSql(QWidget *owner, const QString &table)
         choice.Numbers = SplitNoteNumbers(numbers);
         choice.UpdateSql = PiLiangJieZangSqlByNumbers(table, numbers);
         choice.StateSql = PiLiangJieZangStateSqlByNumbers(table, numbers);
+        choice.KeysSql = PiLiangJieZangKeysSqlByNumbers(table, numbers);
         return choice;
     }
     const QString khmc = dlg->EdtKeHuMin->text();
     choice.UpdateSql = PiLiangJieZangSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
     choice.StateSql = PiLiangJieZangStateSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
+    choice.KeysSql = PiLiangJieZangKeysSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
     return choice;
 }
 
