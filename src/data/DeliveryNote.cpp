@@ -14,6 +14,12 @@ QString numberSql(Decimal value)
     return value.toString();
 }
 
+// A line's null text stays null, as for a column no insert names.
+QString lineTextSql(const QString &text)
+{
+    return text.isNull() ? QStringLiteral("null") : QuotedStr(text);
+}
+
 } // namespace
 
 bool ReadNote(QSqlDatabase db, const QString &lsh, DeliveryNote &note, bool &found, QString &reason)
@@ -134,9 +140,9 @@ QStringList NoteSaveSql(const DeliveryNote &note, const QString &czy)
                          + QStringLiteral("(lsh, xh, spmc, xhgg, dw, dj, sl, je, bz) values (") + lsh + u',';
     int xh = 0;
     for (const NoteLine &line : note.Lines) {
-        const QStringList values{QString::number(++xh),      QuotedStr(line.Product),    QuotedStr(line.Model),
-                                 QuotedStr(line.Unit),       numberSql(line.Price),      numberSql(line.Quantity),
-                                 numberSql(line.Amount),     QuotedStr(line.Remark)};
+        const QStringList values{QString::number(++xh),       lineTextSql(line.Product), lineTextSql(line.Model),
+                                 lineTextSql(line.Unit),      numberSql(line.Price),     numberSql(line.Quantity),
+                                 numberSql(line.Amount),      lineTextSql(line.Remark)};
         sqls << head + values.join(u',') + u')';
     }
     return sqls;

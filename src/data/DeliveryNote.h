@@ -17,7 +17,8 @@
 inline const QString kLshPlaceholder = QStringLiteral("||L|S|H||");
 inline const QString kDjbhPlaceholder = QStringLiteral("||D|J|B|H||");
 
-// One line of a note (a row of shdcb).
+// One line of a note (a row of shdcb). A null text is a column the line does not give (the
+// editor does not show it): it is stored and read back as null.
 struct NoteLine
 {
     QString Product;  // spmc

@@ -162,9 +162,12 @@ DeliveryNote NoteFromEntry(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &r
         const TMingXiHang &row = rows[r];
         if (Cell(row, lie.SpMc).isEmpty())
             continue;
-        note.Lines.append({Cell(row, lie.SpMc), Cell(row, lie.XhGg), Cell(row, lie.DanWei),
-                           NumberOrZero(Cell(row, lie.DanJia)), NumberOrZero(Cell(row, lie.SuLiang)),
-                           NumberOrZero(Cell(row, lie.JinE)), Cell(row, lie.Bz)});
+        // A column the grid shows gives a text, empty or not; one it does not show gives none.
+        const auto text = [&row](int column) {
+            return column < 0 ? QString() : Cell(row, column).isNull() ? QStringLiteral("") : Cell(row, column);
+        };
+        note.Lines.append({text(lie.SpMc), text(lie.XhGg), text(lie.DanWei), NumberOrZero(Cell(row, lie.DanJia)),
+                           NumberOrZero(Cell(row, lie.SuLiang)), NumberOrZero(Cell(row, lie.JinE)), text(lie.Bz)});
         if (lineRows)
             lineRows->append(r);
     }

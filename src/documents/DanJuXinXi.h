@@ -90,7 +90,8 @@ struct TSonHuoDanZb
 
 // The note the header and the grid rows describe: the rows that name a product become its lines,
 // in grid order (lineRows, when given, gets each line's grid row); a number cell counts as the
-// number it reads as, 0 when it is none; the header amounts are rounded to jePlaces. The note has
+// number it reads as, 0 when it is none, and a text column the grid does not show gives a null
+// text; the header amounts are rounded to jePlaces. The note has
 // no serial number: the caller sets it for a note already saved.
 DeliveryNote NoteFromEntry(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, const TMingXiLie &lie, int jePlaces,
                    QVector<int> *lineRows = nullptr);
