@@ -19,9 +19,11 @@ constexpr qint64 ErrDjBc = 201102131138;     // a statement of a save
 constexpr qint64 ErrDjCz = 201102151218;     // an audit, void, restore or delete statement
 constexpr qint64 ErrDjTongBu = 201102131429; // refresh or queueing after the commit
 
-// Each runs in one transaction, refuses a change the note's state does not allow, and after the
+// Each runs through TDm1::RunWrite in one transaction (naming its operation and note for what goes
+// with every write of notes), refuses a change the note's state does not allow, and after the
 // commit fills Cmd.NeiRon from OpenSql and queues Cmd. False with the reason when nothing was
-// changed; true, with a reason, when the change was committed but the refresh failed.
+// changed; true, with a reason (which the user has been told), when the change was committed but
+// the refresh failed.
 //
 // Saves a new note: numbers it by rule StName, gives it the serial number Lsh, and replaces
 // "||D|J|B|H||" (statements) and "||L|S|H||" (statements and refresh queries) by them.
