@@ -64,8 +64,7 @@ Figures measure(TDm1 &dm)
     zb.Djje = zb.Yinsje = QStringLiteral("100.00");
     zb.Ywrq = QDate::currentDate();
     f.save = timeIt(runs, [&] {
-        const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(), zb,
-                                                  User.Name, lineCols, rows, lie, 2);
+        const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, lie, 2), User.Name);
         TCommandInfo cmd;
         cmd.MessageID = Msg::RecordAdded;
         cmd.Par1 = QStringLiteral("shdzbst");

@@ -137,8 +137,7 @@ void saveScenario(TDm1 &dm)
         [&] {
             QElapsedTimer part;
             part.start();
-            const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"),
-                                                      QString(), zb, User.Name, cols, rows, lie, 2);
+            const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, lie, 2), User.Name);
             TCommandInfo cmd;
             cmd.MessageID = Msg::RecordAdded;
             cmd.Par1 = QStringLiteral("shdzbst");
@@ -156,8 +155,7 @@ void saveScenario(TDm1 &dm)
             const QString lsh = QStringLiteral("9%1%2")
                                     .arg(QCoreApplication::applicationPid() % 100000, 5, 10, QLatin1Char('0'))
                                     .arg(++serial, 11, 10, QLatin1Char('0'));
-            QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                                zb, User.Name, cols, rows, lie, 2);
+            QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, lie, 2), User.Name);
             for (QString &s : sqls)
                 s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("RAW") + lsh);
             QSqlDatabase db = dm.SqlConZt();
@@ -223,8 +221,7 @@ void editorScenario(TDm1 &dm)
     const TMingXiLie lie = FindMingXiLie(cols);
     const QString lsh = QStringLiteral("80000000000000200");
     dm.SqlConZt().exec(QStringLiteral("delete from shdzb where lsh = ") + QuotedStr(lsh));
-    QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                        header(dm.SqlConZt()), User.Name, cols, lines(dm.SqlConZt(), 200), lie, 2);
+    QStringList sqls = NoteSaveSql(NoteFromEntry(header(dm.SqlConZt()), lines(dm.SqlConZt(), 200), lie, 2), User.Name);
     for (QString &s : sqls)
         s.replace(kLshPlaceholder, lsh).replace(kDjbhPlaceholder, QStringLiteral("B200"));
     QString reason;

@@ -8,6 +8,16 @@
 #include <QSqlRecord>
 #include <QTime>
 
+Decimal NumericValue(const QVariant &value)
+{
+    if (const std::optional<Decimal> d = Decimal::fromVariant(value))
+        return *d;
+    // The driver writes the smallest magnitudes in exponent form ("-1e-04").
+    bool ok = false;
+    const double number = value.metaType().id() == QMetaType::QString ? value.toString().toDouble(&ok) : 0;
+    return ok ? Decimal::fromDouble(number) : Decimal();
+}
+
 namespace {
 
 TFieldType_yq typeOf(const QSqlField &f)
@@ -45,8 +55,7 @@ QVariant convert(const QVariant &v, TFieldType_yq type)
         return {};
     switch (type) {
     case TFieldType_yq::ftInteger: return QVariant(v.toLongLong());
-    // NUMERIC columns come as the text of a double ("2.6750000000000003"), read exactly.
-    case TFieldType_yq::ftDecimal: return QVariant::fromValue(Decimal::fromVariant(v).value_or(Decimal()));
+    case TFieldType_yq::ftDecimal: return QVariant::fromValue(NumericValue(v));
     case TFieldType_yq::ftFloat: return QVariant(v.toDouble());
     case TFieldType_yq::ftString: return QVariant(v.toString());
     default: return v;

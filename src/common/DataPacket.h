@@ -9,6 +9,10 @@
 #include <QVector>
 #include <algorithm>
 
+// A NUMERIC column's value as the driver gives it: the text of a double ("2.6750000000000003",
+// "-1e-04" for the smallest magnitudes), read exactly to four places; 0 for null or no number.
+Decimal NumericValue(const QVariant &value);
+
 class QSqlQuery;
 
 // The field types a packet distinguishes. Values are held as:

@@ -376,47 +376,27 @@ void TDm1::DeliverBackgroundResults()
 }
 
 bool TDm1::dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, QString &ReStr,
-                    TCommandInfo Cmd)
+                    TCommandInfo Cmd, NoteOperation Operation, const QStringList &NoteKeys, const QString &NoteKeysSql)
 {
-    QString reason;
-    if (!EnsureZtOpen(&reason)) {
-        ReStr = QStringLiteral("数据库操作失败！") + reason;
-        WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
-        return false;
-    }
-    {
-        TransactionGuard tx(SqlConZt());
-        if (!tx.isOpen()) {
-            reason = SqlErrorText(SqlConZt().lastError());
-            ReStr = QStringLiteral("数据库操作失败！") + reason;
-            WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
-            return false;
-        }
-        QSqlQuery q(SqlConZt());
+    TWrite write;
+    write.Operation = Operation;
+    write.NoteKeys = NoteKeys;
+    write.NoteKeysSql = NoteKeysSql;
+    write.ErrNo = ErrExcSql;
+    write.FailText = QStringLiteral("数据库操作失败！");
+    write.Steps = [&](QSqlDatabase db, QString &reason) {
+        QSqlQuery q(db);
         for (const QString &sql : Sqls) {
             if (!q.exec(sql)) {
-                reason = SqlErrorText(q.lastError());
-                ReStr = QStringLiteral("数据库操作失败！") + reason;
-                WriteErrLog(reason + QStringLiteral(" ML:") + sql, AppInfo.LogFile, ErrExcSql);
-                CheckConnection(reason);
+                const QString error = SqlErrorText(q.lastError());
+                reason = QStringLiteral("数据库操作失败！") + error;
+                WriteErrLog(error + QStringLiteral(" ML:") + sql, AppInfo.LogFile, ErrExcSql);
                 return false;
             }
         }
-        q.finish();
-        if (!PublishCommand(SqlConZt(), Cmd, OpenSql, &reason)) {
-            ReStr = QStringLiteral("数据库操作失败！") + reason;
-            WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
-            return false;
-        }
-        if (!tx.commit(&reason)) {
-            ReStr = QStringLiteral("数据库操作失败！") + reason;
-            WriteErrLog(reason, AppInfo.LogFile, ErrExcSql);
-            return false;
-        }
-    }
-    fCuLiCmd(Cmd, OpenSql);
-    fCmdList.AddCommand(Cmd);
-    return true;
+        return true;
+    };
+    return RunWrite(write, Cmd, OpenSql, ReStr);
 }
 
 bool TDm1::fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString *reason)

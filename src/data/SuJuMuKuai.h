@@ -2,6 +2,7 @@
 
 #include "data/CommandList.h"
 #include "common/DataPacket.h"
+#include "data/WriteRoutine.h"
 
 #include <QObject>
 #include <QSet>
@@ -60,13 +61,20 @@ public:
     // Waits for the background jobs and hands their answers over now, instead of at the next
     // turn of the event loop.
     void DeliverBackgroundResults();
-    // Runs the statements in one transaction, then the refresh queries into Cmd.NeiRon, and
-    // queues Cmd. False with ReStr exactly when nothing was committed. Once committed the result
-    // is true and Cmd is queued in any case: a refresh query that fails is logged and sends Cmd
-    // out with MessageID -1, which no window acts on. No OpenSql (std::nullopt) leaves Cmd.NeiRon
-    // as given.
+    // The one write routine: opens the connection again if it was closed, runs write.Steps in one
+    // transaction (with the change log for a write of notes), publishes Cmd and the extra commands
+    // and commits; then fills each command from its refresh queries and queues it. False with
+    // ReStr exactly when nothing was committed. Once committed the result is true and the
+    // commands are queued in any case: a refresh query that fails is logged, sends its command
+    // out with MessageID -1, which no window acts on, and the user is told (ReStr says it too).
+    // No OpenSql (std::nullopt) leaves Cmd.NeiRon as given.
+    bool RunWrite(TWrite &write, TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString &ReStr);
+    // Runs the statements through RunWrite; a failure says "数据库操作失败！" and the database's
+    // words. A write of notes names its operation and the notes: by their lsh, or by a query of
+    // their lsh run before the statements.
     bool dmExcSql(const QStringList &Sqls, const std::optional<QStringList> &OpenSql, QString &ReStr,
-                  TCommandInfo Cmd);
+                  TCommandInfo Cmd, NoteOperation Operation = NoteOperation::None, const QStringList &NoteKeys = {},
+                  const QString &NoteKeysSql = {});
     // Fills Cmd.NeiRon from the refresh queries; a failure logs, sets MessageID -1 and stops.
     // False (with the database's text in reason) when a refresh query failed.
     bool fCuLiCmd(TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString *reason = nullptr);

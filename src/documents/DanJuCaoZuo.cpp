@@ -1,11 +1,12 @@
 #include "documents/DanJuCaoZuo.h"
 
 #include "columns/DefaultColInfos.h"
+#include "data/DeliveryNote.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/BianHao.h"
-#include "documents/NoteLog.h"
+#include "data/NoteLog.h"
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "data/User.h"
@@ -14,9 +15,6 @@
 #include <functional>
 
 namespace {
-
-const QString DjbhPlaceholder = QStringLiteral("||D|J|B|H||");
-const QString LshPlaceholder = QStringLiteral("||L|S|H||");
 
 const QString NoteMissing = QStringLiteral("此单据不存在！");
 const QString NoteVoid = QStringLiteral("此单据已作废！");
@@ -98,13 +96,6 @@ bool execChange(QSqlDatabase db, const QString &sql, QString &ReStr)
     return true;
 }
 
-// A command that goes out beside a note's own, with the refresh queries that fill it.
-struct ExtraCommand
-{
-    TCommandInfo Cmd;
-    QStringList OpenSql;
-};
-
 // The master tables a note's save may add to (remembered names), with their lists' columns.
 struct RememberedTable
 {
@@ -133,7 +124,7 @@ bool rememberedFrom(QSqlDatabase db, QString &key, QString &ReStr)
 // After a save's statements, in its transaction: one RecordAdded per master table it added to,
 // refreshed by the new records' ids, so the open lists of partners, employees and products show
 // them as they show records added there.
-bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<ExtraCommand> &extra, QString &ReStr)
+bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<TExtraCommand> &extra, QString &ReStr)
 {
     for (const RememberedTable &t : rememberedTables) {
         const QString table = QLatin1String(t.table);
@@ -154,7 +145,7 @@ bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<ExtraComma
             continue;
         TCols_yq cols;
         t.columns(cols);
-        ExtraCommand e;
+        TExtraCommand e;
         e.Cmd.MessageID = Msg::RecordAdded;
         e.Cmd.Par1 = table;
         e.OpenSql = {cols.GetSql() + QStringLiteral(" from ") + table + QStringLiteral(" where id in (")
@@ -164,98 +155,19 @@ bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<ExtraComma
     return true;
 }
 
-// The log a note operation leaves: its operation, the notes known before its statements, and a
-// new note's key, known only after them.
-struct LogPlan
+// A write of notes through the data module's one write routine. Failures to start or commit are
+// logged under errNo and told as failText, or as the database's own words when failText is empty.
+TWrite noteWrite(NoteOperation operation, const QString &lsh, qint64 errNo, const QString &failText)
 {
-    LogPlan(TNoteOperation op, QStringList keys, const QString *newKey = nullptr, QString keysSql = {})
-        : op(op), keys(std::move(keys)), newKey(newKey), keysSql(std::move(keysSql))
-    {
-    }
-    TNoteOperation op;
-    QStringList keys;
-    const QString *newKey;
-    QString keysSql; // the notes a batch may change, read inside its transaction before it runs
-};
-
-bool readKeys(QSqlDatabase db, const QString &sql, QStringList &keys, QString &error)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        error = SqlErrorText(q.lastError()) + QStringLiteral(" sql: ") + sql;
-        return false;
-    }
-    while (q.next())
-        keys << q.value(0).toString();
-    return true;
-}
-
-// What every note operation does around its own statements and checks: the transaction (on a
-// connection opened again if it was closed), the change log, the commit, and afterwards the refresh
-// into Cmd and its queueing. `steps` runs inside the transaction and returns false with ReStr set
-// to leave nothing behind. The log reads the notes before `steps` and adds its rows after them; a
-// row that cannot be added fails the write. A transaction that cannot be started or committed is
-// logged under errNo and reported as failText, or as the database's own words when failText is
-// empty. After the commit the change counts as done whatever the refresh does: a failed refresh
-// is logged, ReStr says so, and the command still goes out.
-bool runNoteWrite(TDm1 &dm, qint64 errNo, const QString &failText, TCommandInfo &Cmd,
-                  const std::optional<QStringList> &OpenSql, QString &ReStr, const LogPlan &plan,
-                  const std::function<bool(QSqlDatabase db)> &steps, QVector<ExtraCommand> *extra = nullptr)
-{
-    const auto fail = [&](const QString &error) {
-        ReStr = failText.isEmpty() ? error : failText;
-        WriteErrLog(error, AppInfo.LogFile, errNo);
-        return false;
-    };
-    QString error;
-    const bool open = dm.EnsureZtOpen(&error);
-    {
-        TransactionGuard tx(dm.SqlConZt());
-        if (!open || !tx.isOpen())
-            return fail(open ? SqlErrorText(dm.SqlConZt().lastError()) : error);
-        TNoteLogWrite log(plan.op);
-        QStringList keys = plan.keys;
-        if ((!plan.keysSql.isEmpty() && !readKeys(dm.SqlConZt(), plan.keysSql, keys, error))
-            || !log.before(dm.SqlConZt(), keys, &error)) {
-            dm.CheckConnection(error);
-            return fail(error);
-        }
-        if (!steps(dm.SqlConZt())) {
-            dm.CheckConnection(ReStr);
-            return false;
-        }
-        const QStringList newKeys = plan.newKey && !plan.newKey->isEmpty() ? QStringList{*plan.newKey} : QStringList{};
-        if (!log.write(dm.SqlConZt(), newKeys, &error)) {
-            dm.CheckConnection(error);
-            WriteErrLog(error, AppInfo.LogFile, errNo);
-            ReStr = QStringLiteral("写入单据修改记录失败，本次操作没有执行！") + error;
-            return false;
-        }
-        bool published = dm.PublishCommand(dm.SqlConZt(), Cmd, OpenSql, &error);
-        if (extra)
-            for (ExtraCommand &e : *extra)
-                published = published && dm.PublishCommand(dm.SqlConZt(), e.Cmd, e.OpenSql, &error);
-        if (!published || !tx.commit(&error)) {
-            dm.CheckConnection(error);
-            return fail(error);
-        }
-    }
-    const QString synchronisationFailed = QStringLiteral("数据已正常写入，但在执行数据同步时失败，并不影响正常使用！");
-    if (!dm.fCuLiCmd(Cmd, OpenSql, &error)) {
-        WriteErrLog(error, AppInfo.LogFile, ErrDjTongBu);
-        ReStr = synchronisationFailed;
-    }
-    dm.CmdList().AddCommand(Cmd);
-    if (extra)
-        for (ExtraCommand &e : *extra) {
-            if (!dm.fCuLiCmd(e.Cmd, e.OpenSql, &error)) {
-                WriteErrLog(error, AppInfo.LogFile, ErrDjTongBu);
-                ReStr = synchronisationFailed;
-            }
-            dm.CmdList().AddCommand(e.Cmd);
-        }
-    return true;
+    TWrite write;
+    write.Operation = operation;
+    if (!lsh.isEmpty())
+        write.NoteKeys << lsh;
+    write.ErrNo = errNo;
+    write.FailText = failText;
+    write.WithReason = failText.isEmpty();
+    write.RefreshErrNo = ErrDjTongBu;
+    return write;
 }
 
 QString updateSql(const QString &table, const QString &set, const QString &lsh)
@@ -287,7 +199,7 @@ bool collidedOnOwnKeys(const QString &reason)
 } // namespace
 
 bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStringList> &OpenSql,
-                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr)
+                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr, QString *Djbh)
 {
     // The number is made inside the transaction that stores it; one shown before was only
     // provisional.
@@ -297,71 +209,142 @@ bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStri
         return false;
     }
     Lsh = Clock::NewKey();
+    if (Djbh)
+        *Djbh = djbh;
     // The placeholders stand inside quoted texts, and a number made from a prefix with a quote in
     // it must not end its text early.
     const QString djbhInText = QuotedStr(djbh).mid(1).chopped(1);
     QStringList sqls;
     sqls.reserve(Sqls.size());
     for (const QString &sql : Sqls)
-        sqls.append(sql.trimmed().replace(DjbhPlaceholder, djbhInText).replace(LshPlaceholder, Lsh));
+        sqls.append(sql.trimmed().replace(kDjbhPlaceholder, djbhInText).replace(kLshPlaceholder, Lsh));
     if (OpenSql)
         for (QString &sql : *OpenSql)
-            sql.replace(LshPlaceholder, Lsh);
+            sql.replace(kLshPlaceholder, Lsh);
     return execSave(db, sqls, ReStr);
 }
 
-bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
-             TCommandInfo Cmd, QString &Lsh, QString &ReStr)
+namespace {
+
+// A save's note as written: the value saved, or what the statements left, read in the transaction.
+bool noteAsWritten(QSqlDatabase db, const DeliveryNote *value, const QString &lsh, const QString &number,
+                   std::optional<DeliveryNote> &after, QString &ReStr)
+{
+    if (value) {
+        after = *value;
+        after->Lsh = lsh;
+        if (!number.isEmpty())
+            after->Number = number;
+        return true;
+    }
+    DeliveryNote read;
+    bool found = false;
+    if (!ReadNote(db, lsh, read, found, ReStr)) {
+        WriteErrLog(ReStr, AppInfo.LogFile, ErrDjBc);
+        return false;
+    }
+    if (found)
+        after = std::move(read);
+    return true;
+}
+
+bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
+             TCommandInfo Cmd, QString &Lsh, QString &ReStr, QString *Djbh, const DeliveryNote *value)
 {
     // The number and the serial number are ours, so a collision on them is never the user's
     // business: the save starts again with fresh ones, which then follow the other's.
     constexpr int attempts = 20;
     for (int attempt = 1;; ++attempt) {
         std::optional<QStringList> openSql = OpenSql;
-        QVector<ExtraCommand> extra;
-        Lsh.clear();
-        const bool ok = runNoteWrite(dm, ErrDjBc, {}, Cmd, openSql, ReStr, {TNoteOperation::SaveNew, {}, &Lsh}, [&](QSqlDatabase db) {
+        TWrite write = noteWrite(NoteOperation::SaveNew, {}, ErrDjBc, {});
+        write.Steps = [&](QSqlDatabase db, QString &reason) {
             TBianHaoGuiZeInfo rule;
             if (!GetBianHaoGuiZe(db, StName, rule)) {
-                ReStr = QStringLiteral("取得编号规则失败！");
+                reason = QStringLiteral("取得编号规则失败！");
                 return false;
             }
-            QString from;
-            return rememberedFrom(db, from, ReStr) && SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, ReStr)
-                   && rememberedCommands(db, from, extra, ReStr);
-        }, &extra);
+            QString from, number;
+            if (!rememberedFrom(db, from, reason) || !SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, reason, &number)
+                || !rememberedCommands(db, from, write.Extra, reason))
+                return false;
+            if (Djbh)
+                *Djbh = number;
+            write.NoteKeys = QStringList{Lsh};
+            return noteAsWritten(db, value, Lsh, number, write.After, reason);
+        };
+        TCommandInfo cmd = Cmd;
+        const bool ok = dm.RunWrite(write, cmd, openSql, ReStr);
         if (ok || attempt == attempts || !collidedOnOwnKeys(ReStr))
             return ok;
     }
 }
 
-bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
-             const QString &StName, TCommandInfo Cmd, QString &ReStr)
+bool saveChanged(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
+                 const QString &StName, TCommandInfo Cmd, QString &ReStr, const DeliveryNote *value)
 {
-    QVector<ExtraCommand> extra;
-    return runNoteWrite(dm, ErrDjBc, {}, Cmd, OpenSql, ReStr, {TNoteOperation::SaveChanged, {Lsh}}, [&](QSqlDatabase db) {
+    TWrite write = noteWrite(NoteOperation::SaveChanged, Lsh, ErrDjBc, {});
+    write.Steps = [&](QSqlDatabase db, QString &reason) {
         NoteState state;
-        if (!readExistingNote(db, StName, Lsh, true, state, ReStr))
+        if (!readExistingNote(db, StName, Lsh, true, state, reason))
             return false;
         if (state.ysh == 1) {
-            ReStr = QStringLiteral("此单据已审核，如需修改请先反审本单！");
+            reason = QStringLiteral("此单据已审核，如需修改请先反审本单！");
             return false;
         }
+        // The note as it was, for what goes with the change.
+        DeliveryNote before;
+        bool found = false;
+        if (!ReadNote(db, Lsh, before, found, reason)) {
+            WriteErrLog(reason, AppInfo.LogFile, ErrDjBc);
+            return false;
+        }
+        if (found)
+            write.Before = std::move(before);
         QStringList sqls;
         sqls.reserve(Sqls.size());
         for (const QString &sql : Sqls)
             sqls.append(sql.trimmed());
         QString from;
-        return rememberedFrom(db, from, ReStr) && execSave(db, sqls, ReStr)
-               && rememberedCommands(db, from, extra, ReStr);
-    }, &extra);
+        return rememberedFrom(db, from, reason) && execSave(db, sqls, reason)
+               && rememberedCommands(db, from, write.Extra, reason)
+               && noteAsWritten(db, value, Lsh, {}, write.After, reason);
+    };
+    return dm.RunWrite(write, Cmd, OpenSql, ReStr);
+}
+
+} // namespace
+
+bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
+             TCommandInfo Cmd, QString &Lsh, QString &ReStr)
+{
+    return saveNew(dm, Sqls, OpenSql, StName, Cmd, Lsh, ReStr, nullptr, nullptr);
+}
+
+bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &OpenSql, const QString &StName,
+              TCommandInfo Cmd, QString &ReStr)
+{
+    const QStringList sqls = NoteSaveSql(note, User.Name);
+    if (!note.Lsh.isEmpty())
+        return saveChanged(dm, sqls, OpenSql, note.Lsh, StName, Cmd, ReStr, &note);
+    QString lsh, number;
+    if (!saveNew(dm, sqls, OpenSql, StName, Cmd, lsh, ReStr, &number, &note))
+        return false;
+    note.Lsh = lsh;
+    note.Number = number;
+    return true;
+}
+
+bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
+             const QString &StName, TCommandInfo Cmd, QString &ReStr)
+{
+    return saveChanged(dm, Sqls, OpenSql, Lsh, StName, Cmd, ReStr, nullptr);
 }
 
 bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TCommandInfo Cmd, const QString &TbName,
             const QString &Lsh, QString &ReStr)
 {
-    const LogPlan plan{ShenHe ? TNoteOperation::Audit : TNoteOperation::Unaudit, {Lsh}};
-    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, plan, [&](QSqlDatabase db) {
+    TWrite write = noteWrite(ShenHe ? NoteOperation::Audit : NoteOperation::UndoAudit, Lsh, ErrDjCz, WriteFailed);
+    write.Steps = [&](QSqlDatabase db, QString &ReStr) {
         NoteState state;
         if (!readExistingNote(db, TbName, Lsh, true, state, ReStr))
             return false;
@@ -375,14 +358,15 @@ bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TC
         else if (!ShenHe && state.ysh != 0)
             sql = updateSql(TbName, QStringLiteral("sh = null, shsj = null, ysh = 0"), Lsh);
         return execChange(db, sql, ReStr);
-    });
+    };
+    return dm.RunWrite(write, Cmd, OpenSql, ReStr);
 }
 
 bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, TCommandInfo Cmd,
               const QString &TbName, const QString &Lsh, QString &ReStr)
 {
-    const LogPlan plan{HuiFu ? TNoteOperation::Restore : TNoteOperation::Void, {Lsh}};
-    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, plan, [&](QSqlDatabase db) {
+    TWrite write = noteWrite(HuiFu ? NoteOperation::Restore : NoteOperation::Void, Lsh, ErrDjCz, WriteFailed);
+    write.Steps = [&](QSqlDatabase db, QString &ReStr) {
         NoteState state;
         if (!readExistingNote(db, TbName, Lsh, false, state, ReStr))
             return false;
@@ -398,12 +382,14 @@ bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, T
             sql = updateSql(TbName, QStringLiteral("yx = 1"), Lsh);
         }
         return execChange(db, sql, ReStr);
-    });
+    };
+    return dm.RunWrite(write, Cmd, OpenSql, ReStr);
 }
 
 bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr)
 {
-    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, std::nullopt, ReStr, {TNoteOperation::Delete, {Lsh}}, [&](QSqlDatabase db) {
+    TWrite write = noteWrite(NoteOperation::Delete, Lsh, ErrDjCz, WriteFailed);
+    write.Steps = [&](QSqlDatabase db, QString &ReStr) {
         NoteState state;
         if (!readNoteState(db, TbName, Lsh, state, ReStr))
             return false;
@@ -419,17 +405,6 @@ bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Ls
         return execChange(db,
                           QStringLiteral("delete from ") + TbName + QStringLiteral(" where lsh = ") + QuotedStr(Lsh),
                           ReStr);
-    });
-}
-
-bool dmChangeNoteAmounts(TDm1 &dm, TNoteOperation op, const QStringList &Sqls, const QString &KeysSql,
-                         const std::optional<QStringList> &OpenSql, TCommandInfo Cmd, QString &ReStr)
-{
-    return runNoteWrite(dm, ErrDjCz, WriteFailed, Cmd, OpenSql, ReStr, {op, {}, nullptr, KeysSql}, [&](QSqlDatabase db) {
-        if (!execSave(db, Sqls, ReStr)) {
-            ReStr = WriteFailed + ReStr;
-            return false;
-        }
-        return true;
-    });
+    };
+    return dm.RunWrite(write, Cmd, std::nullopt, ReStr);
 }

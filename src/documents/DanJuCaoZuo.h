@@ -8,7 +8,7 @@
 #include <optional>
 
 class TDm1;
-enum class TNoteOperation;
+struct DeliveryNote;
 struct TBianHaoGuiZeInfo;
 
 // The data module's state operations of a delivery note: save new, save changes, audit, void or
@@ -19,14 +19,20 @@ constexpr qint64 ErrDjBc = 201102131138;     // a statement of a save
 constexpr qint64 ErrDjCz = 201102151218;     // an audit, void, restore or delete statement
 constexpr qint64 ErrDjTongBu = 201102131429; // refresh or queueing after the commit
 
-// Each runs in one transaction, refuses a change the note's state does not allow, and after the
+// Each runs through TDm1::RunWrite in one transaction (naming its operation and note for what goes
+// with every write of notes), refuses a change the note's state does not allow, and after the
 // commit fills Cmd.NeiRon from OpenSql and queues Cmd. False with the reason when nothing was
-// changed; true, with a reason, when the change was committed but the refresh failed.
+// changed; true, with a reason (which the user has been told), when the change was committed but
+// the refresh failed.
 //
 // Saves a new note: numbers it by rule StName, gives it the serial number Lsh, and replaces
 // "||D|J|B|H||" (statements) and "||L|S|H||" (statements and refresh queries) by them.
 bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
              TCommandInfo Cmd, QString &Lsh, QString &ReStr);
+// Saves a note through its statements (data/DeliveryNote.h), operator User.Name: a new one (no serial
+// number) as dmDjbcA does, giving it its serial number and number; else its changes as dmDjBcU does.
+bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &OpenSql, const QString &StName, TCommandInfo Cmd,
+              QString &ReStr);
 // Saves changes to an open note, its state read from StName.
 bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
              const QString &StName, TCommandInfo Cmd, QString &ReStr);
@@ -40,15 +46,11 @@ bool dmDjZfHf(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool HuiFu, T
 // queued so that every list drops it.
 bool dmDjSc(TDm1 &dm, TCommandInfo Cmd, const QString &TbName, const QString &Lsh, QString &ReStr);
 
-// Changes the amounts of notes by the note list's statements (received amount, discount, batch
-// settlement) in one transaction, logging under `op` every note among those KeysSql selects (lsh,
-// read inside the transaction before the statements) that they changed.
-bool dmChangeNoteAmounts(TDm1 &dm, TNoteOperation op, const QStringList &Sqls, const QString &KeysSql,
-                         const std::optional<QStringList> &OpenSql, TCommandInfo Cmd, QString &ReStr);
-
 // What a save of a new note does inside its transaction, for a write that stores notes among other
 // things in one transaction of its own: numbers the note by `rule` (after the greatest number in
 // view StName), gives it a serial number, replaces the placeholders in Sqls and OpenSql, and runs
 // the statements. False with the reason (the database's own text for a failed statement).
+// Djbh, when given, gets the number.
 bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStringList> &OpenSql,
-                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr);
+                   const TBianHaoGuiZeInfo &rule, const QString &StName, QString &Lsh, QString &ReStr,
+                   QString *Djbh = nullptr);

@@ -60,6 +60,8 @@ TMingXiLie FindMingXiLie(const TColinfos_yq &columns)
             slot = &lie.SuLiang;
         else if (caption == QStringLiteral("金额"))
             slot = &lie.JinE;
+        else if (caption == QStringLiteral("备注"))
+            slot = &lie.Bz;
         if (slot && *slot < 0)
             *slot = i;
     }
@@ -120,114 +122,95 @@ QString YinSouJinEText(const QString &djje, const QString &yhje, int jePlaces)
     return FormatXiaoSu(jePlaces, NumberOrZero(djje) - NumberOrZero(yhje));
 }
 
-bool CheckSonHuoDan(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, const TMingXiLie &lie,
-                    QString &message, int *badRow)
+DeliveryNote NoteFromEntry(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, const TMingXiLie &lie, int jePlaces,
+                   QVector<int> *lineRows)
 {
-    if (badRow)
-        *badRow = -1;
-    const auto fail = [&](const QString &text, int row = -1) {
+    const auto amount = [jePlaces](const QString &text) {
+        return NumberOrZero(text).rounded(qBound(0, jePlaces, int(Decimal::Places)));
+    };
+    DeliveryNote note;
+    note.Number = zb.Djbh;
+    note.Date = zb.Ywrq;
+    note.OrderNumber = zb.Ddh;
+    note.Customer = zb.Khmc;
+    note.Consignee = zb.Shr;
+    note.ConsigneePhone = zb.Shdh;
+    note.ConsigneeAddress = zb.Shdz;
+    note.Handler = zb.Jsr;
+    note.Carrier = zb.Cydw;
+    note.CarrierContact = zb.Cyr;
+    note.CarrierPhone = zb.Cydh;
+    note.WaybillNumber = zb.Ydhm;
+    note.Freight = amount(zb.Ysfy);
+    note.Amount = amount(zb.Djje);
+    note.Received = amount(zb.Yisje);
+    note.Discount = amount(zb.Yhje);
+    note.Receivable = amount(zb.Yinsje);
+    note.InvoiceNumber = zb.Fphm;
+    note.Remark = zb.Bz;
+    if (lineRows)
+        lineRows->clear();
+    for (int r = 0; r < rows.size(); ++r) {
+        const TMingXiHang &row = rows[r];
+        if (Cell(row, lie.SpMc).isEmpty())
+            continue;
+        // A column the grid shows gives a text, empty or not; one it does not show gives none.
+        const auto text = [&row](int column) {
+            return column < 0 ? QString() : Cell(row, column).isNull() ? QStringLiteral("") : Cell(row, column);
+        };
+        note.Lines.append({text(lie.SpMc), text(lie.XhGg), text(lie.DanWei), NumberOrZero(Cell(row, lie.DanJia)),
+                           NumberOrZero(Cell(row, lie.SuLiang)), NumberOrZero(Cell(row, lie.JinE)), text(lie.Bz)});
+        if (lineRows)
+            lineRows->append(r);
+    }
+    return note;
+}
+
+bool CheckNote(const DeliveryNote &note, QString &message, int *badLine, const QVector<int> &lineRows)
+{
+    if (badLine)
+        *badLine = -1;
+    const auto fail = [&](const QString &text, int line = -1) {
         message = text;
-        if (badRow)
-            *badRow = row;
+        if (badLine)
+            *badLine = line;
         return false;
     };
-    if (zb.Djbh.isEmpty())
+    if (note.Number.isEmpty())
         return fail(QStringLiteral("单据编号不能为空！"));
-    if (zb.Jsr.isEmpty())
+    if (note.Handler.isEmpty())
         return fail(QStringLiteral("经手人不能为空！"));
-    if (zb.Khmc.isEmpty())
+    if (note.Customer.isEmpty())
         return fail(QStringLiteral("客户名称不能为空！"));
-    bool any = false;
-    for (int r = 0; r < rows.size(); ++r) {
-        if (Cell(rows[r], lie.SpMc).isEmpty())
-            continue;
-        any = true;
-        if (NumberOrZero(Cell(rows[r], lie.SuLiang)).isZero())
-            return fail(QStringLiteral("商品数量不能为0!"), r);
+    for (int i = 0; i < note.Lines.size(); ++i) {
+        if (note.Lines[i].Quantity.isZero())
+            return fail(QStringLiteral("商品数量不能为0!"), i);
         // The column cannot hold it; saving would fail or store something else.
-        if (!FitsNumeric(NumberOrZero(Cell(rows[r], lie.JinE))))
-            return fail(QStringLiteral("第%1行的金额超出允许范围！").arg(r + 1), r);
+        if (!FitsNumeric(note.Lines[i].Amount))
+            return fail(QStringLiteral("第%1行的金额超出允许范围！").arg(lineRows.value(i, i) + 1), i);
     }
-    if (!any)
+    if (note.Lines.isEmpty())
         return fail(QStringLiteral("至少有一个商品条目！"));
-    const std::pair<const QString *, const char16_t *> amounts[] = {
-        {&zb.Djje, u"单据金额"}, {&zb.Yinsje, u"应收金额"}, {&zb.Yhje, u"优惠金额"},
-        {&zb.Ysfy, u"运费"},     {&zb.Yisje, u"已收金额"}};
-    for (const auto &[text, label] : amounts)
-        if (!FitsNumeric(NumberOrZero(*text)))
+    const std::pair<Decimal, const char16_t *> amounts[] = {
+        {note.Amount, u"单据金额"}, {note.Receivable, u"应收金额"}, {note.Discount, u"优惠金额"},
+        {note.Freight, u"运费"},    {note.Received, u"已收金额"}};
+    for (const auto &[value, label] : amounts)
+        if (!FitsNumeric(value))
             return fail(QString::fromUtf16(label) + QStringLiteral("超出允许范围！"));
     return true;
 }
 
-QVector<TMingXiHang> SavedRows(const QVector<TMingXiHang> &rows, const TMingXiLie &lie)
+bool CheckSonHuoDan(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, const TMingXiLie &lie,
+                    QString &message, int *badRow)
 {
-    QVector<TMingXiHang> saved;
-    for (const TMingXiHang &row : rows)
-        if (!Cell(row, lie.SpMc).isEmpty())
-            saved.append(row);
-    return saved;
-}
-
-QStringList SonHuoDanSaveSql(TDanJuMode mode, const QString &zTbName, const QString &cTbName, const QString &lsh,
-                             const TSonHuoDanZb &zb, const QString &czy, const TColinfos_yq &columns,
-                             const QVector<TMingXiHang> &rows, const TMingXiLie &lie, int jePlaces)
-{
-    const auto amount = [jePlaces](const QString &text) { return FormatXiaoSu(jePlaces, NumberOrZero(text)); };
-    const QString ywrq = QuotedStr(SqlDateText(zb.Ywrq));
-    QStringList sqls;
-    QString lineLsh;
-    if (mode == djmAdd) {
-        lineLsh = QuotedStr(kLshPlaceholder);
-        const QStringList values{QuotedStr(kLshPlaceholder), QuotedStr(kDjbhPlaceholder), QuotedStr(zb.Ddh),
-                                 QuotedStr(zb.Khmc),        QuotedStr(zb.Shr),         QuotedStr(zb.Shdh),
-                                 QuotedStr(zb.Shdz),        QuotedStr(zb.Jsr),         QuotedStr(zb.Cydw),
-                                 QuotedStr(zb.Cyr),         QuotedStr(zb.Cydh),        QuotedStr(zb.Ydhm),
-                                 amount(zb.Ysfy),           amount(zb.Djje),           amount(zb.Yisje),
-                                 amount(zb.Yhje),           amount(zb.Yinsje),         QuotedStr(zb.Fphm),
-                                 ywrq};
-        sqls << QStringLiteral("insert into ") + zTbName
-                    + QStringLiteral("(lsh, djbh, ddh, khmc, shr, shdh, shdz, jsr, cydw, cyr, cydh, ydhm, ysfy, djje, "
-                                     "yisje, yhje, yinsje, fphm, ywrq, lrsj, czy, bz, yx) values (")
-                    + values.join(u',') + QStringLiteral(",current_timestamp,") + QuotedStr(czy) + u','
-                    + QuotedStr(zb.Bz) + QStringLiteral(",1)");
-    } else {
-        lineLsh = QuotedStr(lsh);
-        const std::pair<const char *, QString> set[] = {
-            {"ddh", QuotedStr(zb.Ddh)},    {"khmc", QuotedStr(zb.Khmc)}, {"shr", QuotedStr(zb.Shr)},
-            {"shdh", QuotedStr(zb.Shdh)},  {"shdz", QuotedStr(zb.Shdz)}, {"jsr", QuotedStr(zb.Jsr)},
-            {"cydw", QuotedStr(zb.Cydw)},  {"cyr", QuotedStr(zb.Cyr)},   {"cydh", QuotedStr(zb.Cydh)},
-            {"ydhm", QuotedStr(zb.Ydhm)},  {"ysfy", amount(zb.Ysfy)},    {"djje", amount(zb.Djje)},
-            {"yisje", amount(zb.Yisje)},   {"yinsje", amount(zb.Yinsje)}, {"yhje", amount(zb.Yhje)},
-            {"fphm", QuotedStr(zb.Fphm)},  {"ywrq", ywrq}};
-        QString sql = QStringLiteral("update ") + zTbName + QStringLiteral(" set") + QStringLiteral("  djbh = ")
-                      + QuotedStr(zb.Djbh);
-        for (const auto &[column, value] : set)
-            sql += QStringLiteral(", ") + QLatin1String(column) + QStringLiteral(" = ") + value;
-        sql += QStringLiteral(", lrsj = current_timestamp") + QStringLiteral(", czy = ") + QuotedStr(czy)
-               + QStringLiteral(", bz = ") + QuotedStr(zb.Bz) + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
-        sqls << sql << QStringLiteral("delete from ") + cTbName + QStringLiteral(" where lsh = ") + QuotedStr(lsh);
-    }
-
-    QStringList fields;
-    for (const TColInfo_yq &c : columns)
-        fields << c.DbZdm;
-    const QString head = QStringLiteral("insert into ") + cTbName + QStringLiteral("(lsh, xh, ") + fields.join(u',')
-                         + QStringLiteral(") values (") + lineLsh + u',';
-    int xh = 0;
-    for (const TMingXiHang &row : SavedRows(rows, lie)) {
-        QStringList values;
-        for (int i = 0; i < columns.size(); ++i) {
-            const QString cell = Cell(row, i);
-            // Only text goes into a statement quoted; anything else goes in only as a number
-            // (as shown, or 0 when it is none), so no typed text reaches the statement unquoted.
-            if (columns[i].Sjlx == sjlxWb)
-                values << QuotedStr(cell);
-            else
-                values << (Decimal::parse(cell) ? cell.trimmed() : QStringLiteral("0"));
-        }
-        sqls << head + QString::number(++xh) + u',' + values.join(u',') + u')';
-    }
-    return sqls;
+    QVector<int> lineRows;
+    // Unrounded, so an amount is checked as typed.
+    const DeliveryNote note = NoteFromEntry(zb, rows, lie, Decimal::Places, &lineRows);
+    int badLine = -1;
+    const bool ok = CheckNote(note, message, &badLine, lineRows);
+    if (badRow)
+        *badRow = badLine >= 0 ? lineRows.value(badLine, -1) : -1;
+    return ok;
 }
 
 QString DanJuZbSql(const TCols_yq &Zbzd, const QString &view, const QString &lsh)

@@ -2,6 +2,7 @@
 
 #include "columns/ColInfo.h"
 #include "common/Decimal.h"
+#include "data/DeliveryNote.h"
 
 #include <QDate>
 #include <QString>
@@ -9,14 +10,10 @@
 #include <QVector>
 
 // The delivery-note editor's logic without widgets: numbers as typed, the arithmetic of the line
-// grid, the checks before a save, the statements of a save and the queries the editor reads.
+// grid, the note its fields describe, the checks before a save and the queries the editor reads.
 
 // Modes of a document editor (DanJuXianShiFangShi).
 enum TDanJuMode : qint16 { djmView = 1, djmAdd = 2, djmModify = 4 };
-
-// The save of a new note replaces these by the serial number and the document number it makes.
-inline const QString kLshPlaceholder = QStringLiteral("||L|S|H||");
-inline const QString kDjbhPlaceholder = QStringLiteral("||D|J|B|H||");
 
 // ---------------------------------------------------------------------------------------------
 // Numbers
@@ -56,6 +53,7 @@ struct TMingXiLie
     int DanJia = -1;  // "单价"
     int SuLiang = -1; // "数量"
     int JinE = -1;    // "金额"
+    int Bz = -1;      // "备注"
 };
 TMingXiLie FindMingXiLie(const TColinfos_yq &columns);
 
@@ -85,21 +83,22 @@ struct TSonHuoDanZb
     QDate Ywrq;
 };
 
-// The checks before a save, in the order the user meets them. False with the message; badRow
-// (when given) is the data row the message is about, else -1.
+// The note the header and the grid rows describe: the rows that name a product become its lines,
+// in grid order (lineRows, when given, gets each line's grid row); a number cell counts as the
+// number it reads as, 0 when it is none, and a text column the grid does not show gives a null
+// text; the header amounts are rounded to jePlaces. The note has
+// no serial number: the caller sets it for a note already saved.
+DeliveryNote NoteFromEntry(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, const TMingXiLie &lie, int jePlaces,
+                   QVector<int> *lineRows = nullptr);
+
+// The checks before a save, in the order the user meets them. False with the message; badLine
+// (when given) is the index of the line the message is about, else -1. lineRows, when given, is the
+// grid row of each line, for the row a message names; else lines count from the first.
+bool CheckNote(const DeliveryNote &note, QString &message, int *badLine = nullptr, const QVector<int> &lineRows = {});
+// The same checks on what the editor holds; badRow (when given) is the grid row the message is
+// about, else -1.
 bool CheckSonHuoDan(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, const TMingXiLie &lie,
                     QString &message, int *badRow = nullptr);
-
-// The rows that are saved: those that name a product, in grid order.
-QVector<TMingXiHang> SavedRows(const QVector<TMingXiHang> &rows, const TMingXiLie &lie);
-
-// The statements of a save. Add mode: the header insert with the placeholders; modify mode: the
-// header update and the delete of the old lines. Then one insert per saved row, numbered from 1.
-// Amounts are written with jePlaces; line cells unquoted for number columns (as numbers, 0 when
-// not one), quoted otherwise.
-QStringList SonHuoDanSaveSql(TDanJuMode mode, const QString &zTbName, const QString &cTbName, const QString &lsh,
-                             const TSonHuoDanZb &zb, const QString &czy, const TColinfos_yq &columns,
-                             const QVector<TMingXiHang> &rows, const TMingXiLie &lie, int jePlaces);
 
 // The header row of one note, for a broadcast and for loading: select list + from view + lsh.
 QString DanJuZbSql(const TCols_yq &Zbzd, const QString &view, const QString &lsh);

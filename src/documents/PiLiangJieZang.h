@@ -16,7 +16,7 @@ inline const QStringList kRiQiFanWeiItems{QStringLiteral("今天"), QStringLiter
 QStringList SplitNoteNumbers(const QString &numbers);
 // Mode 1: the notes whose numbers are listed (as SplitNoteNumbers reads them).
 QString PiLiangJieZangSqlByNumbers(const QString &table, const QString &numbers);
-// The keys (lsh) of the notes each mode settles, for the change log.
+// The lsh of the notes each mode settles, read in its transaction before it settles them.
 QString PiLiangJieZangKeysSqlByNumbers(const QString &table, const QString &numbers);
 QString PiLiangJieZangKeysSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last);
 // The state of the listed notes, read before settling so the user can be told what happened.

@@ -7,7 +7,7 @@
 #include "data/YqClasses.h"
 #include "documents/BianHao.h"
 #include "documents/DanJuCaoZuo.h"
-#include "documents/NoteLog.h"
+#include "data/NoteLog.h"
 #include "documents/DanJuXinXi.h"
 #include "masterdata/FenLei.h"
 #include "masterdata/JiBenZiLiao.h"
@@ -710,14 +710,15 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
         }
         for (int n = 0; n < withBalance.size(); ++n) {
             const TImportRow &row = plan.Rows[withBalance[n]];
-            TSonHuoDanZb zb;
-            zb.Khmc = row.Values[0];
-            zb.Jsr = operatorName;
-            zb.Djje = zb.Yinsje = Decimal::parse(row.Values[balanceField]).value_or(Decimal()).toString();
-            zb.Bz = kOpeningRemark;
-            zb.Ywrq = openingDate;
-            QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), {}, zb,
-                                                operatorName, {}, {}, {}, XtszInfo.JinEXiaoSu);
+            DeliveryNote note;
+            note.Customer = row.Values[0];
+            note.Handler = operatorName;
+            note.Amount = note.Receivable = Decimal::parse(row.Values[balanceField])
+                                                .value_or(Decimal())
+                                                .rounded(qBound(0, XtszInfo.JinEXiaoSu, int(Decimal::Places)));
+            note.Remark = kOpeningRemark;
+            note.Date = openingDate;
+            QStringList sqls = NoteSaveSql(note, operatorName);
             // Audited at once: a balance brought forward is not open to editing.
             sqls << QStringLiteral("update shdzb set sh = ") + QuotedStr(operatorName)
                         + QStringLiteral(", shsj = current_timestamp, ysh = 1 where lsh = ") + QuotedStr(kLshPlaceholder);
@@ -725,7 +726,7 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
             QString lsh;
             if (!SaveNewNoteIn(db, sqls, noRefresh, rule, notesCmd.Par1.toString(), lsh, error))
                 return failed(QStringLiteral("第%1行：").arg(row.SheetRow) + DanJuSaveError(error), error);
-            if (!TNoteLogWrite(TNoteOperation::Import).write(db, {lsh}, &error))
+            if (!TNoteLogWrite(NoteOperation::Import).write(db, {lsh}, &error))
                 return failed(QStringLiteral("第%1行：写入单据修改记录失败！").arg(row.SheetRow) + error, error);
             ++result.OpeningNotes;
             const int done = total + n + 1;

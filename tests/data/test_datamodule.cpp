@@ -132,6 +132,22 @@ TEST_F(DataModule, RefreshQueriesFillTheCommand)
     EXPECT_EQ(queued.NeiRon[2].RecordCount(), 1);
 }
 
+// The driver hands NUMERIC values over as the text of a double, the smallest in exponent form.
+TEST_F(DataModule, AmountsReadExactlyWhateverTheirSize)
+{
+    const char *values[] = {"-0.0001", "0.0009", "0.0012", "2.675", "-98765432109.8765", "0"};
+    QStringList sqls;
+    for (int i = 0; i < int(std::size(values)); ++i)
+        sqls << QStringLiteral("insert into spzl (id, spmc, dj) values ('%1', 'p%1', %2)").arg(i).arg(QLatin1String(values[i]));
+    exec(sqls);
+    QVector<TDataPacket> data;
+    ASSERT_TRUE(dm->dmGetSj2({QStringLiteral("select id, dj from spzl order by id")}, data));
+    ASSERT_EQ(data[0].RecordCount(), int(std::size(values)));
+    for (int i = 0; i < int(std::size(values)); ++i)
+        EXPECT_EQ(data[0].Value(i, QStringLiteral("dj")).value<Decimal>(), *Decimal::parse(QLatin1String(values[i])))
+            << values[i];
+}
+
 TEST_F(DataModule, WithoutRefreshTheCommandIsQueuedAsGiven)
 {
     QString reason;
@@ -159,6 +175,20 @@ TEST_F(DataModule, FailedRefreshStillCountsAsDoneButNobodyReacts)
     EXPECT_TRUE(queued.NeiRon[1].IsNull());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from spzl")), QStringLiteral("1"));
     EXPECT_TRUE(log().value(0).endsWith(QStringLiteral("201101272257")));
+    // The user learns that the lists may lag behind.
+    EXPECT_EQ(reason, RefreshFailedText);
+    EXPECT_EQ(ui->tiShi, QStringList{RefreshFailedText});
+}
+
+// A write of notes whose notes cannot be found by its query leaves nothing behind.
+TEST_F(DataModule, AFailingQueryOfTheNotesFailsTheWrite)
+{
+    QString reason;
+    EXPECT_FALSE(dm->dmExcSql({QStringLiteral("insert into spzl (id, spmc) values ('1', 'x')")}, std::nullopt, reason,
+                              TCommandInfo(), NoteOperation::BatchSettlement, {}, QStringLiteral("select nosuchcolumn from shdzb")));
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("数据库操作失败！"))) << reason.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from spzl")), QStringLiteral("0"));
+    EXPECT_EQ(dm->CmdList().CommandCount(), 0);
 }
 
 TEST_F(DataModule, TooLongTextIsADatabaseErrorNotACut)

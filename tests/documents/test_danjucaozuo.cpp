@@ -387,6 +387,7 @@ TEST_F(DocOps, AFailedRefreshAfterTheCommitStillCountsAsDone)
     EXPECT_EQ(queued().MessageID, Msg::None); // nobody acts on a command without its rows
     EXPECT_TRUE(log().startsWith(QStringLiteral("2011-03-10 10:00:00 错误号：201102131429\r\n")));
     EXPECT_TRUE(log().contains(QStringLiteral("错误号：201101272257")));
+    EXPECT_EQ(ui->tiShi, QStringList{TongBuShiBai}); // told once, by the write
 
     dm->CmdList().Clear();
     QString lsh;

@@ -5,8 +5,33 @@
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuXinXi.h"
+#include "users/User.h"
 
 #include <gtest/gtest.h>
+
+// Notes as readable text in failures.
+void PrintTo(const NoteLine &l, std::ostream *os)
+{
+    *os << QStringList{l.Product, l.Model, l.Unit, l.Price.toString(), l.Quantity.toString(), l.Amount.toString(), l.Remark}
+               .join(u'|')
+               .toStdString();
+}
+
+void PrintTo(const DeliveryNote &n, std::ostream *os)
+{
+    *os << QStringList{n.Lsh, n.Number, n.Date.toString(Qt::ISODate), n.OrderNumber, n.Customer, n.Consignee,
+                       n.ConsigneePhone, n.ConsigneeAddress, n.Handler, n.Carrier, n.CarrierContact, n.CarrierPhone,
+                       n.WaybillNumber, n.Freight.toString(), n.Amount.toString(), n.Received.toString(),
+                       n.Discount.toString(), n.Receivable.toString(), n.InvoiceNumber, n.Remark,
+                       n.Entered.toString(Qt::ISODate), n.Operator, QString::number(n.Valid), QString::number(n.Audited),
+                       n.Auditor, n.AuditedAt.toString(Qt::ISODate)}
+               .join(u'|')
+               .toStdString();
+    for (const NoteLine &l : n.Lines) {
+        *os << " / ";
+        PrintTo(l, os);
+    }
+}
 
 namespace {
 
@@ -210,16 +235,16 @@ TEST(DanJuXinXi, SaveStatementsOfANewNote)
         // A number column holding text is written as the number it reads as.
         {QStringLiteral("螺母"), QString(), QString(), QStringLiteral("1);drop table shdzb;--"), QStringLiteral("2"),
          QStringLiteral("0"), QString()}};
-    const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                              header(), QStringLiteral("李四"), l.cols, rows, l.lie, 2);
+    const QStringList sqls = NoteSaveSql(NoteFromEntry(header(), rows, l.lie, 2), QStringLiteral("李四"));
     ASSERT_EQ(sqls.size(), 3);
     EXPECT_EQ(sqls[0],
               "insert into shdzb(lsh, djbh, ddh, khmc, shr, shdh, shdz, jsr, cydw, cyr, cydh, ydhm, ysfy, djje, yisje, "
               "yhje, yinsje, fphm, ywrq, lrsj, czy, bz, yx) values ('||L|S|H||','||D|J|B|H||','D-1','O''Brien 50%_公司',"
-              "'王五','','','张三','','','','',5.00,37.50,0.00,7.50,30.00,'','2011-3-5',current_timestamp,'李四','备注',1)");
-    EXPECT_EQ(sqls[1], "insert into shdcb(lsh, xh, SPMC,XHGG,DW,DJ,SL,JE,BZ) values ('||L|S|H||',1,'螺''丝','M6','个',"
-                       "12.50,3.00,37.50,'x')");
-    EXPECT_EQ(sqls[2], "insert into shdcb(lsh, xh, SPMC,XHGG,DW,DJ,SL,JE,BZ) values ('||L|S|H||',2,'螺母','','',0,2,0,'')");
+              "'王五','','','张三','','','','',5,37.5,0,7.5,30,'','2011-3-5',current_timestamp,'李四','备注',1)");
+    EXPECT_EQ(sqls[1], "insert into shdcb(lsh, xh, spmc, xhgg, dw, dj, sl, je, bz) values ('||L|S|H||',1,'螺''丝','M6','个',"
+                       "12.5,3,37.5,'x')");
+    EXPECT_EQ(sqls[2],
+              "insert into shdcb(lsh, xh, spmc, xhgg, dw, dj, sl, je, bz) values ('||L|S|H||',2,'螺母','','',0,2,0,'')");
 }
 
 TEST(DanJuXinXi, SaveStatementsOfAChangedNote)
@@ -227,17 +252,17 @@ TEST(DanJuXinXi, SaveStatementsOfAChangedNote)
     Lines l;
     const QVector<TMingXiHang> rows{Lines::row(QStringLiteral("螺丝"), QStringLiteral("1"), QStringLiteral("1"),
                                                QStringLiteral("1"))};
-    const QStringList sqls = SonHuoDanSaveSql(djmModify, QStringLiteral("shdzb"), QStringLiteral("shdcb"),
-                                              QStringLiteral("20110305101010123"), header(), QStringLiteral("李四"),
-                                              l.cols, rows, l.lie, 3);
+    DeliveryNote note = NoteFromEntry(header(), rows, l.lie, 3);
+    note.Lsh = QStringLiteral("20110305101010123");
+    const QStringList sqls = NoteSaveSql(note, QStringLiteral("李四"));
     ASSERT_EQ(sqls.size(), 3);
     EXPECT_EQ(sqls[0],
-              "update shdzb set  djbh = 'No.20110310001', ddh = 'D-1', khmc = 'O''Brien 50%_公司', shr = '王五', "
-              "shdh = '', shdz = '', jsr = '张三', cydw = '', cyr = '', cydh = '', ydhm = '', ysfy = 5.000, "
-              "djje = 37.500, yisje = 0.000, yinsje = 30.000, yhje = 7.500, fphm = '', ywrq = '2011-3-5', "
+              "update shdzb set djbh = 'No.20110310001', ddh = 'D-1', khmc = 'O''Brien 50%_公司', shr = '王五', "
+              "shdh = '', shdz = '', jsr = '张三', cydw = '', cyr = '', cydh = '', ydhm = '', ysfy = 5, "
+              "djje = 37.5, yisje = 0, yhje = 7.5, yinsje = 30, fphm = '', ywrq = '2011-3-5', "
               "lrsj = current_timestamp, czy = '李四', bz = '备注' where lsh = '20110305101010123'");
     EXPECT_EQ(sqls[1], "delete from shdcb where lsh = '20110305101010123'");
-    EXPECT_EQ(sqls[2], "insert into shdcb(lsh, xh, SPMC,XHGG,DW,DJ,SL,JE,BZ) values ('20110305101010123',1,'螺丝',"
+    EXPECT_EQ(sqls[2], "insert into shdcb(lsh, xh, spmc, xhgg, dw, dj, sl, je, bz) values ('20110305101010123',1,'螺丝',"
                        "'','个',1,1,1,'')");
 }
 
@@ -303,8 +328,7 @@ protected:
     }
     QString save(const TSonHuoDanZb &zb, const QVector<TMingXiHang> &rows, QString *reason = nullptr)
     {
-        const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                                  zb, QStringLiteral("张三"), l.cols, rows, l.lie, 2);
+        const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, l.lie, 2), QStringLiteral("张三"));
         QString lsh, re;
         TCommandInfo cmd;
         cmd.MessageID = Msg::RecordAdded;
@@ -401,6 +425,91 @@ TEST_F(DanJuXinXiDb, LastPriceQueries)
     EXPECT_EQ(price(zddjCustomerLast, "甲公司"), "1.2"); // this customer's latest
     EXPECT_EQ(price(zddjCustomerLast, "丙"), "0");       // never sold to: 0
     EXPECT_EQ(price(zddjLast, "", "M8"), "0");           // another model
+}
+
+// A note saved through its value and read back is the same value, new and changed alike.
+TEST_F(DanJuXinXiDb, NotesRoundTripThroughSaveAndRead)
+{
+    const QString odd = QStringLiteral("O'Brien 100%_") + QString::fromUcs4(U"\U00020BB7");
+    const auto d = [](const char *text) { return *Decimal::parse(QString::fromLatin1(text)); };
+    DeliveryNote full;
+    full.Number = QStringLiteral("typed, replaced by the rule");
+    full.Date = QDate(2011, 12, 31);
+    full.OrderNumber = QStringLiteral("D-1");
+    full.Customer = odd;
+    full.Consignee = QStringLiteral("王五");
+    full.ConsigneePhone = QStringLiteral("123");
+    full.ConsigneeAddress = QStringLiteral("北京");
+    full.Handler = QStringLiteral("张三");
+    full.Carrier = QStringLiteral("快运");
+    full.CarrierContact = QStringLiteral("赵六");
+    full.CarrierPhone = QStringLiteral("456");
+    full.WaybillNumber = QStringLiteral("Y-9");
+    // Values a double cannot hold exactly, the largest the reads keep exact, and negatives.
+    full.Freight = d("2.675");
+    full.Amount = d("98765432109.8765");
+    full.Received = d("-0.0001");
+    full.Discount = d("0.1");
+    full.Receivable = d("98765432109.7765");
+    full.InvoiceNumber = QStringLiteral("F-1");
+    full.Remark = odd;
+    full.Lines = {{odd, odd, QStringLiteral("个"), d("1.005"), d("2.675"), d("2.6884"), odd},
+                  {QStringLiteral("螺母"), QString(), QString(), d("-3"), d("0.0001"), Decimal(), QString()}};
+    DeliveryNote bare; // what an opening balance is: no lines, nothing but the customer and handler
+    bare.Date = QDate(2000, 1, 1);
+    bare.Customer = QStringLiteral("甲公司");
+    bare.Handler = QStringLiteral("张三");
+
+    User.Name = QStringLiteral("李四");
+    TCols_yq cbzd;
+    for (const DeliveryNote &original : {full, bare}) {
+        DeliveryNote note = original;
+        QString reason;
+        TCommandInfo cmd;
+        cmd.MessageID = Msg::RecordAdded;
+        ASSERT_TRUE(SaveNote(*dm, note, std::nullopt, QStringLiteral("shdzbst"), cmd, reason)) << reason.toStdString();
+        ASSERT_FALSE(note.Lsh.isEmpty());
+        EXPECT_NE(note.Number, original.Number); // numbered by the rule
+        EXPECT_EQ(scalar(QStringLiteral("select djbh from shdzb where lsh = ") + QuotedStr(note.Lsh)), note.Number);
+
+        const auto readBack = [&](const DeliveryNote &expected) {
+            DeliveryNote read;
+            bool found = false;
+            ASSERT_TRUE(ReadNote(dm->SqlConZt(), expected.Lsh, read, found, reason)) << reason.toStdString();
+            ASSERT_TRUE(found);
+            EXPECT_EQ(read.Operator, QStringLiteral("李四"));
+            EXPECT_TRUE(read.Entered.isValid());
+            EXPECT_TRUE(read.Valid);
+            EXPECT_FALSE(read.Audited);
+            // What the database keeps is not the save's to compare.
+            DeliveryNote written = read;
+            written.Entered = expected.Entered;
+            written.Operator = expected.Operator;
+            EXPECT_EQ(written, expected);
+            EXPECT_EQ(written.Lines, expected.Lines);
+        };
+        readBack(note);
+
+        // Changed: a header field, a line dropped, one added, one moved.
+        note.Remark = QStringLiteral("改");
+        note.Freight = d("-7.5");
+        note.Lines.prepend({QStringLiteral("垫片"), QStringLiteral("M8"), QStringLiteral("包"), d("0.5"), d("4"), d("2"), {}});
+        if (note.Lines.size() > 2)
+            note.Lines.removeLast();
+        const QString lsh = note.Lsh;
+        cmd.MessageID = Msg::RecordChanged;
+        ASSERT_TRUE(SaveNote(*dm, note, std::nullopt, QStringLiteral("shdzbst"), cmd, reason)) << reason.toStdString();
+        EXPECT_EQ(note.Lsh, lsh);
+        readBack(note);
+    }
+    dm->CmdList().Clear();
+
+    DeliveryNote none;
+    bool found = true;
+    QString reason;
+    EXPECT_TRUE(ReadNote(dm->SqlConZt(), QStringLiteral("no such note"), none, found, reason));
+    EXPECT_FALSE(found);
+    EXPECT_TRUE(none.Lsh.isEmpty());
 }
 
 } // namespace

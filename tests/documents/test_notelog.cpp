@@ -4,7 +4,7 @@
 #include "common/Common.h"
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
-#include "documents/NoteLog.h"
+#include "data/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
 #include "data/User.h"
 
@@ -177,22 +177,17 @@ TEST_F(NoteLogRows, EveryOperationLeavesOneRowWithWhatChanged)
          R"("l":[["~",["螺丝","","","10","2","20"],["螺丝","","","10","3","30"]],["+",["垫片","","片","0.5","2","1"]]]})"},
         {"received",
          [&] {
-             return dmChangeNoteAmounts(*dm, TNoteOperation::Received, {"update shdzb set yisje = 12.5 where lsh = " + key},
-                                        one, none, cmd(Msg::RecordChanged), reason);
+             return dm->dmExcSql({"update shdzb set yisje = 12.5 where lsh = " + key}, none, reason, cmd(Msg::RecordChanged), NoteOperation::Received, {}, one);
          },
          R"(received|{"h":[["yisje","0","12.5"]]})"},
         {"discount",
          [&] {
-             return dmChangeNoteAmounts(*dm, TNoteOperation::Discount,
-                                        {"update shdzb set yhje = 5, yinsje = djje - 5 where lsh = " + key}, one, none,
-                                        cmd(Msg::RecordChanged), reason);
+             return dm->dmExcSql({"update shdzb set yhje = 5, yinsje = djje - 5 where lsh = " + key}, none, reason, cmd(Msg::RecordChanged), NoteOperation::Discount, {}, one);
          },
          R"(discount|{"h":[["yhje","0","5"],["yinsje","30","25"]]})"},
         {"batch settlement",
          [&] {
-             return dmChangeNoteAmounts(*dm, TNoteOperation::Settle, {PiLiangJieZangSqlByNumbers("shdzb", number)},
-                                        PiLiangJieZangKeysSqlByNumbers("shdzb", number), none,
-                                        cmd(Msg::SettlementDone), reason);
+             return dm->dmExcSql({PiLiangJieZangSqlByNumbers("shdzb", number)}, none, reason, cmd(Msg::SettlementDone), NoteOperation::BatchSettlement, {}, PiLiangJieZangKeysSqlByNumbers("shdzb", number));
          },
          R"(settle|{"h":[["yisje","12.5","25"]]})"},
         {"audit", [&] { return dmDjsh(*dm, none, true, cmd(Msg::RecordChanged), "shdzb", lsh, reason); },
@@ -222,8 +217,7 @@ TEST_F(NoteLogRows, EveryOperationLeavesOneRowWithWhatChanged)
     }
     // A settlement that finds the note already settled, and a second delete, change nothing and
     // log nothing; nor does a save that changes nothing.
-    EXPECT_TRUE(dmChangeNoteAmounts(*dm, TNoteOperation::Settle, {PiLiangJieZangSqlByNumbers("shdzb", number)},
-                                    PiLiangJieZangKeysSqlByNumbers("shdzb", number), none, cmd(Msg::SettlementDone), reason));
+    EXPECT_TRUE(dm->dmExcSql({PiLiangJieZangSqlByNumbers("shdzb", number)}, none, reason, cmd(Msg::SettlementDone), NoteOperation::BatchSettlement, {}, PiLiangJieZangKeysSqlByNumbers("shdzb", number)));
     EXPECT_TRUE(dmDjSc(*dm, cmd(Msg::RecordsDeleted), "shdzb", lsh, reason));
     EXPECT_EQ(rows(lsh), expected);
     const QString other = saveNew(reason);
@@ -248,9 +242,7 @@ TEST_F(NoteLogRows, AFailedWriteLogsNothingAndAFailedLogFailsTheWrite)
     ASSERT_TRUE(dmDjsh(*dm, std::nullopt, true, cmd(Msg::RecordChanged), "shdzb", lsh, reason));
     EXPECT_FALSE(dmDjZfHf(*dm, std::nullopt, false, cmd(Msg::RecordChanged), "shdzb", lsh, reason));
     EXPECT_EQ(reason, QStringLiteral("此单据已审核，如需作废请先反审本单！"));
-    EXPECT_FALSE(dmChangeNoteAmounts(*dm, TNoteOperation::Received, {"update shdzb set yisje = 'x' where lsh = " + QuotedStr(lsh)},
-                                     "select lsh from shdzb where lsh = " + QuotedStr(lsh), std::nullopt,
-                                     cmd(Msg::RecordChanged), reason));
+    EXPECT_FALSE(dm->dmExcSql({"update shdzb set yisje = 'x' where lsh = " + QuotedStr(lsh)}, std::nullopt, reason, cmd(Msg::RecordChanged), NoteOperation::Received, {}, "select lsh from shdzb where lsh = " + QuotedStr(lsh)));
     EXPECT_TRUE(reason.startsWith(QStringLiteral("数据库操作失败！"))) << reason.toStdString();
     EXPECT_EQ(scalar(count), QStringLiteral("2"));
 

@@ -55,8 +55,7 @@ int main(int argc, char **argv)
         const QVector<TMingXiHang> rows = {
             {QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"), QStringLiteral("1.50"), QStringLiteral("2"),
              QStringLiteral("3.00"), QString()}};
-        const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(), zb,
-                                                  User.Name, cols, rows, lie, 2);
+        const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, lie, 2), User.Name);
         TCommandInfo cmd;
         cmd.MessageID = Msg::RecordAdded;
         cmd.Par1 = QStringLiteral("shdzbst");

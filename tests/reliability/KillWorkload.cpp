@@ -190,8 +190,7 @@ bool saveNewNote(TDm1 &dm, std::mt19937 &rng, int lines, QString &lsh, QString &
         reason = message;
         return false;
     }
-    const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(), zb,
-                                              User.Name, c.grid, rows, c.lie, CurrentXiaoSu().JinE);
+    const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, c.lie, CurrentXiaoSu().JinE), User.Name);
     const QStringList refresh{DanJuZbSql(c.zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)};
     const bool ok = inOperation(probe, [&] {
         return dmDjbcA(dm, sqls, refresh, QStringLiteral("shdzbst"), noteCommand(Msg::RecordAdded), lsh, reason);
@@ -235,9 +234,9 @@ bool randomNoteOperation(TDm1 &dm, std::mt19937 &rng, Probe *probe, QString &rea
             QVector<TMingXiHang> rows;
             fillNote(rng, between(rng, 1, 30), zb, rows);
             zb.Djbh = n->djbh;
-            const QStringList sqls =
-                SonHuoDanSaveSql(djmModify, QStringLiteral("shdzb"), QStringLiteral("shdcb"), n->lsh, zb, User.Name,
-                                 c.grid, rows, c.lie, CurrentXiaoSu().JinE);
+            DeliveryNote note = NoteFromEntry(zb, rows, c.lie, CurrentXiaoSu().JinE);
+            note.Lsh = n->lsh;
+            const QStringList sqls = NoteSaveSql(note, User.Name);
             const QStringList refresh{DanJuZbSql(c.zbzd, QStringLiteral("shdzbst"), n->lsh)};
             const bool ok = inOperation(probe, [&] {
                 return dmDjBcU(dm, sqls, refresh, n->lsh, QStringLiteral("shdzbst"), noteCommand(Msg::RecordChanged),

@@ -595,8 +595,7 @@ protected:
             reason = message;
             return false;
         }
-        const QStringList sqls = SonHuoDanSaveSql(djmAdd, QStringLiteral("shdzb"), QStringLiteral("shdcb"), QString(),
-                                                  zb, User.Name, grid, {row}, lie, 2);
+        const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, {row}, lie, 2), User.Name);
         TCommandInfo cmd;
         cmd.MessageID = Msg::RecordAdded;
         const bool ok = dmDjbcA(*dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},

@@ -10,7 +10,7 @@
 #include "data/YqClasses.h"
 #include "documents/DanJuCaoZuo.h"
 #include "documents/DanJuXinXi.h"
-#include "documents/NoteLog.h"
+#include "data/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
 #include "documents/ui/NoteLogWindows.h"
 #include "documents/ui/PiLiangJieZang.h"
@@ -803,9 +803,8 @@ void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
     const QString sql = discount ? DanJuYouHuiJinESql(Kind.HeaderTable, lsh, value)
                                  : DanJuYiSouJinESql(Kind.HeaderTable, lsh, value);
     QString reason;
-    if (dmChangeNoteAmounts(*Dm1, discount ? TNoteOperation::Discount : TNoteOperation::Received, {sql},
-                            QStringLiteral("select lsh from ") + Kind.HeaderTable + QStringLiteral(" where lsh = ") + QuotedStr(lsh),
-                            QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, Command(Msg::RecordChanged, lsh), reason))
+    if (Dm1->dmExcSql({sql}, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, reason, Command(Msg::RecordChanged, lsh),
+                      discount ? NoteOperation::Discount : NoteOperation::Received, {lsh}))
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("成功！"));
     else
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("失败！") + reason);
@@ -826,8 +825,8 @@ void TFrmDanJuGuanLiBase::BatchSettlement()
     const int settled = PiLiangJieZangCount(state[0]);
     QString reason;
     if (settled > 0
-        && !dmChangeNoteAmounts(*Dm1, TNoteOperation::Settle, {choice.UpdateSql}, choice.KeysSql, std::nullopt,
-                                Command(Msg::SettlementDone, QString()), reason)) {
+        && !Dm1->dmExcSql({choice.UpdateSql}, std::nullopt, reason, Command(Msg::SettlementDone, QString()),
+                          NoteOperation::BatchSettlement, {}, choice.KeysSql)) {
         ShowTiShi(QStringLiteral("批量结账失败！错误：") + reason);
         return;
     }

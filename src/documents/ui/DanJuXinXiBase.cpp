@@ -252,10 +252,8 @@ bool TFrmDanJuXinXiBase::SaveToDb()
         ShowTiShi(DanJuSaveError(reason));
         return false;
     }
+    // Saved; a failed refresh of the lists has been told by the write itself.
     ShowTiShi(QStringLiteral("保存成功！"));
-    // Saved, but the lists could not be told: they show it after their next reload.
-    if (!reason.isEmpty())
-        ShowTiShi(reason);
     return true;
 }
 

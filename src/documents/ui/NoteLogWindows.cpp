@@ -7,7 +7,7 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "documents/NoteLog.h"
+#include "data/NoteLog.h"
 #include "columns/PagedList.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"

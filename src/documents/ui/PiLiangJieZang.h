@@ -44,7 +44,8 @@ private:
 };
 
 // What the user chose, as statements for table `table`: the settlement itself, and the read of
-// the notes it concerns made before it (to tell what happened). Numbers: those typed in mode 1.
+// the notes it concerns made before it (to tell what happened), the query of the notes it settles.
+// Numbers: those typed in mode 1.
 struct TPiLiangJieZangChoice
 {
     QString UpdateSql, StateSql, KeysSql;

@@ -737,8 +737,10 @@ bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
 
 QStringList TFrmSonHuoDanXinXi::SetSaveSql()
 {
-    return SonHuoDanSaveSql(Mode(), Kind.HeaderTable, Kind.LineTable, fLSH, Header(), User.Name, fGridCols, AllRows(), fLie,
-                            XtszInfo.JinEXiaoSu);
+    DeliveryNote note = NoteFromEntry(Header(), AllRows(), fLie, XtszInfo.JinEXiaoSu);
+    if (Mode() != djmAdd)
+        note.Lsh = fLSH;
+    return NoteSaveSql(note, User.Name);
 }
 
 QStringList TFrmSonHuoDanXinXi::SetCmdSql()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/WriteRoutine.h"
+
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
@@ -11,10 +13,8 @@
 // only ever inserted (the table's triggers refuse updates and deletes), so the log of a deleted
 // note still holds its last content. No widgets here.
 
-// What a write did to a note. The code is what a row stores.
-enum class TNoteOperation { SaveNew, SaveChanged, Audit, Unaudit, Void, Restore, Delete, Received, Discount, Settle, Import };
-
-QString NoteOperationCode(TNoteOperation op);
+// The code a row stores for what a write did to a note.
+QString NoteOperationCode(NoteOperation op);
 // The Chinese name the windows show for a stored code (the code itself when unknown).
 QString NoteOperationName(const QString &code);
 // Every code, in the order the log window's filter lists them.
@@ -83,7 +83,7 @@ bool ReadNoteLogContent(QSqlDatabase db, const QString &lsh, TNoteLogContent &co
 class TNoteLogWrite
 {
 public:
-    explicit TNoteLogWrite(TNoteOperation op) : fOp(op) {}
+    explicit TNoteLogWrite(NoteOperation op) : fOp(op) {}
 
     // The notes the write is about, read as they are before its statements (a key not there yet,
     // as for a new note, is read as missing).
@@ -94,7 +94,7 @@ public:
     bool write(QSqlDatabase db, const QStringList &newKeys, QString *reason);
 
 private:
-    TNoteOperation fOp;
+    NoteOperation fOp;
     QStringList fKeys;
     QVector<TNoteLogContent> fBefore;
 };

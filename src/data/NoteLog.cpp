@@ -1,4 +1,4 @@
-#include "documents/NoteLog.h"
+#include "data/NoteLog.h"
 
 #include "common/Clock.h"
 #include "common/Common.h"
@@ -19,17 +19,17 @@ namespace {
 
 struct OperationInfo
 {
-    TNoteOperation op;
+    NoteOperation op;
     const char *code;
     const char16_t *name;
 };
 const OperationInfo operations[] = {
-    {TNoteOperation::SaveNew, "new", u"新增"},        {TNoteOperation::SaveChanged, "change", u"修改"},
-    {TNoteOperation::Audit, "audit", u"审核"},        {TNoteOperation::Unaudit, "unaudit", u"反审"},
-    {TNoteOperation::Void, "void", u"作废"},          {TNoteOperation::Restore, "restore", u"恢复"},
-    {TNoteOperation::Delete, "delete", u"删除"},      {TNoteOperation::Received, "received", u"收款"},
-    {TNoteOperation::Discount, "discount", u"优惠"},  {TNoteOperation::Settle, "settle", u"批量结账"},
-    {TNoteOperation::Import, "import", u"导入"},
+    {NoteOperation::SaveNew, "new", u"新增"},        {NoteOperation::SaveChanged, "change", u"修改"},
+    {NoteOperation::Audit, "audit", u"审核"},        {NoteOperation::UndoAudit, "unaudit", u"反审"},
+    {NoteOperation::Void, "void", u"作废"},          {NoteOperation::Restore, "restore", u"恢复"},
+    {NoteOperation::Delete, "delete", u"删除"},      {NoteOperation::Received, "received", u"收款"},
+    {NoteOperation::Discount, "discount", u"优惠"},  {NoteOperation::BatchSettlement, "settle", u"批量结账"},
+    {NoteOperation::Import, "import", u"导入"},
 };
 
 // The header fields the log compares, in the order it shows them, with their captions. The keys,
@@ -115,7 +115,7 @@ bool fail(QSqlQuery &q, const QString &sql, QString *reason)
 
 } // namespace
 
-QString NoteOperationCode(TNoteOperation op)
+QString NoteOperationCode(NoteOperation op)
 {
     for (const OperationInfo &o : operations)
         if (o.op == op)
