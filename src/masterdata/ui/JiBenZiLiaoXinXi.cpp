@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -89,6 +90,17 @@ QLineEdit *TFrmJiBenZiLiaoXinXiBase::AddEdit(const QString &caption, const char 
 void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString &caption, QWidget *control)
 {
     fForm->addRow(caption, control);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::AddPage(QWidget *page, const QString &title)
+{
+    if (!fPages) {
+        fPages = new QTabWidget(this);
+        fPages->setObjectName(QStringLiteral("pgcPages"));
+        layout()->replaceWidget(pnl3, fPages);
+        fPages->addTab(pnl3, QStringLiteral("基本资料"));
+    }
+    fPages->addTab(page, title);
 }
 
 void TFrmJiBenZiLiaoXinXiBase::addCategoryRow()

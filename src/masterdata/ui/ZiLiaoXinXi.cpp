@@ -2,6 +2,7 @@
 
 #include "columns/DefaultColInfos.h"
 #include "data/YqClasses.h"
+#include "masterdata/ui/PriceHistoryPage.h"
 #include "platform/DateEdit.h"
 #include "platform/WidgetText.h"
 #include "common/Clock.h"
@@ -43,6 +44,8 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     EdtDj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
+    fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfProduct, this);
+    AddPage(fPriceHistory, QStringLiteral("历史价格"));
 }
 
 void TFrmSangPinZiLiaoXinXi::ChuShiZhi()
@@ -74,6 +77,9 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
     EdtDj->setText(FormatXiaoSu(XtszInfo.DanJiaXiaoSu, dj.canConvert<Decimal>() ? dj.value<Decimal>() : Decimal()));
     edtBz->setText(Field(QStringLiteral("bz")));
     showLoadedCategory();
+    // A copy being added has no history of its own yet.
+    if (!IsAddMode())
+        fPriceHistory->SetProduct(Field(QStringLiteral("spmc")), Field(QStringLiteral("xhgg")));
     return true;
 }
 
@@ -127,6 +133,8 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLia
     edtZh = AddEdit(QStringLiteral("账号"), "edtZh", 50);
     edtSh = AddEdit(QStringLiteral("税号"), "edtSh", 50);
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
+    fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfCustomer, this);
+    AddPage(fPriceHistory, QStringLiteral("历史价格"));
 }
 
 void TFrmWangLaiDanWeiXinXi::ChuShiZhi()
@@ -152,6 +160,8 @@ bool TFrmWangLaiDanWeiXinXi::FillCtrls()
     for (const auto &f : fields)
         f.second->setText(Field(QString::fromLatin1(f.first)));
     showLoadedCategory();
+    if (!IsAddMode())
+        fPriceHistory->SetCustomer(Field(QStringLiteral("dwmc")));
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QDateEdit;
+class TPriceHistoryPage;
 
 // The product edit window.
 class TFrmSangPinZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase
@@ -23,6 +24,7 @@ protected:
 
 private:
     QLineEdit *edtSpmc, *edtXhgg, *EdtDanWei, *EdtDj;
+    TPriceHistoryPage *fPriceHistory;
 };
 
 // The business-partner edit window.
@@ -41,6 +43,7 @@ protected:
 
 private:
     QLineEdit *edtDwmc, *edtLxr, *edtLxdh, *EdtCz, *edtLxdz, *edtKhh, *EdtDzyx, *edtZh, *edtSh;
+    TPriceHistoryPage *fPriceHistory;
 };
 
 // The employee edit window.
