@@ -88,7 +88,8 @@ void TPriceHistoryPanel::SetHistory(const QString &product, const QString &model
 
 void TPriceHistoryPanel::ShowBeside(const QRect &cell)
 {
-    int width = 2 * frameWidth() + 12 + fList->verticalScrollBar()->sizeHint().width();
+    // Every column whole: the columns, the list's frame and scroll bar, the margins and the frame.
+    int width = 2 * frameWidth() + 2 * fList->frameWidth() + fList->verticalScrollBar()->sizeHint().width() + 8 + 6;
     for (int c = 0; c < fList->columnCount(); ++c)
         width += fList->columnWidth(c);
     const int rows = qMin(fList->rowCount(), 14);
