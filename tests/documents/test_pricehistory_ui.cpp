@@ -178,12 +178,20 @@ TEST_F(PriceHistoryNotes, TheProductAndThePartnerWindowsHaveAHistoryTab)
         w->IDValue = QLatin1String(c.id);
         w->ChuShiZhi();
         w->show();
+        QApplication::setActiveWindow(w);
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QApplication::activeWindow() == w; }, 2000));
         auto *tabs = ctl<QTabWidget>(w, "pgcPages");
         ASSERT_TRUE(tabs);
         ASSERT_EQ(tabs->count(), 2);
         EXPECT_EQ(tabs->tabText(1), "历史价格");
-        tabs->setCurrentIndex(1);
-        EXPECT_EQ(rows(ctl<QTableWidget>(w, "PriceHistoryList")), c.expected) << c.id;
+        // F6 switches to the tab and back.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        auto *list = ctl<QTableWidget>(w, "PriceHistoryList");
+        EXPECT_EQ(rows(list), c.expected) << c.id;
+        EXPECT_TRUE(list->hasFocus());
+        QTest::keyClick(list, Qt::Key_F6);
+        EXPECT_EQ(tabs->currentIndex(), 0);
         w->close();
     }
 }

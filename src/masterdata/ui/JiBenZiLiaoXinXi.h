@@ -11,6 +11,7 @@ class QLabel;
 class TNoticePanel;
 class QLineEdit;
 class QPushButton;
+class QKeySequence;
 class QTabWidget;
 
 // The edit window of one product, partner or employee: view, add, copy-add or modify. It loads the
@@ -53,8 +54,9 @@ protected:
     // Subclasses build their fields into pnl3, in order.
     QLineEdit *AddEdit(const QString &caption, const char *name, int maxLength);
     void AddRow(const QString &caption, QWidget *control);
-    // A further tab beside the fields (which then become the first tab, 基本资料).
-    void AddPage(QWidget *page, const QString &title);
+    // A further tab beside the fields (which then become the first tab, 基本资料); `key` switches
+    // to it and back.
+    void AddPage(QWidget *page, const QString &title, const QKeySequence &key = {});
     // The category row; subclasses put it where it belongs in their field order.
     void addCategoryRow();
 

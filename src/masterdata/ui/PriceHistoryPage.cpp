@@ -107,6 +107,7 @@ TPriceHistoryPage::TPriceHistoryPage(TKind kind, QWidget *parent) : QWidget(pare
     SetUpPriceHistoryTable(fList, fColumns);
     v->addWidget(fInfo);
     v->addWidget(fList, 1);
+    setFocusProxy(fList);
     // Room for the columns in a window otherwise sized to its fields.
     setMinimumSize(kind == OfProduct ? 560 : 640, 280);
 }

@@ -45,7 +45,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
     fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfProduct, this);
-    AddPage(fPriceHistory, QStringLiteral("历史价格"));
+    AddPage(fPriceHistory, QStringLiteral("历史价格"), Qt::Key_F6);
 }
 
 void TFrmSangPinZiLiaoXinXi::ChuShiZhi()
@@ -134,7 +134,7 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLia
     edtSh = AddEdit(QStringLiteral("税号"), "edtSh", 50);
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
     fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfCustomer, this);
-    AddPage(fPriceHistory, QStringLiteral("历史价格"));
+    AddPage(fPriceHistory, QStringLiteral("历史价格"), Qt::Key_F6);
 }
 
 void TFrmWangLaiDanWeiXinXi::ChuShiZhi()
