@@ -48,25 +48,24 @@ QStringList firstRow(QSqlDatabase db, const QString &sql)
     return out;
 }
 
-// The scenarios: the customer with the most notes and the product it bought most, a customer with
-// few notes and one of its products, the product on the most lines with that busy customer, and a
-// product nobody bought.
+// The scenarios: the customer with the most notes and a product it bought, the customer with the
+// fewest and one of its products, and a product nobody bought.
 QVector<Scenario> scenarios(QSqlDatabase db)
 {
     QVector<Scenario> out;
     const QString busy = firstRow(db, QStringLiteral("select first 1 khmc, count(*) from shdzb group by khmc order by 2 desc")).value(0);
     const QString quiet = firstRow(db, QStringLiteral("select first 1 khmc, count(*) from shdzb group by khmc order by 2 asc")).value(0);
-    const auto mostBought = [&db](const QString &customer) {
-        return firstRow(db, QStringLiteral("select first 1 c.spmc, c.xhgg, count(*) from shdcb c join shdzb z on z.lsh = c.lsh "
-                                           "where z.khmc = %1 group by 1, 2 order by 3 desc").arg(QuotedStr(customer)));
+    // A customer's product: the first line of its newest note (through the customer's index; a
+    // count over every line of a million notes would take minutes).
+    const auto newestBought = [&db](const QString &customer) {
+        return firstRow(db, QStringLiteral("select first 1 c.spmc, c.xhgg, 0 from shdzb z join shdcb c on c.lsh = z.lsh "
+                                           "where z.khmc = %1 order by z.lsh desc, c.xh").arg(QuotedStr(customer)));
     };
-    const QStringList busyProduct = mostBought(busy), quietProduct = mostBought(quiet);
-    const QStringList popular = firstRow(db, QStringLiteral("select first 1 spmc, xhgg, count(*) from shdcb group by 1, 2 order by 3 desc"));
+    const QStringList busyProduct = newestBought(busy), quietProduct = newestBought(quiet);
     const QStringList unsold = firstRow(db, QStringLiteral("select first 1 p.spmc, p.xhgg, 0 from spzl p where not exists "
                                                            "(select 1 from shdcb c where c.spmc = p.spmc and c.xhgg = p.xhgg)"));
-    out << Scenario{QStringLiteral("busiest customer, its most bought product"), busy, busyProduct.value(0), busyProduct.value(1)};
-    out << Scenario{QStringLiteral("quietest customer, its most bought product"), quiet, quietProduct.value(0), quietProduct.value(1)};
-    out << Scenario{QStringLiteral("busiest customer, the product on most lines"), busy, popular.value(0), popular.value(1)};
+    out << Scenario{QStringLiteral("busiest customer, its newest product"), busy, busyProduct.value(0), busyProduct.value(1)};
+    out << Scenario{QStringLiteral("quietest customer, its newest product"), quiet, quietProduct.value(0), quietProduct.value(1)};
     if (!unsold.isEmpty())
         out << Scenario{QStringLiteral("a product nobody bought"), busy, unsold.value(0), unsold.value(1)};
     for (const Scenario &s : out)
@@ -78,6 +77,7 @@ QVector<Scenario> scenarios(QSqlDatabase db)
 
 int main(int argc, char **argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
