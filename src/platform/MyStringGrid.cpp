@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 
 #include <utility>
 
@@ -81,7 +82,8 @@ public:
                 QAction *button = line->addAction(ellipsisIcon(fGrid->ButtonWidth, line->palette().text().color()),
                                                   QLineEdit::TrailingPosition);
                 button->setObjectName(QStringLiteral("EditButton"));
-                button->setToolTip(QStringLiteral("F4"));
+                const QString hint = fGrid->OnGetCellHint ? fGrid->OnGetCellHint(col, row) : QString();
+                button->setToolTip(hint.isEmpty() ? QStringLiteral("F4") : hint);
                 TMyStringGrid *grid = fGrid;
                 // Afterwards: the press takes the cell's text in and closes this editor first.
                 QObject::connect(button, &QAction::triggered, grid, [grid, col, row] {
@@ -94,6 +96,8 @@ public:
             line->setMaxLength(fGrid->fMaxLength.value(col));
         if (fGrid->fNumeric.value(col))
             line->setValidator(new TNumberValidator(line));
+        if (fGrid->OnGetCellHint)
+            editor->setToolTip(fGrid->OnGetCellHint(col, row));
         editor->setObjectName(QStringLiteral("InplaceEditor"));
         fEditor = editor;
         fIndex = index;
@@ -406,6 +410,20 @@ void TMyStringGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+bool TMyStringGrid::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && OnGetCellHint) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QString hint = index.isValid() ? OnGetCellHint(index.column(), index.row()) : QString();
+        if (!hint.isEmpty()) {
+            QToolTip::showText(help->globalPos(), hint, viewport(), visualRect(index));
+            return true;
+        }
+    }
+    return QTableWidget::viewportEvent(event);
 }
 
 void TMyStringGrid::focusInEvent(QFocusEvent *event)

@@ -16,6 +16,7 @@ enum TEditStyle { esSimple, esEllipsis, esPickList };
 using TOnGridEditButtonClick = std::function<void(TMyStringGrid *sender, int col, int row)>;
 using TOnGetPickListItems = std::function<void(int col, int row, QStringList &items)>;
 using TOnGetEditStyle = std::function<void(int col, int row, TEditStyle &style)>;
+using TOnGetCellHint = std::function<QString(int col, int row)>;
 
 // A validator that lets through what a number field may hold while it is typed (see
 // CheckNumberInput): refused keys simply do not arrive.
@@ -45,6 +46,8 @@ public:
     TOnGridEditButtonClick OnEditButtonClick;
     TOnGetPickListItems OnGetPickListitems;
     TOnGetEditStyle OnGetEditStyle;
+    // The tooltip of a cell and of its button (the button says "F4" when this gives nothing).
+    TOnGetCellHint OnGetCellHint;
     // The most characters a column's cells take (0: no limit) and whether they take numbers only.
     void SetColumnMaxLength(int col, int length);
     void SetColumnNumeric(int col, bool numeric);
@@ -89,6 +92,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     friend class TMyStringGridDelegate;

@@ -1,5 +1,7 @@
 #include "documents/ui/SonHuoDanXinXi.h"
 
+#include "documents/ui/PriceHistoryPanel.h"
+
 #include "columns/ui/ColInfoSet.h"
 #include "common/Clock.h"
 #include "common/Common.h"
@@ -182,7 +184,7 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent)
     // The line grid, its column button above its right end.
     auto *gridBar = new QHBoxLayout;
     gridBar->setContentsMargins(0, 0, 0, 0);
-    gridBar->addWidget(new QLabel(QStringLiteral("商品明细（Enter 下一格，F4 选择商品，右键 删除/追加行）"), pnl3), 1);
+    gridBar->addWidget(new QLabel(QStringLiteral("商品明细（Enter 下一格，F4 选择商品，F6 历史价格，右键 删除/追加行）"), pnl3), 1);
     btn8 = new QPushButton(QStringLiteral(">>"), pnl3);
     btn8->setObjectName(QStringLiteral("btn8"));
     btn8->setFixedWidth(32);
@@ -259,6 +261,14 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent)
     N1->setObjectName(QStringLiteral("N1"));
     N2 = pm1->addAction(QStringLiteral("追加一行"));
     N2->setObjectName(QStringLiteral("N2"));
+    actPriceHistory = new QAction(QStringLiteral("历史价格"), this);
+    actPriceHistory->setObjectName(QStringLiteral("actPriceHistory"));
+    actPriceHistory->setShortcut(Qt::Key_F6);
+    actPriceHistory->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    StrGrd1->addAction(actPriceHistory);
+    pm1->addSeparator();
+    pm1->addAction(actPriceHistory);
+    connect(actPriceHistory, &QAction::triggered, this, [this] { ShowPriceHistory(StrGrd1->currentRow()); });
     connect(N1, &QAction::triggered, this, &TFrmSonHuoDanXinXi::DeleteRow);
     connect(N2, &QAction::triggered, this, &TFrmSonHuoDanXinXi::AppendRow);
     connect(StrGrd1, &QWidget::customContextMenuRequested, this,
@@ -278,11 +288,21 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent)
     connect(chkWldw, &QCheckBox::toggled, this, &TFrmSonHuoDanXinXi::ApplyWldw);
     connect(ChkWuLiuXinXi, &QCheckBox::toggled, this, &TFrmSonHuoDanXinXi::ApplyWuLiu);
 
-    StrGrd1->OnGetEditStyle = [this](int col, int, TEditStyle &style) {
+    StrGrd1->OnGetEditStyle = [this](int col, int row, TEditStyle &style) {
         if (col - 1 == fLie.SpMc || col - 1 == fLie.XhGg)
             style = esEllipsis;
+        else if (col - 1 == fLie.DanJia && !Cell(RowCells(row), fLie.SpMc).trimmed().isEmpty())
+            style = esEllipsis;
     };
-    StrGrd1->OnEditButtonClick = [this](TMyStringGrid *, int col, int row) { PickProduct(row, col); };
+    StrGrd1->OnGetCellHint = [this](int col, int) {
+        return col - 1 == fLie.DanJia ? QStringLiteral("历史价格（F6）") : QString();
+    };
+    StrGrd1->OnEditButtonClick = [this](TMyStringGrid *, int col, int row) {
+        if (col - 1 == fLie.DanJia)
+            ShowPriceHistory(row);
+        else
+            PickProduct(row, col);
+    };
     connect(StrGrd1, &TMyStringGrid::EnterPressed, this, &TFrmSonHuoDanXinXi::GridEnter);
     connect(StrGrd1, &TMyStringGrid::CurrentCellMoved, this,
             [this](int, int, int previousRow, int previousCol) { CellLeave(previousRow, previousCol); });
@@ -562,6 +582,32 @@ void TFrmSonHuoDanXinXi::PickProduct(int row, int col)
     CellLeave(row, -1);
 }
 
+void TFrmSonHuoDanXinXi::ShowPriceHistory(int row)
+{
+    if (Mode() == djmView || fLie.DanJia < 0 || row < 0 || row >= StrGrd1->rowCount())
+        return;
+    StrGrd1->CommitEditor();
+    const TMingXiHang cells = RowCells(row);
+    const QString product = Cell(cells, fLie.SpMc).trimmed();
+    if (product.isEmpty())
+        return;
+    const int priceColumn = fLie.DanJia + 1;
+    const QModelIndex at = StrGrd1->model()->index(row, priceColumn);
+    StrGrd1->scrollTo(at);
+    const QRect cell(StrGrd1->viewport()->mapToGlobal(StrGrd1->visualRect(at).topLeft()), StrGrd1->visualRect(at).size());
+    OpenPriceHistoryPanel(this, product, fLie.XhGg >= 0 ? Cell(cells, fLie.XhGg).trimmed() : QString(),
+                          EdtKeHuMin->text().trimmed(), cell, [this, row, priceColumn](const QString &price) {
+                              if (row >= StrGrd1->rowCount())
+                                  return;
+                              StrGrd1->setFocus();
+                              StrGrd1->setCurrentCell(row, priceColumn);
+                              StrGrd1->CommitEditor();
+                              StrGrd1->SetCells(priceColumn, row, price);
+                              // On from the price cell as Enter there goes.
+                              GridEnter();
+                          });
+}
+
 void TFrmSonHuoDanXinXi::PickHandler()
 {
     if (Mode() == djmView)
@@ -757,6 +803,7 @@ void TFrmSonHuoDanXinXi::SetSelfReadOnly()
         b->setEnabled(false);
     N1->setEnabled(false);
     N2->setEnabled(false);
+    actPriceHistory->setEnabled(false);
 }
 
 void TFrmSonHuoDanXinXi::DelSelfText()

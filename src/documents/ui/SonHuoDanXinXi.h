@@ -52,6 +52,8 @@ private:
     // The product look-up for a line, opened from grid column col. From the model column of a line
     // that names a product it lists that product's models, so choosing keeps the product.
     void PickProduct(int row, int col);
+    // The price-history panel of a line that names a product, beside its price cell.
+    void ShowPriceHistory(int row);
     void PickHandler();
     void PickCustomer();
     void PickCarrier();
@@ -71,7 +73,7 @@ private:
     QGroupBox *grp3;
     TMyStringGrid *StrGrd1;
     QMenu *pm1;
-    QAction *N1, *N2;
+    QAction *N1, *N2, *actPriceHistory;
     QComboBox *cbbZiDonDanJia;
 
     TColinfos_yq fGridCols; // the line set's columns the grid shows; grid column i + 1

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -96,6 +98,29 @@ QLineEdit *TFrmJiBenZiLiaoXinXiBase::AddEdit(const QString &caption, const char 
 void TFrmJiBenZiLiaoXinXiBase::AddRow(const QString &caption, QWidget *control)
 {
     fForm->addRow(caption, control);
+}
+
+void TFrmJiBenZiLiaoXinXiBase::AddPage(QWidget *page, const QString &title, const QKeySequence &key)
+{
+    if (!fPages) {
+        fPages = new QTabWidget(this);
+        fPages->setObjectName(QStringLiteral("pgcPages"));
+        layout()->replaceWidget(pnl3, fPages);
+        fPages->addTab(pnl3, QStringLiteral("基本资料"));
+    }
+    const int at = fPages->addTab(page, title);
+    if (key.isEmpty())
+        return;
+    fPages->setTabToolTip(at, key.toString(QKeySequence::NativeText));
+    auto *shortcut = new QShortcut(key, this);
+    connect(shortcut, &QShortcut::activated, this, [this, page] {
+        const bool there = fPages->currentWidget() == page;
+        fPages->setCurrentWidget(there ? pnl3 : page);
+        if (!there)
+            page->setFocus();
+        else if (EdtJianMa)
+            EdtJianMa->setFocus();
+    });
 }
 
 void TFrmJiBenZiLiaoXinXiBase::addCategoryRow()

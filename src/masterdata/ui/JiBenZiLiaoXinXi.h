@@ -12,6 +12,8 @@ class QLabel;
 class TNoticePanel;
 class QLineEdit;
 class QPushButton;
+class QKeySequence;
+class QTabWidget;
 
 // The edit window of one product, partner or employee: view, add, copy-add or modify. It loads the
 // record, checks the input, writes it and queues the change; the lists learn of it from the
@@ -52,6 +54,9 @@ protected:
     // Subclasses build their fields into pnl3, in order.
     QLineEdit *AddEdit(const QString &caption, const char *name, int maxLength);
     void AddRow(const QString &caption, QWidget *control);
+    // A further tab beside the fields (which then become the first tab, 基本资料); `key` switches
+    // to it and back.
+    void AddPage(QWidget *page, const QString &title, const QKeySequence &key = {});
     // The category row; subclasses put it where it belongs in their field order.
     void addCategoryRow();
 
@@ -92,5 +97,6 @@ private:
     void ShowPanel(const QString &text);
 
     QFormLayout *fForm;
+    QTabWidget *fPages = nullptr;
     bool fShown = false;
 };

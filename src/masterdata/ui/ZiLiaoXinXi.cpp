@@ -1,6 +1,7 @@
 #include "masterdata/ui/ZiLiaoXinXi.h"
 
 #include "data/YqClasses.h"
+#include "masterdata/ui/PriceHistoryPage.h"
 #include "platform/DateEdit.h"
 #include "platform/WidgetText.h"
 #include "common/Clock.h"
@@ -39,6 +40,8 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     EdtDj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
+    fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfProduct, this);
+    AddPage(fPriceHistory, QStringLiteral("历史价格"), Qt::Key_F6);
 }
 
 void TFrmSangPinZiLiaoXinXi::SetDefaults()
@@ -60,6 +63,9 @@ bool TFrmSangPinZiLiaoXinXi::FillCtrls()
     EdtDj->setText(FormatXiaoSu(XtszInfo.DanJiaXiaoSu, dj.canConvert<Decimal>() ? dj.value<Decimal>() : Decimal()));
     edtBz->setText(Field(QStringLiteral("bz")));
     showLoadedCategory();
+    // A copy being added has no history of its own yet.
+    if (!IsAddMode())
+        fPriceHistory->SetProduct(Field(QStringLiteral("spmc")), Field(QStringLiteral("xhgg")));
     return true;
 }
 
@@ -106,6 +112,8 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLia
     edtZh = AddEdit(QStringLiteral("账号"), "edtZh", 50);
     edtSh = AddEdit(QStringLiteral("税号"), "edtSh", 50);
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
+    fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfCustomer, this);
+    AddPage(fPriceHistory, QStringLiteral("历史价格"), Qt::Key_F6);
 }
 
 bool TFrmWangLaiDanWeiXinXi::FillCtrls()
@@ -121,6 +129,8 @@ bool TFrmWangLaiDanWeiXinXi::FillCtrls()
     for (const auto &f : fields)
         f.second->setText(Field(QString::fromLatin1(f.first)));
     showLoadedCategory();
+    if (!IsAddMode())
+        fPriceHistory->SetCustomer(Field(QStringLiteral("dwmc")));
     return true;
 }
 

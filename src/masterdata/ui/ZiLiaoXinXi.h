@@ -5,6 +5,7 @@
 
 class QComboBox;
 class QDateEdit;
+class TPriceHistoryPage;
 
 // The product edit window.
 class TFrmSangPinZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase
@@ -21,6 +22,7 @@ protected:
 
 private:
     QLineEdit *edtSpmc, *edtXhgg, *EdtDanWei, *EdtDj;
+    TPriceHistoryPage *fPriceHistory;
 };
 
 // The business-partner edit window.
@@ -37,6 +39,7 @@ protected:
 
 private:
     QLineEdit *edtDwmc, *edtLxr, *edtLxdh, *EdtCz, *edtLxdz, *edtKhh, *EdtDzyx, *edtZh, *edtSh;
+    TPriceHistoryPage *fPriceHistory;
 };
 
 // The employee edit window.
