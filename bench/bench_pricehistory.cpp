@@ -16,7 +16,7 @@
 #include "documents/DanJuXinXi.h"
 #include "documents/PriceHistory.h"
 #include "documents/ui/SonHuoDanXinXi.h"
-#include "masterdata/ui/PriceHistoryPage.h"
+#include "documents/ui/PriceHistoryPage.h"
 #include "platform/MyStringGrid.h"
 #include "data/User.h"
 

@@ -39,3 +39,8 @@ void PrintDeliveryNote(QWidget *owner, const TDocumentPrint &what, const QString
 {
     registered(WindowFactories().PrintDeliveryNote, "PrintDeliveryNote")(owner, what, lsh, fromList);
 }
+
+TPriceHistoryTab *MakePriceHistoryTab(TPriceHistoryOf of, QWidget *parent)
+{
+    return registered(WindowFactories().MakePriceHistoryTab, "MakePriceHistoryTab")(of, parent);
+}

@@ -6,10 +6,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 
-class QWidget;
 class TFrmBase;
 
 // The windows one subsystem opens of another: a master-data list to pick a record from, the
@@ -40,6 +40,18 @@ struct TDocumentPrint
     const TCols_yq *lineCols = nullptr;
 };
 
+// The price-history tab of the product's and the partner's edit windows: every customer's prices of
+// one product, or the last price of each product one customer bought.
+enum class TPriceHistoryOf { Product, Customer };
+class TPriceHistoryTab : public QWidget
+{
+public:
+    using QWidget::QWidget;
+    // The record shown; the next showing reads again.
+    virtual void SetProduct(const QString &product, const QString &model) = 0;
+    virtual void SetCustomer(const QString &customer) = 0;
+};
+
 struct TWindowFactories
 {
     std::function<bool(TRecordKind kind, QWidget *owner, TDataPacket &row, TCols_yq *cols, const QString &searchField,
@@ -49,6 +61,7 @@ struct TWindowFactories
         ChooseCategory;
     std::function<void(TFrmBase *opener, const QString &lsh)> ShowDeliveryNote;
     std::function<void(QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList)> PrintDeliveryNote;
+    std::function<TPriceHistoryTab *(TPriceHistoryOf of, QWidget *parent)> MakePriceHistoryTab;
 };
 TWindowFactories &WindowFactories();
 
@@ -64,3 +77,6 @@ void ShowDeliveryNote(TFrmBase *opener, const QString &lsh);
 // Prints a delivery note the way the editor and the list do (template selection, the permission,
 // the note checked, then preview or print). From a list, an empty lsh means the list has no rows.
 void PrintDeliveryNote(QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList);
+
+// Makes the price-history tab of an edit window.
+TPriceHistoryTab *MakePriceHistoryTab(TPriceHistoryOf of, QWidget *parent);

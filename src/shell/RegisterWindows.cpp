@@ -1,5 +1,6 @@
 #include "shell/RegisterWindows.h"
 
+#include "documents/ui/PriceHistoryPage.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "masterdata/ui/FenLeiXuanZe.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
@@ -35,5 +36,10 @@ void RegisterWindowFactories()
     f.ShowDeliveryNote = [](TFrmBase *opener, const QString &lsh) { OpenSonHuoDanXinXi(opener, djmView, lsh); };
     f.PrintDeliveryNote = [](QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList) {
         RequestDocumentPrint(owner, what, NewSonHuoDanDaYin, lsh, fromList);
+    };
+    f.MakePriceHistoryTab = [](TPriceHistoryOf of, QWidget *parent) -> TPriceHistoryTab * {
+        return new TPriceHistoryPage(of == TPriceHistoryOf::Product ? TPriceHistoryPage::OfProduct
+                                                                     : TPriceHistoryPage::OfCustomer,
+                                     parent);
     };
 }

@@ -1,7 +1,7 @@
 #include "documents/ui/PriceHistoryPanel.h"
 
 #include "data/SuJuMuKuai.h"
-#include "masterdata/ui/PriceHistoryPage.h"
+#include "documents/ui/PriceHistoryPage.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "masterdata/ui/ZiLiaoXinXi.h"
 
 #include "data/YqClasses.h"
-#include "masterdata/ui/PriceHistoryPage.h"
+#include "platform/WindowFactories.h"
 #include "platform/DateEdit.h"
 #include "platform/WidgetText.h"
 #include "common/Clock.h"
@@ -40,7 +40,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     EdtDj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
-    fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfProduct, this);
+    fPriceHistory = MakePriceHistoryTab(TPriceHistoryOf::Product, this);
     AddPage(fPriceHistory, QStringLiteral("历史价格"), Qt::Key_F6);
 }
 
@@ -112,7 +112,7 @@ TFrmWangLaiDanWeiXinXi::TFrmWangLaiDanWeiXinXi(QWidget *parent) : TFrmJiBenZiLia
     edtZh = AddEdit(QStringLiteral("账号"), "edtZh", 50);
     edtSh = AddEdit(QStringLiteral("税号"), "edtSh", 50);
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
-    fPriceHistory = new TPriceHistoryPage(TPriceHistoryPage::OfCustomer, this);
+    fPriceHistory = MakePriceHistoryTab(TPriceHistoryOf::Customer, this);
     AddPage(fPriceHistory, QStringLiteral("历史价格"), Qt::Key_F6);
 }
 

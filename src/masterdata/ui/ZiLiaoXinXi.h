@@ -5,7 +5,7 @@
 
 class QComboBox;
 class QDateEdit;
-class TPriceHistoryPage;
+class TPriceHistoryTab;
 
 // The product edit window.
 class TFrmSangPinZiLiaoXinXi : public TFrmJiBenZiLiaoXinXiBase
@@ -22,7 +22,7 @@ protected:
 
 private:
     QLineEdit *edtSpmc, *edtXhgg, *EdtDanWei, *EdtDj;
-    TPriceHistoryPage *fPriceHistory;
+    TPriceHistoryTab *fPriceHistory;
 };
 
 // The business-partner edit window.
@@ -39,7 +39,7 @@ protected:
 
 private:
     QLineEdit *edtDwmc, *edtLxr, *edtLxdh, *EdtCz, *edtLxdz, *edtKhh, *EdtDzyx, *edtZh, *edtSh;
-    TPriceHistoryPage *fPriceHistory;
+    TPriceHistoryTab *fPriceHistory;
 };
 
 // The employee edit window.

@@ -1,4 +1,4 @@
-#include "masterdata/ui/PriceHistoryPage.h"
+#include "documents/ui/PriceHistoryPage.h"
 
 #include "common/Common.h"
 #include "common/DataPacket.h"
@@ -87,7 +87,7 @@ void AppendPriceHistoryRows(QTableWidget *table, const QVector<TPriceHistoryColu
     }
 }
 
-TPriceHistoryPage::TPriceHistoryPage(TKind kind, QWidget *parent) : QWidget(parent), fKind(kind)
+TPriceHistoryPage::TPriceHistoryPage(TKind kind, QWidget *parent) : TPriceHistoryTab(parent), fKind(kind)
 {
     setObjectName(QStringLiteral("PriceHistoryPage"));
     auto *v = new QVBoxLayout(this);

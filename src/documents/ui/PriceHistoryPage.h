@@ -3,6 +3,8 @@
 
 #include "documents/PriceHistory.h"
 
+#include "platform/WindowFactories.h"
+
 #include <QWidget>
 
 class QLabel;
@@ -21,7 +23,7 @@ void AppendPriceHistoryRows(QTableWidget *table, const QVector<TPriceHistoryColu
 
 // The price-history tab of the product's and the partner's edit windows: every customer's prices
 // of one product, or the last price of each product one customer bought. Read when first shown.
-class TPriceHistoryPage : public QWidget
+class TPriceHistoryPage : public TPriceHistoryTab
 {
     Q_OBJECT
 public:
@@ -29,8 +31,8 @@ public:
     TPriceHistoryPage(TKind kind, QWidget *parent);
 
     // The record shown; the next showing reads again.
-    void SetProduct(const QString &product, const QString &model);
-    void SetCustomer(const QString &customer);
+    void SetProduct(const QString &product, const QString &model) override;
+    void SetCustomer(const QString &customer) override;
     // Reads now (done when the page is shown after its record changed).
     void Load();
     QTableWidget *List() const { return fList; }
