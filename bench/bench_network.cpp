@@ -10,10 +10,10 @@
 #include "data/DemoData.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
-#include "documents/DanJuCaoZuo.h"
-#include "documents/DanJuGuanLi.h"
-#include "documents/DanJuXinXi.h"
+#include "data/AccountSets.h"
+#include "documents/NoteWrites.h"
+#include "documents/NoteList.h"
+#include "documents/NoteEditing.h"
 #include "columns/PagedList.h"
 #include "data/User.h"
 
@@ -39,7 +39,7 @@ Figures measure(TDm1 &dm)
     Figures f;
     TCols_yq cols;
     SonHuoDanZbzdSetPro(cols);
-    const QString source = u' ' + DanJuTiaoJian(TDanJuGuoLv());
+    const QString source = u' ' + NoteFilterWhere(TNoteFilter());
     f.firstPage = timeIt(runs, [&] {
         TClientDataSet cds;
         TPagedList list(&cds, &cols, QStringLiteral("lsh"));
@@ -50,15 +50,15 @@ Figures measure(TDm1 &dm)
     TCols_yq cbzd;
     SonHuoDanCbzdSetPro(cbzd);
     const TColinfos_yq lineCols = StrGrdColumns(cbzd);
-    const TMingXiLie lie = FindMingXiLie(lineCols);
-    QVector<TMingXiHang> rows;
+    const TLineColumns lie = FindLineColumns(lineCols);
+    QVector<TLineRow> rows;
     QSqlQuery q(dm.SqlConZt());
     q.exec(QStringLiteral("select spmc, xhgg, dw from spzl order by id rows 1 to 20"));
     while (q.next())
-        rows << TMingXiHang{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QStringLiteral("2.50"),
+        rows << TLineRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), QStringLiteral("2.50"),
                             QStringLiteral("2"), QStringLiteral("5.00"), QString()};
     q.finish();
-    TSonHuoDanZb zb;
+    TNoteHeader zb;
     zb.Khmc = nthName(dm.SqlConZt(), "wldwzl", "dwmc", 8);
     zb.Jsr = nthName(dm.SqlConZt(), "ygzl", "ygxm", 2);
     zb.Djje = zb.Yinsje = QStringLiteral("100.00");
@@ -69,7 +69,7 @@ Figures measure(TDm1 &dm)
         cmd.MessageID = Msg::RecordAdded;
         cmd.Par1 = QStringLiteral("shdzbst");
         QString lsh, reason;
-        if (!dmDjbcA(dm, sqls, QStringList{DanJuZbSql(cols, QStringLiteral("shdzbst"), kLshPlaceholder)},
+        if (!dmDjbcA(dm, sqls, QStringList{NoteHeaderSql(cols, QStringLiteral("shdzbst"), kLshPlaceholder)},
                      QStringLiteral("shdzbst"), cmd, lsh, reason))
             std::fprintf(stderr, "save failed: %s\n", qPrintable(reason));
         dm.CmdList().Clear();

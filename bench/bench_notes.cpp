@@ -17,10 +17,10 @@
 #include "data/IndexStatistics.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "documents/BianHao.h"
-#include "documents/DanJuCaoZuo.h"
-#include "documents/DanJuGuanLi.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/Numbering.h"
+#include "documents/NoteWrites.h"
+#include "documents/NoteList.h"
+#include "documents/NoteEditing.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "columns/PagedList.h"
@@ -88,23 +88,23 @@ void listScenario(TDm1 &dm, const char *label, const QString &where)
 }
 
 // The first n products of the books, one line each.
-QVector<TMingXiHang> lines(const QSqlDatabase &db, int n)
+QVector<TLineRow> lines(const QSqlDatabase &db, int n)
 {
-    QVector<TMingXiHang> rows;
+    QVector<TLineRow> rows;
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     q.exec(QStringLiteral("select spmc, xhgg, dw, dj from spzl order by id rows 1 to %1").arg(n));
     for (int i = 1; q.next(); ++i) {
         const Decimal price = Decimal::fromVariant(q.value(3)).value_or(Decimal());
-        rows << TMingXiHang{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+        rows << TLineRow{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                             FormatXiaoSu(2, price), QString::number(i), FormatXiaoSu(2, Decimal(i) * price), QString()};
     }
     return rows;
 }
 
-TSonHuoDanZb header(const QSqlDatabase &db)
+TNoteHeader header(const QSqlDatabase &db)
 {
-    TSonHuoDanZb zb;
+    TNoteHeader zb;
     zb.Djbh = QStringLiteral("x");
     zb.Khmc = nthName(db, "wldwzl", "dwmc", 8);
     zb.Jsr = nthName(db, "ygzl", "ygxm", 8);
@@ -119,9 +119,9 @@ void saveScenario(TDm1 &dm)
     SonHuoDanZbzdSetPro(zbzd);
     SonHuoDanCbzdSetPro(cbzd);
     const TColinfos_yq cols = StrGrdColumns(cbzd);
-    const TMingXiLie lie = FindMingXiLie(cols);
-    const QVector<TMingXiHang> rows = lines(dm.SqlConZt(), 20);
-    const TSonHuoDanZb zb = header(dm.SqlConZt());
+    const TLineColumns lie = FindLineColumns(cols);
+    const QVector<TLineRow> rows = lines(dm.SqlConZt(), 20);
+    const TNoteHeader zb = header(dm.SqlConZt());
     // A list window hears the broadcast, as when the editor was opened from it.
     TFrmSonHuoDanGuanLi listWindow;
     listWindow.ChuShiZhi();
@@ -143,7 +143,7 @@ void saveScenario(TDm1 &dm)
             cmd.Par1 = QStringLiteral("shdzbst");
             cmd.CtrlFormHandle = listWindow.Handle();
             QString lsh, reason;
-            if (!dmDjbcA(dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
+            if (!dmDjbcA(dm, sqls, QStringList{NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
                          QStringLiteral("shdzbst"), cmd, lsh, reason))
                 std::fprintf(stderr, "save failed: %s\n", qPrintable(reason));
             saves << part.nsecsElapsed() / 1e6;
@@ -200,9 +200,9 @@ void saveScenario(TDm1 &dm)
     // A transaction that reads one row and commits: what each autocommitted read adds.
     const double commit = timeIt(15, [&] { raw(dm.SqlConZt(), {QStringLiteral("select 1 from rdb$database")}, {1}); });
     const double refresh =
-        timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuZbSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
+        timeIt(15, [&] { raw(dm.SqlConZt(), {NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
     const double linesRead =
-        timeIt(15, [&] { raw(dm.SqlConZt(), {DanJuCbSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
+        timeIt(15, [&] { raw(dm.SqlConZt(), {NoteLinesSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
     std::printf("  parts: the number rule %.2f ms, the number search %.2f ms, the remembered-record reads %.2f ms, "
                 "an autocommitted one-row read %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n",
                 ruleRead, numbering, remembered, commit, refresh, linesRead);
@@ -218,7 +218,7 @@ void editorScenario(TDm1 &dm)
     TCols_yq cbzd;
     SonHuoDanCbzdSetPro(cbzd);
     const TColinfos_yq cols = StrGrdColumns(cbzd);
-    const TMingXiLie lie = FindMingXiLie(cols);
+    const TLineColumns lie = FindLineColumns(cols);
     const QString lsh = QStringLiteral("80000000000000200");
     dm.SqlConZt().exec(QStringLiteral("delete from shdzb where lsh = ") + QuotedStr(lsh));
     QStringList sqls = NoteSaveSql(NoteFromEntry(header(dm.SqlConZt()), lines(dm.SqlConZt(), 200), lie, 2), User.Name);
@@ -293,16 +293,16 @@ int main(int argc, char **argv)
         return 0;
     }
     std::printf("note list (50 to a page; default filter: valid notes)\n");
-    TDanJuGuoLv open;
-    listScenario(dm, "open (all dates)", DanJuTiaoJian(open));
-    TDanJuGuoLv month;
+    TNoteFilter open;
+    listScenario(dm, "open (all dates)", NoteFilterWhere(open));
+    TNoteFilter month;
     month.Year = 2024;
     month.Month = 6;
-    listScenario(dm, "month node 2024-06", DanJuTiaoJian(month));
-    TDanJuGuoLv customer;
+    listScenario(dm, "month node 2024-06", NoteFilterWhere(month));
+    TNoteFilter customer;
     customer.KeHu.checked = true;
     customer.KeHu.name.text = nthName(dm.SqlConZt(), "wldwzl", "dwmc", 8);
-    listScenario(dm, "one customer", DanJuTiaoJian(customer));
+    listScenario(dm, "one customer", NoteFilterWhere(customer));
 
     {
         // As a user opens it: a large set shows its first page and counts in the background.

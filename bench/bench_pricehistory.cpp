@@ -13,7 +13,7 @@
 #include "data/IndexStatistics.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/NoteEditing.h"
 #include "documents/PriceHistory.h"
 #include "documents/ui/SonHuoDanXinXi.h"
 #include "documents/ui/PriceHistoryPage.h"

@@ -16,7 +16,7 @@
 #include "common/Common.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
+#include "data/AccountSets.h"
 #include "platform/AppSetup.h"
 #include "shell/StartUp.h"
 

@@ -10,16 +10,16 @@
 namespace Msg {
 constexpr int None = -1;               // nothing to do (refresh failed, numbering rules saved)
 constexpr int PasswordChanged = 0;
-constexpr int FenLeiAdded = 1131;      // Par1 parent category number, Par2 category table
-constexpr int FenLeiRenamed = 1132;    // Par1 category number, Par2 category table
-constexpr int FenLeiDeleted = 1133;    // Par1 category number, Par2 category table
+constexpr int CategoryAdded = 1131;      // Par1 parent category number, Par2 category table
+constexpr int CategoryRenamed = 1132;    // Par1 category number, Par2 category table
+constexpr int CategoryDeleted = 1133;    // Par1 category number, Par2 category table
 constexpr int RecordAdded = 1134;      // Par1 table or view
 constexpr int RecordChanged = 1135;    // Par1 table or view
 constexpr int RecordsDeleted = 1136;   // Par1 table or view, Par2 key
 constexpr int SettlementDone = 1137;   // Par1 view
 constexpr int XtszSaved = 1138;        // NeiRon[0] the xtsz row
 constexpr int OperatorAdded = 1139;    // Par1 operator name
-constexpr int QuanXianChanged = 1140;  // Par1 operator name, Par2 permission string
+constexpr int PermissionsChanged = 1140;  // Par1 operator name, Par2 permission string
 constexpr int OperatorRemoved = 1141;  // Par1 operator name
 constexpr int RecordsImported = 1142;  // Par1 table or view, Par2 its category table (notes: the year)
 } // namespace Msg

@@ -1,10 +1,10 @@
 #include "data/Permissions.h"
 
-const QVector<TQuanXianXiang> &QuanXianXiangList()
+const QVector<TPermissionItem> &PermissionItems()
 {
     using namespace Permission;
-    static const QVector<TQuanXianXiang> list = [] {
-        QVector<TQuanXianXiang> out;
+    static const QVector<TPermissionItem> list = [] {
+        QVector<TPermissionItem> out;
         auto group = [&out](const QString &name, std::initializer_list<std::pair<Position, const char16_t *>> boxes,
                             int secondRowFrom = -1) {
             int i = 0;
@@ -44,15 +44,15 @@ const QVector<TQuanXianXiang> &QuanXianXiangList()
     return list;
 }
 
-bool QuanXianTicked(const QString &qx, int position)
+bool PermissionTicked(const QString &qx, int position)
 {
     return position >= 1 && position <= qx.size() && qx[position - 1] == u'1';
 }
 
-QString QuanXianString(const QSet<int> &ticked)
+QString PermissionString(const QSet<int> &ticked)
 {
-    QString qx(QuanXianLength, u'0');
-    for (const TQuanXianXiang &x : QuanXianXiangList())
+    QString qx(PermissionLength, u'0');
+    for (const TPermissionItem &x : PermissionItems())
         if (ticked.contains(x.Position))
             qx[x.Position - 1] = u'1';
     return qx;

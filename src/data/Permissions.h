@@ -9,7 +9,7 @@
 // data module's own writes (backup, restore, rebuilding the totals) check them too.
 
 // The permission window writes exactly this many positions.
-constexpr int QuanXianLength = 42;
+constexpr int PermissionLength = 42;
 
 // The positions of the permission string that the program names, counted from 1. Every check names
 // its position here, never by number. Positions 1, 40, 41 and 42 mean nothing. Two kinds have no
@@ -72,7 +72,7 @@ inline constexpr Position All[] = {
 } // namespace Permission
 
 // One check box of the permission window.
-struct TQuanXianXiang
+struct TPermissionItem
 {
     int Position;      // counted from 1
     QString Group;     // the group box it sits in
@@ -81,11 +81,11 @@ struct TQuanXianXiang
 };
 
 // Every check box, group by group in the order the window shows them, each group's boxes in order.
-const QVector<TQuanXianXiang> &QuanXianXiangList();
+const QVector<TPermissionItem> &PermissionItems();
 
 // Whether the stored string grants the position as the window shows it: a string shorter than the
 // position shows it unticked.
-bool QuanXianTicked(const QString &qx, int position);
-// The string the window saves: QuanXianLength characters, "1" at every ticked position that has a
+bool PermissionTicked(const QString &qx, int position);
+// The string the window saves: PermissionLength characters, "1" at every ticked position that has a
 // check box and "0" everywhere else (positions without a box are always cleared).
-QString QuanXianString(const QSet<int> &ticked);
+QString PermissionString(const QSet<int> &ticked);

@@ -2,7 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
-#include "data/FuWuQi.h"
+#include "data/ServerSettings.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/Totals.h"
@@ -309,7 +309,7 @@ QString UpgradeBackupName(const QString &dataFile)
 {
     const QFileInfo fi(dataFile);
     return fi.dir().filePath(fi.completeBaseName() + FormatDateTime(QStringLiteral("-yyyymmdd-hhnnss."), Clock::Now())
-                             + QLatin1String(BeiFenSuffix));
+                             + QLatin1String(BackupSuffix));
 }
 
 namespace {
@@ -345,7 +345,7 @@ TSchemaCheck upgradeOnServer(TDm1 &dm, int version, const TBusyNotice &busy, int
 
 } // namespace
 
-TSchemaCheck UpgradeZangTao(TDm1 &dm, const QString &dataFile, const TBusyNotice &busy, int failAt)
+TSchemaCheck UpgradeAccountSet(TDm1 &dm, const QString &dataFile, const TBusyNotice &busy, int failAt)
 {
     auto say = [&busy](const QString &text) {
         if (busy)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/BeiFen.h"
+#include "data/Backup.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -54,7 +54,7 @@ enum class TSchemaCheck {
 // first computer to find the set older upgrades it, the others wait for it. Tells the user
 // about a refusal or a failure; `busy` shows the progress. Leaves SqlConZt open on the set unless
 // it failed or was refused.
-TSchemaCheck UpgradeZangTao(TDm1 &dm, const QString &dataFile, const TBusyNotice &busy = {}, int failAt = 0);
+TSchemaCheck UpgradeAccountSet(TDm1 &dm, const QString &dataFile, const TBusyNotice &busy = {}, int failAt = 0);
 
 // The backup an upgrade writes: data.mdb becomes data-yyyymmdd-hhnnss.YqBak in the same folder.
 QString UpgradeBackupName(const QString &dataFile);

@@ -1,6 +1,6 @@
 #include "data/SuJuMuKuai.h"
 
-#include "data/FuWuQi.h"
+#include "data/ServerSettings.h"
 #include "data/IndexStatistics.h"
 #include "data/SqlTransaction.h"
 #include "data/YqClasses.h"
@@ -133,10 +133,10 @@ void TDm1::setLogin(QSqlDatabase &db, bool remote) const
 
 QString TDm1::refusal(const QString &engineText) const
 {
-    TFuWuQiSeZhi s;
+    TServerSettings s;
     s.HostName = fHost;
     s.SuJuFuWuDuanKou = fPort;
-    WriteErrLog(QStringLiteral("%1:%2 ").arg(fHost).arg(fPort) + engineText, AppInfo.LogFile, ErrFuWuQiLianJie);
+    WriteErrLog(QStringLiteral("%1:%2 ").arg(fHost).arg(fPort) + engineText, AppInfo.LogFile, ErrServerConnection);
     return ServerRefusalText(engineText, s);
 }
 
@@ -273,11 +273,11 @@ void TDm1::RefreshStatisticsInBackground()
                 return;
             WriteErrLog(QStringLiteral("刷新索引统计失败：") + *failure, AppInfo.LogFile, ErrStatistics);
             if (IsDamagedDatabaseReason(*failure))
-                ShowTiShi(DamagedZangTaoText);
+                ShowTiShi(DamagedAccountSetText);
         });
 }
 
-const QString DamagedZangTaoText =
+const QString DamagedAccountSetText =
     QStringLiteral("账套数据库文件已损坏（不完整或有读不出的部分），请用备份恢复账套！详细原因已写入错误日志。");
 
 bool IsDamagedDatabaseReason(const QString &reason)
@@ -647,7 +647,7 @@ void TDm1::Tick()
     if (fCmdList.First(cmd)) {
         // Taken off the queue before anyone sees it: a receiver that fails never brings it back.
         fCmdList.DelFirstCommand();
-        if (cmd.MessageID == Msg::QuanXianChanged && cmd.Par1.toString() == User.Name)
+        if (cmd.MessageID == Msg::PermissionsChanged && cmd.Par1.toString() == User.Name)
             User.QuanXian = cmd.Par2.toString();
         if (cmd.MessageID == Msg::XtszSaved && !cmd.NeiRon.isEmpty() && cmd.NeiRon[0].RecordCount() > 0)
             ApplyXtszRow(cmd.NeiRon[0], 0);
@@ -674,9 +674,9 @@ void ApplyXtszRow(const TDataPacket &p, int row)
         const int v = p.Value(row, QString::fromLatin1(field)).toString().toInt(&ok);
         return ok ? v : def;
     };
-    XtszInfo.DanJiaXiaoSu = ClampXiaoSu(integer("djxsw", 2));
-    XtszInfo.JinEXiaoSu = ClampXiaoSu(integer("jexsw", 2));
-    XtszInfo.SuLiangXiaoSu = ClampXiaoSu(integer("slxsw", 2));
+    XtszInfo.DanJiaXiaoSu = ClampDecimalPlaces(integer("djxsw", 2));
+    XtszInfo.JinEXiaoSu = ClampDecimalPlaces(integer("jexsw", 2));
+    XtszInfo.SuLiangXiaoSu = ClampDecimalPlaces(integer("slxsw", 2));
     XtszInfo.GonSiMin = text("gsm");
     XtszInfo.GonSiDiZhi = text("gsdz");
     XtszInfo.LianXiRen = text("lxr");

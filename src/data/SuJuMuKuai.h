@@ -18,8 +18,8 @@
 // The data module: owns every database connection, runs every query and every write, and
 // broadcasts committed changes to the registered receivers one command per timer tick. The
 // operations of each subsystem are free functions on it, declared in that subsystem's own header
-// (account sets data/ZangTao.h, login users/DenLuDm.h, numbering documents/BianHao.h, notes
-// documents/DanJuCaoZuo.h), so adding one rebuilds only its callers.
+// (account sets data/AccountSets.h, login users/Login.h, numbering documents/Numbering.h, notes
+// documents/NoteWrites.h), so adding one rebuilds only its callers.
 class TDm1 : public QObject
 {
     Q_OBJECT
@@ -181,4 +181,4 @@ bool GetXtsz();
 // Whether a database's reason says its file is damaged: cut short, pages unreadable or corrupt.
 bool IsDamagedDatabaseReason(const QString &reason);
 // What the user is told when the books turn out damaged.
-extern const QString DamagedZangTaoText;
+extern const QString DamagedAccountSetText;

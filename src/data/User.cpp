@@ -6,7 +6,7 @@ TUser User;
 
 bool TUser::GetQuanXian(int position) const
 {
-    if (position < 1 || position > QuanXianLength)
+    if (position < 1 || position > PermissionLength)
         return false;
     if (position == Permission::AlwaysGranted)
         return true;

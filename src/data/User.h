@@ -11,7 +11,7 @@ public:
     QString Pass;     // the password as stored (common/PasswordHash.h)
     QString QuanXian; // one character per permission position, "1" granted
 
-    // Positions 1 to QuanXianLength are checked against QuanXian, except Permission::AlwaysGranted,
+    // Positions 1 to PermissionLength are checked against QuanXian, except Permission::AlwaysGranted,
     // which is always granted; others never.
     bool GetQuanXian(int position) const;
 };

@@ -1,7 +1,7 @@
 #include "data/YqClasses.h"
 
 #include "common/Common.h"
-#include "data/FuWuQi.h"
+#include "data/ServerSettings.h"
 #include "data/User.h"
 
 #include <QDir>

@@ -49,11 +49,11 @@ struct TXtszInfo
 
 // Decimal places run from 0 to 4; a value outside, read from a damaged settings row, is brought
 // into range.
-constexpr int MinXiaoSu = 0;
-constexpr int MaxXiaoSu = 4;
-inline int ClampXiaoSu(int decimals)
+constexpr int MinDecimalPlaces = 0;
+constexpr int MaxDecimalPlaces = 4;
+inline int ClampDecimalPlaces(int decimals)
 {
-    return decimals < MinXiaoSu ? MinXiaoSu : decimals > MaxXiaoSu ? MaxXiaoSu : decimals;
+    return decimals < MinDecimalPlaces ? MinDecimalPlaces : decimals > MaxDecimalPlaces ? MaxDecimalPlaces : decimals;
 }
 
 extern TAppInfo_yq AppInfo;

@@ -1,7 +1,7 @@
 #include "documents/NoteKind.h"
 
 #include "columns/DefaultColInfos.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 
 const TNoteKindInfo &DeliveryNoteKind()
 {

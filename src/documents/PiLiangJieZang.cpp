@@ -38,7 +38,7 @@ const QString kUnsettled = QStringLiteral(" and yx = 1 and yisje < yinsje");
 
 } // namespace
 
-QString PiLiangJieZangSqlByNumbers(const QString &table, const QString &numbers)
+QString SettlementSqlByNumbers(const QString &table, const QString &numbers)
 {
     return QStringLiteral("update ") + table + QStringLiteral(" set yisje = yinsje where djbh in(") + quotedNumbers(numbers)
            + QStringLiteral(")") + kUnsettled;
@@ -56,13 +56,13 @@ QString PiLiangJieZangKeysSqlByCustomer(const QString &table, const QString &khm
            + kUnsettled;
 }
 
-QString PiLiangJieZangStateSqlByNumbers(const QString &table, const QString &numbers)
+QString SettlementStateSqlByNumbers(const QString &table, const QString &numbers)
 {
     return QStringLiteral("select djbh, yx, yisje, yinsje from ") + table + QStringLiteral(" where djbh in(")
            + quotedNumbers(numbers) + QStringLiteral(")");
 }
 
-QString PiLiangJieZangStateSqlByCustomer(const QString &table, const QString &khmc, const QDate &first,
+QString SettlementStateSqlByCustomer(const QString &table, const QString &khmc, const QDate &first,
                                          const QDate &last)
 {
     return QStringLiteral("select djbh, yx, yisje, yinsje from ") + table + QStringLiteral(" where ")
@@ -84,7 +84,7 @@ QString refusal(const TDataPacket &state, int row)
 
 } // namespace
 
-int PiLiangJieZangCount(const TDataPacket &state)
+int SettlementCount(const TDataPacket &state)
 {
     int count = 0;
     for (int r = 0; r < state.RecordCount(); ++r)
@@ -93,7 +93,7 @@ int PiLiangJieZangCount(const TDataPacket &state)
     return count;
 }
 
-QString PiLiangJieZangResultText(int settled, const QStringList &numbers, const TDataPacket *state)
+QString SettlementResultText(int settled, const QStringList &numbers, const TDataPacket *state)
 {
     QString text = settled > 0 ? QStringLiteral("批量结账成功！共结清%1张单据。").arg(settled)
                                : QStringLiteral("没有单据被结账。");
@@ -114,13 +114,13 @@ QString PiLiangJieZangResultText(int settled, const QStringList &numbers, const 
     return text;
 }
 
-QString PiLiangJieZangSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last)
+QString SettlementSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last)
 {
     return QStringLiteral("update ") + table + QStringLiteral(" set yisje = yinsje where ")
            + customerCondition(khmc, first, last) + kUnsettled;
 }
 
-bool CheckPiLiangJieZang(int mode, const QString &numbers, const QString &khmc, const QDate &first,
+bool CheckSettlement(int mode, const QString &numbers, const QString &khmc, const QDate &first,
                          const QDate &last, QString &message)
 {
     if (mode == 1 && numbers.isEmpty())

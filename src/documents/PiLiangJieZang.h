@@ -7,7 +7,7 @@
 // Batch settlement without widgets: its period list and the statement the note list runs.
 
 // The period presets, in the order the dialog lists them (dates from PeriodRange, common/Periods.h).
-inline const QStringList kRiQiFanWeiItems{QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本月"),
+inline const QStringList kDateRangeItems{QStringLiteral("今天"), QStringLiteral("昨天"), QStringLiteral("本月"),
                                           QStringLiteral("上月"), QStringLiteral("本周"), QStringLiteral("上周"),
                                           QStringLiteral("今年"), QStringLiteral("去年")};
 
@@ -15,27 +15,27 @@ inline const QStringList kRiQiFanWeiItems{QStringLiteral("今天"), QStringLiter
 // new lines, in any number; each number once, in the order typed.
 QStringList SplitNoteNumbers(const QString &numbers);
 // Mode 1: the notes whose numbers are listed (as SplitNoteNumbers reads them).
-QString PiLiangJieZangSqlByNumbers(const QString &table, const QString &numbers);
+QString SettlementSqlByNumbers(const QString &table, const QString &numbers);
 // The lsh of the notes each mode settles, read in its transaction before it settles them.
 QString PiLiangJieZangKeysSqlByNumbers(const QString &table, const QString &numbers);
 QString PiLiangJieZangKeysSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last);
 // The state of the listed notes, read before settling so the user can be told what happened.
-QString PiLiangJieZangStateSqlByNumbers(const QString &table, const QString &numbers);
+QString SettlementStateSqlByNumbers(const QString &table, const QString &numbers);
 // The notes mode 2 settles (djbh), read before settling to count them.
-QString PiLiangJieZangStateSqlByCustomer(const QString &table, const QString &khmc, const QDate &first,
+QString SettlementStateSqlByCustomer(const QString &table, const QString &khmc, const QDate &first,
                                          const QDate &last);
 
 class TDataPacket;
 // What a batch settlement tells at its end. settled: how many notes changed; for mode 1 `state`
-// is what PiLiangJieZangStateSqlByNumbers read, and every number that was not settled is named
+// is what SettlementStateSqlByNumbers read, and every number that was not settled is named
 // with its reason (not found, void, already settled).
-QString PiLiangJieZangResultText(int settled, const QStringList &numbers = {}, const TDataPacket *state = nullptr);
+QString SettlementResultText(int settled, const QStringList &numbers = {}, const TDataPacket *state = nullptr);
 // How many notes of a state read (either mode) the settlement changes.
-int PiLiangJieZangCount(const TDataPacket &state);
+int SettlementCount(const TDataPacket &state);
 // Mode 2: one customer's notes with a business date in [first, last].
-QString PiLiangJieZangSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last);
+QString SettlementSqlByCustomer(const QString &table, const QString &khmc, const QDate &first, const QDate &last);
 
 // The checks of the dialog's confirm button, on trimmed texts. mode 0 means none chosen.
 // False with the message to show.
-bool CheckPiLiangJieZang(int mode, const QString &numbers, const QString &khmc, const QDate &first,
+bool CheckSettlement(int mode, const QString &numbers, const QString &khmc, const QDate &first,
                          const QDate &last, QString &message);

@@ -3,7 +3,7 @@
 #include "common/Common.h"
 #include "common/DataPacket.h"
 #include "data/SuJuMuKuai.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/NoteEditing.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "documents/BianHao.h"
-#include "documents/DanJuCaoZuo.h"
+#include "documents/Numbering.h"
+#include "documents/NoteWrites.h"
 #include "data/NoteLog.h"
-#include "documents/DanJuXinXi.h"
-#include "masterdata/FenLei.h"
-#include "masterdata/JiBenZiLiao.h"
+#include "documents/NoteEditing.h"
+#include "masterdata/Categories.h"
+#include "masterdata/MasterRecords.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -336,10 +336,10 @@ TImportPlan CheckImportRows(TMasterKind kind, const QVector<QStringList> &dataRo
             case Type::Category:
                 for (const QString &name : CategoryPath(value)) {
                     QString trimmed, message;
-                    if (!CheckFenLeiMc(name, trimmed, message)) {
+                    if (!CheckCategoryName(name, trimmed, message)) {
                         errors << rowError(field.Caption, QStringLiteral("中的“%1…”超过%2个字符")
-                                                              .arg(name.left(kFenLeiMcMaxLen))
-                                                              .arg(kFenLeiMcMaxLen));
+                                                              .arg(name.left(kCategoryNameMaxLen))
+                                                              .arg(kCategoryNameMaxLen));
                         break;
                     }
                 }
@@ -434,7 +434,7 @@ public:
             if (id.isEmpty()) {
                 id = Clock::NewKey();
                 QSqlQuery q(fDb);
-                if (!q.exec(FenLeiInsertSql(fTable, id, path[level], parent, level + 1))) {
+                if (!q.exec(CategoryInsertSql(fTable, id, path[level], parent, level + 1))) {
                     reason = SqlErrorText(q.lastError());
                     return false;
                 }
@@ -472,7 +472,7 @@ QString insertSql(const TImportPlan &plan, const TImportRow &row, const QString 
     const auto v = [&](const char *column) { return value(plan, row, column); };
     switch (plan.Kind) {
     case TMasterKind::Products:
-        return SpzlInsertSql(id, {v("spmc"), v("xhgg"), v("dw"), DanJiaText(v("dj")), v("bz"), lbbh, v("jm")});
+        return SpzlInsertSql(id, {v("spmc"), v("xhgg"), v("dw"), PriceText(v("dj")), v("bz"), lbbh, v("jm")});
     case TMasterKind::Partners:
         return WldwzlInsertSql(id, {v("dwmc"), v("khh"), v("zh"), v("sh"), v("lxr"), v("lxdh"), v("cz"), v("lxdz"),
                                     v("dzyx"), v("bz"), lbbh, v("jm")});
@@ -500,7 +500,7 @@ QString updateSql(const TImportPlan &plan, const TImportRow &row, const QString 
             set << field.Column + QStringLiteral(" = ") + QuotedStr(v);
             break;
         case Type::Price:
-            set << field.Column + QStringLiteral(" = ") + DanJiaText(v);
+            set << field.Column + QStringLiteral(" = ") + PriceText(v);
             break;
         case Type::Date:
             set << field.Column + QStringLiteral(" = ")
@@ -688,7 +688,7 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
             }
             int failedRow = 0;
             if (!sql.isEmpty() && !batch.add(sql, row.SheetRow, failedRow, error))
-                return failed(QStringLiteral("第%1行：").arg(failedRow) + ZiLiaoSaveFailMessage(error), error);
+                return failed(QStringLiteral("第%1行：").arg(failedRow) + RecordSaveFailMessage(error), error);
             if (balanceField >= 0 && !Decimal::parse(row.Values[balanceField]).value_or(Decimal()).isZero())
                 withBalance << i;
             if (progress && ((i + 1) % 200 == 0 || i + 1 == total) && !progress(i + 1, total + int(withBalance.size())))
@@ -696,7 +696,7 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
         }
         int failedRow = 0;
         if (!batch.flush(failedRow, error))
-            return failed(QStringLiteral("第%1行：").arg(failedRow) + ZiLiaoSaveFailMessage(error), error);
+            return failed(QStringLiteral("第%1行：").arg(failedRow) + RecordSaveFailMessage(error), error);
 
         QDate openingDate = options.OpeningDate;
         if (!withBalance.isEmpty() && !openingDate.isValid() && !defaultOpeningDate(db, openingDate, error))
@@ -725,7 +725,7 @@ bool RunImport(TDm1 &dm, const TImportPlan &plan, const TImportOptions &options,
             std::optional<QStringList> noRefresh;
             QString lsh;
             if (!SaveNewNoteIn(db, sqls, noRefresh, rule, notesCmd.Par1.toString(), lsh, error))
-                return failed(QStringLiteral("第%1行：").arg(row.SheetRow) + DanJuSaveError(error), error);
+                return failed(QStringLiteral("第%1行：").arg(row.SheetRow) + NoteSaveError(error), error);
             if (!TNoteLogWrite(NoteOperation::Import).write(db, {lsh}, &error))
                 return failed(QStringLiteral("第%1行：写入单据修改记录失败！").arg(row.SheetRow) + error, error);
             ++result.OpeningNotes;

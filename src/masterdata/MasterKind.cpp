@@ -1,7 +1,7 @@
 #include "masterdata/MasterKind.h"
 
 #include "columns/DefaultColInfos.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 
 const TMasterKindInfo &MasterKindInfo(TMasterKind kind)
 {

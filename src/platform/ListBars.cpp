@@ -1,7 +1,7 @@
 #include "platform/ListBars.h"
 
 #include "common/Common.h"
-#include "columns/ZiLiaoGuanLi.h"
+#include "columns/MasterListing.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
 
@@ -124,11 +124,11 @@ void TSearchBar::columnChanged()
     const int col = fCols ? fCols->IndexOfDbZdm(cbb1->currentData().toString()) : -1;
     const TSuJuLeiXin_yq sjlx = col >= 0 ? fCols->ColInfos[col].Sjlx : sjlxWb;
     QString selected;
-    const QStringList ops = ZiLiaoSearchOperators(sjlx, &selected);
+    const QStringList ops = SearchOperators(sjlx, &selected);
     cbb2->clear();
     cbb2->addItems(ops);
     cbb2->setCurrentText(selected);
-    const bool byDate = ZiLiaoSearchByDate(sjlx);
+    const bool byDate = SearchByDate(sjlx);
     Edt1->setVisible(!byDate);
     dtp1->setVisible(byDate);
     if (sjlx == sjlxRq)
@@ -165,7 +165,7 @@ bool TSearchBar::Where(const TCols_yq &cols, QString &where)
         Edt1->setText(value);
     }
     QString message;
-    if (!ZiLiaoSearchWhere(info, cbb2->currentText(), value, dtp1->dateTime(), where, message)) {
+    if (!SearchWhere(info, cbb2->currentText(), value, dtp1->dateTime(), where, message)) {
         ShowTiShi(message);
         return false;
     }
@@ -176,11 +176,11 @@ bool SortByTitle(const TDbGridEh *grid, TCols_yq &cols, int column)
 {
     if (column < 0 || column >= grid->ColumnCount())
         return false;
-    switch (ZiLiaoTitleClick(cols, grid->Column(column).FieldName)) {
+    switch (ListTitleClick(cols, grid->Column(column).FieldName)) {
     case tcIgnore:
         return false;
     case tcSortTypeError:
-        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrPaiXuLeiXin));
+        ShowTiShi(QStringLiteral("出现程序错误，请和厂商联系。错误号：") + QString::number(ErrSortType));
         break;
     case tcReload:
         break;

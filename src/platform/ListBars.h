@@ -19,7 +19,7 @@ class QTextEdit;
 
 class TDbGridEh;
 
-// Sorts by the clicked title as the sort type says (see ZiLiaoTitleClick). True when the page is to
+// Sorts by the clicked title as the sort type says (see ListTitleClick). True when the page is to
 // be read again; a sort type a hand-edited column file made up is reported to the user.
 bool SortByTitle(const TDbGridEh *grid, TCols_yq &cols, int column);
 

@@ -25,7 +25,7 @@ bool ChooseRecord(TRecordKind kind, QWidget *owner, TDataPacket &row, TCols_yq *
     return registered(WindowFactories().ChooseRecord, "ChooseRecord")(kind, owner, row, cols, searchField, searchText);
 }
 
-bool ChooseCategory(QWidget *owner, const QString &categoryTable, const QString &selected, TFenLeiXuanZeJieGuo &result)
+bool ChooseCategory(QWidget *owner, const QString &categoryTable, const QString &selected, TCategoryChoice &result)
 {
     return registered(WindowFactories().ChooseCategory, "ChooseCategory")(owner, categoryTable, selected, result);
 }

@@ -21,7 +21,7 @@ class TFrmBase;
 enum class TRecordKind { Product, Partner, Employee };
 
 // What a confirmed category pick hands back.
-struct TFenLeiXuanZeJieGuo
+struct TCategoryChoice
 {
     QString ID;            // empty for the root "(所有)"
     QString Path;          // GetFenLeiPath of the chosen node
@@ -57,7 +57,7 @@ struct TWindowFactories
     std::function<bool(TRecordKind kind, QWidget *owner, TDataPacket &row, TCols_yq *cols, const QString &searchField,
                        const QString &searchText)>
         ChooseRecord;
-    std::function<bool(QWidget *owner, const QString &categoryTable, const QString &selected, TFenLeiXuanZeJieGuo &result)>
+    std::function<bool(QWidget *owner, const QString &categoryTable, const QString &selected, TCategoryChoice &result)>
         ChooseCategory;
     std::function<void(TFrmBase *opener, const QString &lsh)> ShowDeliveryNote;
     std::function<void(QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList)> PrintDeliveryNote;
@@ -71,7 +71,7 @@ TWindowFactories &WindowFactories();
 bool ChooseRecord(TRecordKind kind, QWidget *owner, TDataPacket &row, TCols_yq *cols = nullptr,
                   const QString &searchField = QString(), const QString &searchText = QString());
 // Opens the category picker on a category table; true (and result filled) when confirmed.
-bool ChooseCategory(QWidget *owner, const QString &categoryTable, const QString &selected, TFenLeiXuanZeJieGuo &result);
+bool ChooseCategory(QWidget *owner, const QString &categoryTable, const QString &selected, TCategoryChoice &result);
 // Shows the delivery note lsh in its editor, to look at.
 void ShowDeliveryNote(TFrmBase *opener, const QString &lsh);
 // Prints a delivery note the way the editor and the list do (template selection, the permission,

@@ -30,9 +30,9 @@ void RegisterWindowFactories()
         TFrmJiBenZiLiaoGuanLiBase *list = newList(kind, owner);
         if (!searchText.isEmpty())
             list->SearchOnOpen(searchField, searchText);
-        return ZiLiaoXuanZe(list, row, cols);
+        return PickFromList(list, row, cols);
     };
-    f.ChooseCategory = XuanZeFenLei;
+    f.ChooseCategory = PickCategory;
     f.ShowDeliveryNote = [](TFrmBase *opener, const QString &lsh) { OpenSonHuoDanXinXi(opener, djmView, lsh); };
     f.PrintDeliveryNote = [](QWidget *owner, const TDocumentPrint &what, const QString &lsh, bool fromList) {
         RequestDocumentPrint(owner, what, NewSonHuoDanDaYin, lsh, fromList);

@@ -3,10 +3,10 @@
 #include "common/Common.h"
 #include "data/YqClasses.h"
 #include "documents/ui/SonHuoDanXinXi.h"
-#include "masterdata/JiBenZiLiao.h"
+#include "masterdata/MasterRecords.h"
 #include "shell/Vendor.h"
 #include "shell/ZuCuangKou.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 #include "data/User.h"
 
 #include <QAction>
@@ -37,7 +37,7 @@ constexpr int kIconAboveCentre = 13;
 // ---------------------------------------------------------------------------------------------
 // Page selectors
 
-TXuanZeMianBan::TXuanZeMianBan(const QString &caption, QWidget *parent) : QAbstractButton(parent), fColour(kInactive)
+TMenuPanel::TMenuPanel(const QString &caption, QWidget *parent) : QAbstractButton(parent), fColour(kInactive)
 {
     setText(caption);
     setFocusPolicy(Qt::StrongFocus);
@@ -48,18 +48,18 @@ TXuanZeMianBan::TXuanZeMianBan(const QString &caption, QWidget *parent) : QAbstr
     setFont(f);
 }
 
-void TXuanZeMianBan::SetColour(const QColor &colour)
+void TMenuPanel::SetColour(const QColor &colour)
 {
     fColour = colour;
     update();
 }
 
-QSize TXuanZeMianBan::sizeHint() const
+QSize TMenuPanel::sizeHint() const
 {
     return {150, 46};
 }
 
-void TXuanZeMianBan::paintEvent(QPaintEvent *)
+void TMenuPanel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -79,7 +79,7 @@ void TXuanZeMianBan::paintEvent(QPaintEvent *)
 // ---------------------------------------------------------------------------------------------
 // Flow-chart pages
 
-TTuXinYeMian::TTuXinYeMian(QWidget *parent) : QWidget(parent)
+TMenuPage::TMenuPage(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -87,20 +87,20 @@ TTuXinYeMian::TTuXinYeMian(QWidget *parent) : QWidget(parent)
     setPalette(pal);
 }
 
-int TTuXinYeMian::AddNode(QWidget *node, qreal column, qreal row)
+int TMenuPage::AddNode(QWidget *node, qreal column, qreal row)
 {
     fNodes.append({node, column, row});
     place();
     return int(fNodes.size()) - 1;
 }
 
-void TTuXinYeMian::AddLink(int from, int to, bool arrow)
+void TMenuPage::AddLink(int from, int to, bool arrow)
 {
     fLinks.append({from, to, arrow});
     update();
 }
 
-void TTuXinYeMian::place()
+void TMenuPage::place()
 {
     qreal columns = 0, rows = 0;
     for (const Node &n : fNodes) {
@@ -122,12 +122,12 @@ void TTuXinYeMian::place()
     update();
 }
 
-void TTuXinYeMian::resizeEvent(QResizeEvent *)
+void TMenuPage::resizeEvent(QResizeEvent *)
 {
     place();
 }
 
-void TTuXinYeMian::paintEvent(QPaintEvent *)
+void TMenuPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -223,7 +223,7 @@ QWidget *TFrmTuXinCanDan::buildHeader()
 
     auto *logo = new QLabel(pnl1);
     logo->setObjectName(QStringLiteral("img1"));
-    logo->setPixmap(TuBiaoPixmap(TTuBiao::Logo, 56));
+    logo->setPixmap(MenuPicturePixmap(TMenuPicture::Logo, 56));
     row->addWidget(logo);
 
     auto *names = new QVBoxLayout;
@@ -271,7 +271,7 @@ QWidget *TFrmTuXinCanDan::buildSelectors()
                                                                    {"pnlM4", u"◆ 明细统计"},
                                                                    {"pnlM3", u"◆ 整体统计"}};
     for (const auto &[name, caption] : selectors) {
-        auto *s = new TXuanZeMianBan(QString::fromUtf16(caption), pnl2);
+        auto *s = new TMenuPanel(QString::fromUtf16(caption), pnl2);
         s->setObjectName(QString::fromLatin1(name));
         column->addWidget(s);
         fSelectors.append(s);
@@ -281,12 +281,12 @@ QWidget *TFrmTuXinCanDan::buildSelectors()
     return pnl2;
 }
 
-QToolButton *TFrmTuXinCanDan::button(QWidget *page, const char *name, const QString &caption, TTuBiao icon)
+QToolButton *TFrmTuXinCanDan::button(QWidget *page, const char *name, const QString &caption, TMenuPicture icon)
 {
     auto *b = new QToolButton(page);
     b->setObjectName(QString::fromLatin1(name));
     b->setText(caption);
-    b->setIcon(TuBiaoIcon(icon, kButtonIcon));
+    b->setIcon(MenuPictureIcon(icon, kButtonIcon));
     b->setIconSize(QSize(kButtonIcon, kButtonIcon));
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
@@ -302,7 +302,7 @@ QToolButton *TFrmTuXinCanDan::button(QWidget *page, const char *name, const QStr
     return b;
 }
 
-QToolButton *TFrmTuXinCanDan::menuButton(QWidget *page, const char *name, const QString &caption, TTuBiao icon,
+QToolButton *TFrmTuXinCanDan::menuButton(QWidget *page, const char *name, const QString &caption, TMenuPicture icon,
                                          const char *entry)
 {
     QToolButton *b = button(page, name, caption, icon);
@@ -317,10 +317,10 @@ QToolButton *TFrmTuXinCanDan::menuButton(QWidget *page, const char *name, const 
     return b;
 }
 
-QLabel *TFrmTuXinCanDan::decoration(QWidget *page, TTuBiao icon)
+QLabel *TFrmTuXinCanDan::decoration(QWidget *page, TMenuPicture icon)
 {
     auto *l = new QLabel(page);
-    l->setPixmap(TuBiaoPixmap(icon, kDecorationIcon));
+    l->setPixmap(MenuPicturePixmap(icon, kDecorationIcon));
     l->setFixedSize(kDecorationIcon, kDecorationIcon);
     return l;
 }
@@ -328,44 +328,44 @@ QLabel *TFrmTuXinCanDan::decoration(QWidget *page, TTuBiao icon)
 void TFrmTuXinCanDan::buildPages()
 {
     auto page = [this](QWidget *&member, const char *name, const QString &caption) {
-        auto *p = new TTuXinYeMian(pgc1);
+        auto *p = new TMenuPage(pgc1);
         p->setObjectName(QString::fromLatin1(name));
         member = p;
         pgc1->addTab(p, caption);
         return p;
     };
 
-    TTuXinYeMian *xt = page(tsXiTonWeiHu, "tsXiTonWeiHu", QStringLiteral("系统维护"));
+    TMenuPage *xt = page(tsXiTonWeiHu, "tsXiTonWeiHu", QStringLiteral("系统维护"));
     const int settings = xt->AddNode(
-        menuButton(xt, "btnSystemSettings", QStringLiteral("系统设置"), TTuBiao::Settings, "N2"), 0, 0);
+        menuButton(xt, "btnSystemSettings", QStringLiteral("系统设置"), TMenuPicture::Settings, "N2"), 0, 0);
     const int operators = xt->AddNode(
-        menuButton(xt, "btnOperators", QStringLiteral("操作员管理"), TTuBiao::Operators, "N3"), 1, 0);
+        menuButton(xt, "btnOperators", QStringLiteral("操作员管理"), TMenuPicture::Operators, "N3"), 1, 0);
     const int numbering = xt->AddNode(
-        menuButton(xt, "btnNumbering", QStringLiteral("编号规则设置"), TTuBiao::Numbering, "N5"), 2, 0);
+        menuButton(xt, "btnNumbering", QStringLiteral("编号规则设置"), TMenuPicture::Numbering, "N5"), 2, 0);
     xt->AddLink(settings, operators);
     xt->AddLink(operators, numbering);
 
-    TTuXinYeMian *yw = page(tsYeWuGuanLi, "tsYeWuGuanLi", QStringLiteral("业务管理"));
+    TMenuPage *yw = page(tsYeWuGuanLi, "tsYeWuGuanLi", QStringLiteral("业务管理"));
     struct MasterData
     {
         const char *listName, *listEntry, *newName;
         const char16_t *listCaption, *newCaption, *refusal;
-        TTuBiao listIcon, newIcon;
+        TMenuPicture listIcon, newIcon;
         int position;
         TXinXiFrmClass editor;
     };
     const MasterData masterData[] = {
         {"btnPartnerList", "N14", "btnNewPartner", u"往来单位管理", u"往来单位信息", u"往来单位添加",
-         TTuBiao::PartnerList, TTuBiao::NewPartner, Permission::PartnerAdd, NewWangLaiDanWeiXinXi},
+         TMenuPicture::PartnerList, TMenuPicture::NewPartner, Permission::PartnerAdd, NewWangLaiDanWeiXinXi},
         {"btnProductList", "N13", "btnNewProduct", u"商品资料管理", u"商品资料信息", u"商品添加",
-         TTuBiao::ProductList, TTuBiao::NewProduct, Permission::ProductAdd, NewSangPinZiLiaoXinXi},
+         TMenuPicture::ProductList, TMenuPicture::NewProduct, Permission::ProductAdd, NewSangPinZiLiaoXinXi},
         {"btnEmployeeList", "N15", "btnNewEmployee", u"员工资料管理", u"员工资料信息", u"员工添加",
-         TTuBiao::EmployeeList, TTuBiao::NewEmployee, Permission::EmployeeAdd, NewYuanGonZiLiaoXinXi}};
-    QToolButton *newNoteButton = button(yw, "btnNewNote", QStringLiteral("送货单信息"), TTuBiao::NewNote);
+         TMenuPicture::EmployeeList, TMenuPicture::NewEmployee, Permission::EmployeeAdd, NewYuanGonZiLiaoXinXi}};
+    QToolButton *newNoteButton = button(yw, "btnNewNote", QStringLiteral("送货单信息"), TMenuPicture::NewNote);
     connect(newNoteButton, &QToolButton::clicked, this, &TFrmTuXinCanDan::newNote);
     const int newNote = yw->AddNode(newNoteButton, 2, 1);
     const int noteList = yw->AddNode(
-        menuButton(yw, "btnNoteList", QStringLiteral("送货单据管理"), TTuBiao::NoteList, "N12"), 3, 1);
+        menuButton(yw, "btnNoteList", QStringLiteral("送货单据管理"), TMenuPicture::NoteList, "N12"), 3, 1);
     for (int row = 0; row < 3; ++row) {
         const MasterData &m = masterData[row];
         const int list = yw->AddNode(
@@ -379,13 +379,13 @@ void TFrmTuXinCanDan::buildPages()
     }
     yw->AddLink(newNote, noteList);
 
-    TTuXinYeMian *dz = page(tsxiaoSouduiZang, "tsxiaoSouduiZang", QStringLiteral("销售对账"));
-    const int notes = dz->AddNode(decoration(dz, TTuBiao::DecoNotes), 0, 0.5);
+    TMenuPage *dz = page(tsxiaoSouduiZang, "tsxiaoSouduiZang", QStringLiteral("销售对账"));
+    const int notes = dz->AddNode(decoration(dz, TMenuPicture::DecoNotes), 0, 0.5);
     dz->AddLink(notes, dz->AddNode(menuButton(dz, "btnLineReconciliation", QStringLiteral("送货明细对账"),
-                                              TTuBiao::LineCheck, "N17"),
+                                              TMenuPicture::LineCheck, "N17"),
                                    1, 0));
     dz->AddLink(notes, dz->AddNode(menuButton(dz, "btnNoteReconciliation", QStringLiteral("送货单据对账"),
-                                              TTuBiao::NoteCheck, "N18"),
+                                              TMenuPicture::NoteCheck, "N18"),
                                    1, 1));
 
     // Statistics: by period on the left, by who or what on the right.
@@ -393,35 +393,35 @@ void TFrmTuXinCanDan::buildPages()
     {
         const char *name;
         const char16_t *caption;
-        TTuBiao icon;
+        TMenuPicture icon;
         const char *entry;
     };
-    auto statistics = [this](TTuXinYeMian *p, std::initializer_list<Statistic> periods,
+    auto statistics = [this](TMenuPage *p, std::initializer_list<Statistic> periods,
                              std::initializer_list<Statistic> others) {
-        const int calendar = p->AddNode(decoration(p, TTuBiao::DecoCalendar), 0, (periods.size() - 1) / 2.0);
+        const int calendar = p->AddNode(decoration(p, TMenuPicture::DecoCalendar), 0, (periods.size() - 1) / 2.0);
         int row = 0;
         for (const Statistic &s : periods)
             p->AddLink(calendar, p->AddNode(menuButton(p, s.name, QString::fromUtf16(s.caption), s.icon, s.entry), 1,
                                             row++));
-        const int people = p->AddNode(decoration(p, TTuBiao::DecoPeople), 2, (others.size() - 1) / 2.0);
+        const int people = p->AddNode(decoration(p, TMenuPicture::DecoPeople), 2, (others.size() - 1) / 2.0);
         row = 0;
         for (const Statistic &s : others)
             p->AddLink(people, p->AddNode(menuButton(p, s.name, QString::fromUtf16(s.caption), s.icon, s.entry), 3,
                                           row++));
     };
     statistics(page(tsZenTiTonJi, "tsZenTiTonJi", QStringLiteral("整体统计")),
-               {{"btnTotalByDay", u"按日统计", TTuBiao::ByDay, "N27"},
-                {"btnTotalByMonth", u"按月统计", TTuBiao::ByMonth, "N28"},
-                {"btnTotalByYear", u"按年统计", TTuBiao::ByYear, "N29"}},
-               {{"btnTotalByCustomer", u"按客户统计", TTuBiao::ByCustomer, "N30"},
-                {"btnTotalByHandler", u"按经手人统计", TTuBiao::ByHandler, "N31"}});
+               {{"btnTotalByDay", u"按日统计", TMenuPicture::ByDay, "N27"},
+                {"btnTotalByMonth", u"按月统计", TMenuPicture::ByMonth, "N28"},
+                {"btnTotalByYear", u"按年统计", TMenuPicture::ByYear, "N29"}},
+               {{"btnTotalByCustomer", u"按客户统计", TMenuPicture::ByCustomer, "N30"},
+                {"btnTotalByHandler", u"按经手人统计", TMenuPicture::ByHandler, "N31"}});
     statistics(page(tsMinXitonJi, "tsMinXitonJi", QStringLiteral("明细统计")),
-               {{"btnDetailByDay", u"按日统计", TTuBiao::ByDay, "N20"},
-                {"btnDetailByMonth", u"按月统计", TTuBiao::ByMonth, "N21"},
-                {"btnDetailByYear", u"按年统计", TTuBiao::ByYear, "N22"}},
-               {{"btnDetailByCustomer", u"按客户统计", TTuBiao::ByCustomer, "N23"},
-                {"btnDetailByProduct", u"按商品统计", TTuBiao::ByProduct, "N25"},
-                {"btnDetailByHandler", u"按经手人统计", TTuBiao::ByHandler, "N24"}});
+               {{"btnDetailByDay", u"按日统计", TMenuPicture::ByDay, "N20"},
+                {"btnDetailByMonth", u"按月统计", TMenuPicture::ByMonth, "N21"},
+                {"btnDetailByYear", u"按年统计", TMenuPicture::ByYear, "N22"}},
+               {{"btnDetailByCustomer", u"按客户统计", TMenuPicture::ByCustomer, "N23"},
+                {"btnDetailByProduct", u"按商品统计", TMenuPicture::ByProduct, "N25"},
+                {"btnDetailByHandler", u"按经手人统计", TMenuPicture::ByHandler, "N24"}});
 
     // In the selectors' order.
     QWidget *const pages[] = {tsXiTonWeiHu, tsYeWuGuanLi, tsxiaoSouduiZang, tsMinXitonJi, tsZenTiTonJi};
@@ -445,7 +445,7 @@ void TFrmTuXinCanDan::ActivePage(QWidget *Page)
         return;
     pgc1->setCurrentIndex(index);
     const QString caption = pgc1->tabText(index);
-    for (TXuanZeMianBan *s : fSelectors)
+    for (TMenuPanel *s : fSelectors)
         s->SetColour(s->text().contains(caption) ? kActive : kInactive);
 }
 
@@ -472,7 +472,7 @@ void TFrmTuXinCanDan::newRecord(int position, const QString &what, TXinXiFrmClas
         return;
     }
     // The lists learn of the new record from the broadcast, which names this window as its sender.
-    OpenZiLiaoXinXi(editor, this, zlmTianJia, QString(), Handle());
+    OpenRecordEditor(editor, this, zlmAdd, QString(), Handle());
 }
 
 void TFrmTuXinCanDan::newNote()

@@ -3,7 +3,7 @@
 
 #include "masterdata/ui/ZiLiaoXinXi.h"
 #include "platform/BaseForm.h"
-#include "shell/TuXinTuBiao.h"
+#include "shell/MenuPictures.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -15,11 +15,11 @@ class QTabWidget;
 class QToolButton;
 
 // One of the page selectors on the left of the picture menu: a coloured panel with its caption.
-class TXuanZeMianBan : public QAbstractButton
+class TMenuPanel : public QAbstractButton
 {
     Q_OBJECT
 public:
-    TXuanZeMianBan(const QString &caption, QWidget *parent);
+    TMenuPanel(const QString &caption, QWidget *parent);
     QColor Colour() const { return fColour; }
     void SetColour(const QColor &colour);
     QSize sizeHint() const override;
@@ -33,11 +33,11 @@ private:
 
 // A page of the picture menu: picture buttons and decorations placed on a grid like a flow chart,
 // with the lines and arrows between them drawn underneath.
-class TTuXinYeMian : public QWidget
+class TMenuPage : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TTuXinYeMian(QWidget *parent = nullptr);
+    explicit TMenuPage(QWidget *parent = nullptr);
     // Places a widget in the middle of a grid cell (fractions put it between rows); returns its number.
     int AddNode(QWidget *node, qreal column, qreal row);
     // A connection from one node to another, with an arrow head or as a plain line.
@@ -92,17 +92,17 @@ private:
     QWidget *buildHeader();
     QWidget *buildSelectors();
     void buildPages();
-    QToolButton *button(QWidget *page, const char *name, const QString &caption, TTuBiao icon);
+    QToolButton *button(QWidget *page, const char *name, const QString &caption, TMenuPicture icon);
     // A picture that opens what a main-menu entry opens, and is enabled exactly when it is.
-    QToolButton *menuButton(QWidget *page, const char *name, const QString &caption, TTuBiao icon,
+    QToolButton *menuButton(QWidget *page, const char *name, const QString &caption, TMenuPicture icon,
                             const char *entry);
-    QLabel *decoration(QWidget *page, TTuBiao icon);
+    QLabel *decoration(QWidget *page, TMenuPicture icon);
     void newRecord(int position, const QString &what, TXinXiFrmClass editor);
     void newNote();
 
     QTabWidget *pgc1;
     QWidget *tsXiTonWeiHu, *tsYeWuGuanLi, *tsxiaoSouduiZang, *tsZenTiTonJi, *tsMinXitonJi;
-    QVector<TXuanZeMianBan *> fSelectors;
+    QVector<TMenuPanel *> fSelectors;
     QLabel *Label1;
     bool fMayClose = false;
 };

@@ -2,7 +2,7 @@
 
 #include "platform/FormParts.h"
 
-#include "data/ZangTao.h"
+#include "data/AccountSets.h"
 #include "platform/WidgetText.h"
 #include "common/Common.h"
 
@@ -76,7 +76,7 @@ void TFrmZangTaoXinXi::btn1Click()
 {
     TrimAllText(this);
     QString ztm = Edtztm->text(), dir = EdtZtwjj->text(), bz = EdtBeiZu->text(), message;
-    const bool ok = CheckZangTaoXinXi(ztm, dir, bz, message);
+    const bool ok = CheckNewAccountSet(ztm, dir, bz, message);
     // The user sees the folder name the way it will be stored.
     EdtZtwjj->setText(dir);
     if (!ok) {

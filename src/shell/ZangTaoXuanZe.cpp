@@ -6,8 +6,8 @@
 #include "data/ClientDataSet.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
-#include "shell/FuWuQiSeZhi.h"
+#include "data/AccountSets.h"
+#include "shell/ServerSettingsDialog.h"
 #include "shell/ZangTaoXinXi.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
@@ -66,7 +66,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
     btn3 = button("btn3", QStringLiteral("删除所选账套"), &TFrmZangTaoXuanZe::btn3Click);
     btn4 = button("btn4", QStringLiteral("修改管理密码"), &TFrmZangTaoXuanZe::btn4Click);
     btn5 = button("btn5", QStringLiteral("关闭"), &TFrmZangTaoXuanZe::btn5Click);
-    btnFuWuQi = button("btnFuWuQi", QStringLiteral("服务器设置"), &TFrmZangTaoXuanZe::btnFuWuQiClick);
+    btnServer = button("btnFuWuQi", QStringLiteral("服务器设置"), &TFrmZangTaoXuanZe::btnServerClick);
     SetCancelButton(btn5);
     LblWangLuo = new QLabel(this);
     LblWangLuo->setObjectName(QStringLiteral("LblWangLuo"));
@@ -76,7 +76,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
     layout->addWidget(LblWangLuo);
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(12, 0, 12, 0);
-    for (QPushButton *b : {btn1, btn2, btn3, btn4, btnFuWuQi, btn5})
+    for (QPushButton *b : {btn1, btn2, btn3, btn4, btnServer, btn5})
         buttons->addWidget(b);
     layout->addLayout(buttons);
 
@@ -115,9 +115,9 @@ void TFrmZangTaoXuanZe::applyMode()
                                 .arg(Dm1->ServerPort()));
 }
 
-void TFrmZangTaoXuanZe::btnFuWuQiClick()
+void TFrmZangTaoXuanZe::btnServerClick()
 {
-    TFrmFuWuQiSeZhi dlg(this);
+    TFrmServerSettings dlg(this);
     ShowModal(&dlg);
     if (!dlg.HadSave)
         return;
@@ -181,7 +181,7 @@ bool TFrmZangTaoXuanZe::RecoverZtList()
         return false;
     }
     ShowPanel(QStringLiteral("正在查找账套。。。"));
-    const QStringList found = FindUnlistedZangTao(*Dm1, {});
+    const QStringList found = FindUnlistedAccountSets(*Dm1, {});
     HidePanel();
     // Every set found goes in, so none is left for the clean-up of unnamed folders: the folder's
     // name serves when the user gives none.

@@ -42,7 +42,7 @@ public:
     void btn4Click();
     void btn5Click();
     // The server settings; saved ones take effect at once and the list is read again.
-    void btnFuWuQiClick();
+    void btnServerClick();
 
     TClientDataSet *Cds1() const { return fCds1; }
     // Where the grid's layout is kept.
@@ -72,7 +72,7 @@ private:
     QLabel *fTitle;
     TDbGridEh *DbGrd1;
     TClientDataSet *fCds1;
-    QPushButton *btn1, *btn2, *btn3, *btn4, *btn5, *btnFuWuQi;
+    QPushButton *btn1, *btn2, *btn3, *btn4, *btn5, *btnServer;
     QLabel *LblWangLuo;
     TNoticePanel *Panel1;
     QTimer tmr1;

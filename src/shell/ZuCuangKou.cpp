@@ -1,10 +1,10 @@
 #include "shell/ZuCuangKou.h"
 
-#include "data/BeiFen.h"
+#include "data/Backup.h"
 #include "data/SuJuMuKuai.h"
 #include "data/Totals.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
+#include "data/AccountSets.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "documents/ui/BianHaoGuiZe.h"
 #include "documents/ui/NoteLogWindows.h"
@@ -23,7 +23,7 @@
 #include "shell/TuXinCanDan.h"
 #include "shell/Vendor.h"
 #include "common/Common.h"
-#include "users/DenLuDm.h"
+#include "users/Login.h"
 #include "users/ui/CaoZuoYuanGuanLi.h"
 #include "users/ui/DenLu.h"
 #include "users/ui/XiTonSeZhi.h"
@@ -166,25 +166,25 @@ void TFrmZuCuangKou::buildMenus()
     add(dz, "N17", QStringLiteral("送货明细对账"), [] { ShowChildForm(new TFrmSonHuoMinXiTonJi); });
     add(dz, "N18", QStringLiteral("送货单据对账"), [] { ShowChildForm(new TFrmSonHuoDanJuTonJi); });
     dz->addSeparator();
-    const auto tonJi = [](TTonJiKind kind) { return [kind] { ShowTonJiWindow(kind); }; };
+    const auto tonJi = [](TStatisticKind kind) { return [kind] { ShowStatisticWindow(kind); }; };
     QMenu *mx = dz->addMenu(QStringLiteral("销售明细情况报表"));
     mx->setObjectName(QStringLiteral("N19"));
-    add(mx, "N20", QStringLiteral("日报表"), tonJi(TTonJiKind::MxAnRi));
-    add(mx, "N21", QStringLiteral("月报表"), tonJi(TTonJiKind::MxAnYue));
-    add(mx, "N22", QStringLiteral("年报表"), tonJi(TTonJiKind::MxAnNian));
+    add(mx, "N20", QStringLiteral("日报表"), tonJi(TStatisticKind::MxAnRi));
+    add(mx, "N21", QStringLiteral("月报表"), tonJi(TStatisticKind::MxAnYue));
+    add(mx, "N22", QStringLiteral("年报表"), tonJi(TStatisticKind::MxAnNian));
     mx->addSeparator();
-    add(mx, "N23", QStringLiteral("客户报表"), tonJi(TTonJiKind::MxAnKeHu));
-    add(mx, "N24", QStringLiteral("经手人报表"), tonJi(TTonJiKind::MxAnJinSouRen));
+    add(mx, "N23", QStringLiteral("客户报表"), tonJi(TStatisticKind::MxAnKeHu));
+    add(mx, "N24", QStringLiteral("经手人报表"), tonJi(TStatisticKind::MxAnJinSouRen));
     mx->addSeparator();
-    add(mx, "N25", QStringLiteral("商品报表"), tonJi(TTonJiKind::MxAnSangPin));
+    add(mx, "N25", QStringLiteral("商品报表"), tonJi(TStatisticKind::MxAnSangPin));
     QMenu *zt = dz->addMenu(QStringLiteral("销售整体情况报表"));
     zt->setObjectName(QStringLiteral("N26"));
-    add(zt, "N27", QStringLiteral("日报表"), tonJi(TTonJiKind::ZtAnRi));
-    add(zt, "N28", QStringLiteral("月报表"), tonJi(TTonJiKind::ZtAnYue));
-    add(zt, "N29", QStringLiteral("年报表"), tonJi(TTonJiKind::ZtAnNian));
+    add(zt, "N27", QStringLiteral("日报表"), tonJi(TStatisticKind::ZtAnRi));
+    add(zt, "N28", QStringLiteral("月报表"), tonJi(TStatisticKind::ZtAnYue));
+    add(zt, "N29", QStringLiteral("年报表"), tonJi(TStatisticKind::ZtAnNian));
     zt->addSeparator();
-    add(zt, "N30", QStringLiteral("客户报表"), tonJi(TTonJiKind::ZtAnKeHu));
-    add(zt, "N31", QStringLiteral("经手人报表"), tonJi(TTonJiKind::ZtAnJinSouRen));
+    add(zt, "N30", QStringLiteral("客户报表"), tonJi(TStatisticKind::ZtAnKeHu));
+    add(zt, "N31", QStringLiteral("经手人报表"), tonJi(TStatisticKind::ZtAnJinSouRen));
 
     QMenu *lx = menuBar()->addMenu(QStringLiteral("联系与购买"));
     lx->setObjectName(QStringLiteral("mnuLianXi"));
@@ -351,7 +351,7 @@ void TFrmZuCuangKou::makeDemo()
     fMakeDemo = false;
     ShowNotice(QStringLiteral("正在建立演示账套。。。"));
     QString reason;
-    const bool ok = EnsureDemoZangTao(*Dm1, &reason, [this](int done, int total) {
+    const bool ok = EnsureDemoAccountSet(*Dm1, &reason, [this](int done, int total) {
         ShowNotice(QStringLiteral("正在建立演示账套：已生成 %1 / %2 张送货单。。。").arg(done).arg(total));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/UiLayer.h"
 
-#include "data/BeiFen.h"
+#include "data/Backup.h"
 #include "platform/BaseForm.h"
 
 #include <QMainWindow>

@@ -86,7 +86,7 @@ TEST_F(DataModule, FailingStatementLeavesTheDatabaseAsBefore)
     exec({fl(QStringLiteral("1"), QStringLiteral("五金"))});
     QString reason;
     TCommandInfo cmd;
-    cmd.MessageID = Msg::FenLeiAdded;
+    cmd.MessageID = Msg::CategoryAdded;
     const bool ok = dm->dmExcSql({fl(QStringLiteral("2"), QStringLiteral("电器")), fl(QStringLiteral("3"), QStringLiteral("五金"))},
                                  QStringList{QStringLiteral("select * from spfl")}, reason, cmd);
     EXPECT_FALSE(ok);
@@ -236,12 +236,12 @@ TEST_F(DataModule, ProcessWideEffectsComeBeforeTheWindows)
     r.onDelivery = [&] { seenQuanXian = User.QuanXian; };
     dm->RegisterReceiver(&r);
 
-    dm->CmdList().AddCommand(Msg::QuanXianChanged, QStringLiteral("李四"), QStringLiteral("000"), {});
+    dm->CmdList().AddCommand(Msg::PermissionsChanged, QStringLiteral("李四"), QStringLiteral("000"), {});
     dm->Tick();
     EXPECT_EQ(User.QuanXian, QStringLiteral("111"));
     EXPECT_EQ(r.got.size(), 1); // still offered to every window
 
-    dm->CmdList().AddCommand(Msg::QuanXianChanged, QStringLiteral("张三"), QStringLiteral("010"), {});
+    dm->CmdList().AddCommand(Msg::PermissionsChanged, QStringLiteral("张三"), QStringLiteral("010"), {});
     dm->Tick();
     EXPECT_EQ(User.QuanXian, QStringLiteral("010"));
     EXPECT_EQ(seenQuanXian, QStringLiteral("010"));

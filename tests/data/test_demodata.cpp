@@ -5,8 +5,8 @@
 #include "common/Common.h"
 #include "data/DemoData.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
-#include "documents/BianHao.h"
+#include "data/AccountSets.h"
+#include "documents/Numbering.h"
 
 #include <gtest/gtest.h>
 
@@ -154,13 +154,13 @@ TEST_F(DemoFill, AFailedLoadKeepsItsNotesCountedAndSwitchesEverythingBackOn)
 }
 
 namespace {
-using DemoZangTao = ProgramFolderFixture;
+using DemoAccountSet = ProgramFolderFixture;
 }
 
-TEST_F(DemoZangTao, IsMadeOnceAndPreselected)
+TEST_F(DemoAccountSet, IsMadeOnceAndPreselected)
 {
     QString reason;
-    ASSERT_TRUE(EnsureDemoZangTao(*dm, &reason)) << reason.toStdString();
+    ASSERT_TRUE(EnsureDemoAccountSet(*dm, &reason)) << reason.toStdString();
     EXPECT_TRUE(ui->tiShi.isEmpty()) << ui->tiShi.join(u'|').toStdString();
     EXPECT_EQ(ReadIniStr("LastZangTao", "LastZangTao", AppInfo.IniFile, QString()), kDemoZtm);
     const TDataPacket row = queryZtLb(QStringLiteral("select ztm, ztdir from ztlb"));
@@ -176,7 +176,7 @@ TEST_F(DemoZangTao, IsMadeOnceAndPreselected)
 
     // A second start finds it and leaves it as it is.
     WriteIniStr("LastZangTao", "LastZangTao", "别的", AppInfo.IniFile);
-    ASSERT_TRUE(EnsureDemoZangTao(*dm, &reason)) << reason.toStdString();
+    ASSERT_TRUE(EnsureDemoAccountSet(*dm, &reason)) << reason.toStdString();
     EXPECT_EQ(queryZtLb(QStringLiteral("select count(*) from ztlb")).Rows()[0][0].toInt(), 1);
     EXPECT_EQ(ReadIniStr("LastZangTao", "LastZangTao", AppInfo.IniFile, QString()), kDemoZtm);
 }

@@ -89,7 +89,7 @@ TEST_F(IndexStatistics, BooksCutShortAreToldWhenTheSetOpens)
     ASSERT_TRUE(dm->OpenSqlConZt(dataFile)) << "the first pages are there: it still opens";
     ui->tiShi.clear();
     refreshOnOpen();
-    EXPECT_EQ(ui->tiShi, QStringList{DamagedZangTaoText});
+    EXPECT_EQ(ui->tiShi, QStringList{DamagedAccountSetText});
 }
 
 TEST(DamagedDatabaseReason, TellsDamageFromOtherFailures)

@@ -4,7 +4,7 @@
 #include "common/PasswordHash.h"
 #include "data/SchemaVersion.h"
 #include "data/YqClasses.h"
-#include "users/DenLuDm.h"
+#include "users/Login.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -51,7 +51,7 @@ protected:
     QStringList allRows()
     {
         QStringList rows;
-        for (const QString &table : ZangTaoTables()) {
+        for (const QString &table : AccountSetTables()) {
             const TDataPacket p = query(QStringLiteral("select * from ") + table + QStringLiteral(" order by 1"));
             for (const QVariantList &row : p.Rows()) {
                 QStringList cells{table};
@@ -112,7 +112,7 @@ QStringList schemaOf(QSqlDatabase db)
 TEST_F(SchemaVersion, AFirstVersionSetIsUpgradedToWhatTheTemplateIsAndKeepsEveryRow)
 {
     ASSERT_EQ(version(), 1);
-    EXPECT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Upgraded);
+    EXPECT_EQ(UpgradeAccountSet(*dm, dataFile), TSchemaCheck::Upgraded);
     EXPECT_EQ(version(), NewestSchemaVersion());
     EXPECT_EQ(allRows(), rowsBefore);
     EXPECT_TRUE(ui->shown.isEmpty()) << ui->shown.join(u'\n').toStdString();
@@ -138,7 +138,7 @@ TEST_F(SchemaVersion, AFirstVersionSetIsUpgradedToWhatTheTemplateIsAndKeepsEvery
     dm->SqlConTemp().close();
 
     // Opened again, it is current and nothing more is copied.
-    EXPECT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Current);
+    EXPECT_EQ(UpgradeAccountSet(*dm, dataFile), TSchemaCheck::Current);
     EXPECT_EQ(backups().size(), 1);
 }
 
@@ -150,7 +150,7 @@ TEST_F(SchemaVersion, WhoeverManagesOperatorsMayReadTheChangeLogAfterTheUpgrade)
     exec({QStringLiteral("update ygzl set qx = '%1' where id = '001'").arg(manager),
           QStringLiteral("insert into ygzl (id, ygxm, kdl, qx) values ('002', '店员', 1, '%1')").arg(clerk),
           QStringLiteral("insert into ygzl (id, ygxm, kdl, qx) values ('003', '老板', 1, '0011')")});
-    ASSERT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Upgraded);
+    ASSERT_EQ(UpgradeAccountSet(*dm, dataFile), TSchemaCheck::Upgraded);
     const TDataPacket p = query(QStringLiteral("select qx from ygzl order by id"));
     ASSERT_EQ(p.RecordCount(), 3);
     EXPECT_EQ(p.Value(0, QStringLiteral("qx")).toString(), manager.left(38) + QStringLiteral("1000"));
@@ -163,7 +163,7 @@ TEST_F(SchemaVersion, AnMd5PasswordOfAFirstVersionSetLogsInAfterTheUpgradeAndIsS
 {
     const QString password(30, QChar(0x5bc6));
     exec({QStringLiteral("update ygzl set mm = '%1' where id = '001'").arg(Md5Text(password))});
-    ASSERT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Upgraded);
+    ASSERT_EQ(UpgradeAccountSet(*dm, dataFile), TSchemaCheck::Upgraded);
     QString reStr;
     ASSERT_TRUE(dmDenLuYanZen(*dm, QStringLiteral("默认员工"), password, reStr)) << reStr.toStdString();
     EXPECT_TRUE(IsPasswordHash(scalar(QStringLiteral("select mm from ygzl where id = '001'"))));
@@ -191,7 +191,7 @@ TEST_F(SchemaVersion, AFailedStepLeavesTheFileAsItWas)
         for (const QString &b : backups())
             QFile::remove(ZtInfo.Path + b);
         ui->shown.clear();
-        EXPECT_EQ(UpgradeZangTao(*dm, dataFile, {}, step.version), TSchemaCheck::Failed);
+        EXPECT_EQ(UpgradeAccountSet(*dm, dataFile, {}, step.version), TSchemaCheck::Failed);
         EXPECT_FALSE(dm->SqlConZt().isOpen());
         EXPECT_TRUE(ui->shown.join(u'\n').contains(QStringLiteral("账套数据库升级失败"))) << ui->shown.join(u'\n').toStdString();
         ASSERT_EQ(backups().size(), 1);
@@ -208,7 +208,7 @@ TEST_F(SchemaVersion, AFailedStepLeavesTheFileAsItWas)
 
 TEST_F(SchemaVersion, ASetOfANewerProgramIsRefusedAndNotTouched)
 {
-    ASSERT_EQ(UpgradeZangTao(*dm, dataFile), TSchemaCheck::Upgraded);
+    ASSERT_EQ(UpgradeAccountSet(*dm, dataFile), TSchemaCheck::Upgraded);
     exec({QStringLiteral("update shd_schema set version = %1").arg(NewestSchemaVersion() + 1)});
     for (const QString &b : backups())
         QFile::remove(ZtInfo.Path + b);

@@ -1,6 +1,6 @@
 #include "AccountSetFixture.h"
 
-#include "documents/BianHao.h"
+#include "documents/Numbering.h"
 #include "documents/ui/BianHaoGuiZe.h"
 #include "common/Clock.h"
 
@@ -111,7 +111,7 @@ TEST_F(RuleDialog, LoadsWhatIsStoredWithTheListsFallbacks)
     for (const auto &c : cases) {
         exec({QStringLiteral("delete from bhgz")});
         if (c.hasRow)
-            exec(BianHaoGuiZeSaveSqls(QStringLiteral("shdzbst"), QStringLiteral("AB"), QString::fromLatin1(c.bhw)));
+            exec(NumberingRuleSaveSqls(QStringLiteral("shdzbst"), QStringLiteral("AB"), QString::fromLatin1(c.bhw)));
         ui->onModal([&](QWidget *w) {
             EXPECT_TRUE(loaded(w));
             EXPECT_EQ(shown(w), QString::fromLatin1(c.shown)) << c.bhw;

@@ -3,7 +3,7 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "data/YqClasses.h"
-#include "documents/DanJuCaoZuo.h"
+#include "documents/NoteWrites.h"
 #include "data/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
 #include "data/User.h"
@@ -187,7 +187,7 @@ TEST_F(NoteLogRows, EveryOperationLeavesOneRowWithWhatChanged)
          R"(discount|{"h":[["yhje","0","5"],["yinsje","30","25"]]})"},
         {"batch settlement",
          [&] {
-             return dm->dmExcSql({PiLiangJieZangSqlByNumbers("shdzb", number)}, none, reason, cmd(Msg::SettlementDone), NoteOperation::BatchSettlement, {}, PiLiangJieZangKeysSqlByNumbers("shdzb", number));
+             return dm->dmExcSql({SettlementSqlByNumbers("shdzb", number)}, none, reason, cmd(Msg::SettlementDone), NoteOperation::BatchSettlement, {}, PiLiangJieZangKeysSqlByNumbers("shdzb", number));
          },
          R"(settle|{"h":[["yisje","12.5","25"]]})"},
         {"audit", [&] { return dmDjsh(*dm, none, true, cmd(Msg::RecordChanged), "shdzb", lsh, reason); },
@@ -217,7 +217,7 @@ TEST_F(NoteLogRows, EveryOperationLeavesOneRowWithWhatChanged)
     }
     // A settlement that finds the note already settled, and a second delete, change nothing and
     // log nothing; nor does a save that changes nothing.
-    EXPECT_TRUE(dm->dmExcSql({PiLiangJieZangSqlByNumbers("shdzb", number)}, none, reason, cmd(Msg::SettlementDone), NoteOperation::BatchSettlement, {}, PiLiangJieZangKeysSqlByNumbers("shdzb", number)));
+    EXPECT_TRUE(dm->dmExcSql({SettlementSqlByNumbers("shdzb", number)}, none, reason, cmd(Msg::SettlementDone), NoteOperation::BatchSettlement, {}, PiLiangJieZangKeysSqlByNumbers("shdzb", number)));
     EXPECT_TRUE(dmDjSc(*dm, cmd(Msg::RecordsDeleted), "shdzb", lsh, reason));
     EXPECT_EQ(rows(lsh), expected);
     const QString other = saveNew(reason);

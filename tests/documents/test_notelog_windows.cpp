@@ -2,7 +2,7 @@
 
 #include "data/ClientDataSet.h"
 #include "documents/ui/NoteLogWindows.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 #include "data/User.h"
 
 #include <QAction>

@@ -174,7 +174,7 @@ TEST_F(PriceHistoryNotes, TheProductAndThePartnerWindowsHaveAHistoryTab)
     for (const Case &c : cases) {
         TFrmJiBenZiLiaoXinXiBase *w = c.make(main.get());
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->DanJuXianShiFangShi = zlmXiuGai;
+        w->DanJuXianShiFangShi = zlmModify;
         w->IDValue = QLatin1String(c.id);
         w->ChuShiZhi();
         w->show();

@@ -6,7 +6,7 @@
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/MyStringGrid.h"
 #include "data/User.h"
-#include "users/XiTonSeZhiDm.h"
+#include "users/SystemSettings.h"
 
 #include <QAction>
 #include <QApplication>

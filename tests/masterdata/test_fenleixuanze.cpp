@@ -1,7 +1,7 @@
 #include "Controls.h"
 #include "AccountSetFixture.h"
 
-#include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/ui/CategoryTree.h"
 #include "masterdata/ui/FenLeiXuanZe.h"
 #include "platform/QtUiHost.h"
 
@@ -20,7 +20,7 @@ const QString J = QStringLiteral("20110101000000014");
 const QString N = QStringLiteral("20110101000000015");
 const QString G = QStringLiteral("20110101000000016");
 
-class FenLeiPicker : public AccountSetFixture
+class CategoryPicker : public AccountSetFixture
 {
 protected:
     void SetUp() override
@@ -40,7 +40,7 @@ protected:
     static QTreeWidget *tree(QWidget *w) { return w->findChild<QTreeWidget *>(QStringLiteral("tv1")); }
 };
 
-TEST_F(FenLeiPicker, PreselectsADeepCategoryAndReturnsIt)
+TEST_F(CategoryPicker, PreselectsADeepCategoryAndReturnsIt)
 {
     ui->onModal([](QWidget *w) {
         QTreeWidget *tv = tree(w);
@@ -48,7 +48,7 @@ TEST_F(FenLeiPicker, PreselectsADeepCategoryAndReturnsIt)
         EXPECT_EQ(w->size(), QSize(402, 470));
         EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lbl1"))->text(), "分类选择");
         QTreeWidgetItem *n = tv->currentItem();
-        EXPECT_EQ(FenLeiID(n), S);
+        EXPECT_EQ(CategoryId(n), S);
         EXPECT_TRUE(n && n->isSelected());
         EXPECT_TRUE(n && n->parent()->isExpanded());
         EXPECT_TRUE(n && n->parent()->parent()->isExpanded());
@@ -56,14 +56,14 @@ TEST_F(FenLeiPicker, PreselectsADeepCategoryAndReturnsIt)
         click(w, "btn1");
         return 0;
     });
-    TFenLeiXuanZeJieGuo r;
-    ASSERT_TRUE(XuanZeFenLei(nullptr, QStringLiteral("wldwfl"), S, r));
+    TCategoryChoice r;
+    ASSERT_TRUE(PickCategory(nullptr, QStringLiteral("wldwfl"), S, r));
     EXPECT_EQ(r.ID, S);
     EXPECT_EQ(r.Path, "(所有)\\客户\\华东\\上海");
     EXPECT_EQ(r.ChildFenLeiJi, QStringLiteral("'%1','%1'").arg(S));
 }
 
-TEST_F(FenLeiPicker, ChildListCoversTheSubtreeDepthFirst)
+TEST_F(CategoryPicker, ChildListCoversTheSubtreeDepthFirst)
 {
     ui->onModal([](QWidget *w) {
         tree(w)->setCurrentItem(FindFenLeiNode(tree(w), K));
@@ -78,15 +78,15 @@ TEST_F(FenLeiPicker, ChildListCoversTheSubtreeDepthFirst)
     EXPECT_EQ(dlg.ChildFenLeiJi, QStringLiteral("'%1','%2','%3','%4','%5','%1'").arg(K, N, H, S, J));
 }
 
-TEST_F(FenLeiPicker, RootByDefaultAndCancel)
+TEST_F(CategoryPicker, RootByDefaultAndCancel)
 {
     ui->onModal([](QWidget *w) {
-        EXPECT_EQ(tree(w)->currentItem(), FenLeiRoot(tree(w)));
+        EXPECT_EQ(tree(w)->currentItem(), CategoryRoot(tree(w)));
         click(w, "btn1");
         return 0;
     });
-    TFenLeiXuanZeJieGuo r;
-    ASSERT_TRUE(XuanZeFenLei(nullptr, QStringLiteral("wldwfl"), QString(), r));
+    TCategoryChoice r;
+    ASSERT_TRUE(PickCategory(nullptr, QStringLiteral("wldwfl"), QString(), r));
     EXPECT_EQ(r.ID, "");
     EXPECT_EQ(r.Path, "(所有)");
 
@@ -94,10 +94,10 @@ TEST_F(FenLeiPicker, RootByDefaultAndCancel)
         click(w, "btn2");
         return 0;
     });
-    EXPECT_FALSE(XuanZeFenLei(nullptr, QStringLiteral("wldwfl"), S, r));
+    EXPECT_FALSE(PickCategory(nullptr, QStringLiteral("wldwfl"), S, r));
 }
 
-TEST_F(FenLeiPicker, AFailedReadClosesThePicker)
+TEST_F(CategoryPicker, AFailedReadClosesThePicker)
 {
     bool closedByItself = false;
     ui->onModal([&](QWidget *w) {
@@ -105,8 +105,8 @@ TEST_F(FenLeiPicker, AFailedReadClosesThePicker)
         closedByItself = !w->isVisible();
         return 0;
     });
-    TFenLeiXuanZeJieGuo r;
-    EXPECT_FALSE(XuanZeFenLei(nullptr, QStringLiteral("nosuchtable"), QString(), r));
+    TCategoryChoice r;
+    EXPECT_FALSE(PickCategory(nullptr, QStringLiteral("nosuchtable"), QString(), r));
     EXPECT_TRUE(closedByItself);
     EXPECT_EQ(ui->errors.size(), 1); // the data module's report
 }

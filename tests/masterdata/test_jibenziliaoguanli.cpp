@@ -3,7 +3,7 @@
 
 #include "common/Common.h"
 #include "data/YqClasses.h"
-#include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/ui/CategoryTree.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLi.h"
 #include "platform/ZaXiangSeZhiBase.h"
 #include "platform/DbGridEh.h"
@@ -29,7 +29,7 @@ namespace {
 
 // Products: 120 under 五金 (A) > 工具 (B), named P001 to P120 with their number as price, and
 // O'Brien under 电器 (C). A main window to hold the lists; every permission granted.
-class ZiLiaoGuanLi : public AccountSetFixture
+class MasterLists : public AccountSetFixture
 {
 protected:
     void SetUp() override
@@ -108,7 +108,7 @@ protected:
     QHash<QString, QAction *> menu;
 };
 
-TEST_F(ZiLiaoGuanLi, TwoListsOfOneTableFollowEveryChange)
+TEST_F(MasterLists, TwoListsOfOneTableFollowEveryChange)
 {
     TFrmJiBenZiLiaoGuanLiBase *a = open();
     TFrmJiBenZiLiaoGuanLiBase *b = open();
@@ -159,10 +159,10 @@ TEST_F(ZiLiaoGuanLi, TwoListsOfOneTableFollowEveryChange)
     EXPECT_TRUE(ui->allAnswersUsed());
 }
 
-TEST_F(ZiLiaoGuanLi, AddedRecordOutsideTheSelectedCategoryStaysOut)
+TEST_F(MasterLists, AddedRecordOutsideTheSelectedCategoryStaysOut)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
-    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
+    auto *tv1 = ctl<TCategoryTree>(w, "tv1");
     ctl<QCheckBox>(w, "ChkZiFenLei")->click(); // sub-categories off
     tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("A")));
     EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 0);
@@ -195,7 +195,7 @@ TEST_F(ZiLiaoGuanLi, AddedRecordOutsideTheSelectedCategoryStaysOut)
         click(w, "btn5");
         dm->Tick();
     };
-    tv1->setCurrentItem(FenLeiRoot(tv1));
+    tv1->setCurrentItem(CategoryRoot(tv1));
     addUnder(QStringLiteral("插座"), QStringLiteral("C"));
     addUnder(QStringLiteral("胶带"), QString());
     EXPECT_FALSE(has(w, QStringLiteral("插座")));
@@ -205,7 +205,7 @@ TEST_F(ZiLiaoGuanLi, AddedRecordOutsideTheSelectedCategoryStaysOut)
     EXPECT_TRUE(has(w, QStringLiteral("开关")));
 }
 
-TEST_F(ZiLiaoGuanLi, PagingThroughEqualNamesShowsEveryRecordOnce)
+TEST_F(MasterLists, PagingThroughEqualNamesShowsEveryRecordOnce)
 {
     // Names that repeat, so that only the key keeps one order; the back pages are read from the end.
     QStringList sqls{QStringLiteral("update spzl set spmc = 'S' || mod(cast(substring(id from 2) as integer), 7), xhgg = id "
@@ -234,7 +234,7 @@ TEST_F(ZiLiaoGuanLi, PagingThroughEqualNamesShowsEveryRecordOnce)
     EXPECT_EQ(last, expected.mid(100));
 }
 
-TEST_F(ZiLiaoGuanLi, PagingCategoriesAndTheirMessages)
+TEST_F(MasterLists, PagingCategoriesAndTheirMessages)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     click(w, "btn16");
@@ -254,7 +254,7 @@ TEST_F(ZiLiaoGuanLi, PagingCategoriesAndTheirMessages)
     EXPECT_EQ(w->ClientDataSetZb()->Value(20, "SPMC").toString(), "O'Brien");
 
     // A category starts at its first page; with sub-categories A holds B's records.
-    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
+    auto *tv1 = ctl<TCategoryTree>(w, "tv1");
     tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("A")));
     EXPECT_EQ(status(w), "共120条. 50条/页.共3页第1页.当前页：50条");
     ctl<QCheckBox>(w, "ChkZiFenLei")->click();
@@ -276,15 +276,15 @@ TEST_F(ZiLiaoGuanLi, PagingCategoriesAndTheirMessages)
     EXPECT_TRUE(ui->allAnswersUsed());
 }
 
-TEST_F(ZiLiaoGuanLi, SearchKeepsQuotesAndRefusesLettersForNumbers)
+TEST_F(MasterLists, SearchKeepsQuotesAndRefusesLettersForNumbers)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     search(w, QStringLiteral("商品名称"), QStringLiteral("等于"), QStringLiteral("O'Brien"));
     ASSERT_EQ(w->ClientDataSetZb()->RecordCount(), 1);
     EXPECT_EQ(current(w), "O'Brien");
     EXPECT_TRUE(w->List().RowSql().endsWith(" where  SPMC = 'O''Brien'"));
-    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
-    EXPECT_TRUE(IsChaZhaoNode(tv1->currentItem()));
+    auto *tv1 = ctl<TCategoryTree>(w, "tv1");
+    EXPECT_TRUE(IsSearchNode(tv1->currentItem()));
 
     const QString before = w->List().RowSql();
     search(w, QStringLiteral("单价"), QStringLiteral(">"), QStringLiteral("abc"));
@@ -297,12 +297,12 @@ TEST_F(ZiLiaoGuanLi, SearchKeepsQuotesAndRefusesLettersForNumbers)
     EXPECT_EQ(w->ClientDataSetZb()->RecordCount(), 5);
 
     // Picking a category again ends the search and takes the search node away.
-    tv1->setCurrentItem(FenLeiRoot(tv1));
+    tv1->setCurrentItem(CategoryRoot(tv1));
     EXPECT_EQ(w->List().RecordCount(), 121);
-    EXPECT_FALSE(IsChaZhaoNode(tv1->topLevelItem(tv1->topLevelItemCount() - 1)));
+    EXPECT_FALSE(IsSearchNode(tv1->topLevelItem(tv1->topLevelItemCount() - 1)));
 }
 
-TEST_F(ZiLiaoGuanLi, TitleClicksSortAndMarkTheColumn)
+TEST_F(MasterLists, TitleClicksSortAndMarkTheColumn)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
@@ -323,7 +323,7 @@ TEST_F(ZiLiaoGuanLi, TitleClicksSortAndMarkTheColumn)
     EXPECT_EQ(w->ClientDataSetZb()->Value(0, "SPMC").toString(), "P120");
 }
 
-TEST_F(ZiLiaoGuanLi, SettingsComeBackAfterReopening)
+TEST_F(MasterLists, SettingsComeBackAfterReopening)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     ui->answerInput(QStringLiteral("20"));
@@ -342,7 +342,7 @@ TEST_F(ZiLiaoGuanLi, SettingsComeBackAfterReopening)
     EXPECT_EQ(grid->ColumnWidth(grid->ColumnOfField(QStringLiteral("BZ"))), 222);
 }
 
-TEST_F(ZiLiaoGuanLi, PickingHandsBackTheChosenRow)
+TEST_F(MasterLists, PickingHandsBackTheChosenRow)
 {
     TDataPacket row;
     ui->onModal([](QWidget *w) {
@@ -354,7 +354,7 @@ TEST_F(ZiLiaoGuanLi, PickingHandsBackTheChosenRow)
         return 0;
     });
     TCols_yq cols;
-    ASSERT_TRUE(ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi, row, &cols));
+    ASSERT_TRUE(PickFromList(new TFrmSangPinZiLiaoGuanLi, row, &cols));
     EXPECT_EQ(row.Value(0, QStringLiteral("id")).toString(), "p100");
     EXPECT_GE(cols.IndexOfCxXsm(QStringLiteral("单价")), 0);
 
@@ -371,11 +371,11 @@ TEST_F(ZiLiaoGuanLi, PickingHandsBackTheChosenRow)
             return 0;
         });
         TDataPacket none;
-        EXPECT_FALSE(ZiLiaoXuanZe(new TFrmSangPinZiLiaoGuanLi, none)) << focus;
+        EXPECT_FALSE(PickFromList(new TFrmSangPinZiLiaoGuanLi, none)) << focus;
     }
 }
 
-TEST_F(ZiLiaoGuanLi, DeletingAnOperatorSaysWhy)
+TEST_F(MasterLists, DeletingAnOperatorSaysWhy)
 {
     exec({QStringLiteral("insert into ygzl (id, ygxm, kdl) values ('op', '管理员', 1)")});
     TFrmJiBenZiLiaoGuanLiBase *w = open("N15");
@@ -390,7 +390,7 @@ TEST_F(ZiLiaoGuanLi, DeletingAnOperatorSaysWhy)
 
 namespace {
 
-TEST_F(ZiLiaoGuanLi, NewDecimalPlacesKeepTheUsersSorting)
+TEST_F(MasterLists, NewDecimalPlacesKeepTheUsersSorting)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     auto *grid = ctl<TDbGridEh>(w, "DbGrdEh1");
@@ -412,7 +412,7 @@ TEST_F(ZiLiaoGuanLi, NewDecimalPlacesKeepTheUsersSorting)
 
 namespace {
 
-TEST_F(ZiLiaoGuanLi, WithoutTheTreeNextTimeTheListShowsEverything)
+TEST_F(MasterLists, WithoutTheTreeNextTimeTheListShowsEverything)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     click(w, "btn21");
@@ -448,7 +448,7 @@ TEST_F(ZiLiaoGuanLi, WithoutTheTreeNextTimeTheListShowsEverything)
 
 namespace {
 
-TEST_F(ZiLiaoGuanLi, OtherSettingsIsASettingsDialogThatEscCancels)
+TEST_F(MasterLists, OtherSettingsIsASettingsDialogThatEscCancels)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     ui->onModal([](QWidget *dlg) {
@@ -467,7 +467,7 @@ TEST_F(ZiLiaoGuanLi, OtherSettingsIsASettingsDialogThatEscCancels)
               "never written");
 }
 
-TEST_F(ZiLiaoGuanLi, ExcelGetsTheLoadedPage)
+TEST_F(MasterLists, ExcelGetsTheLoadedPage)
 {
     TFrmJiBenZiLiaoGuanLiBase *w = open();
     ui->answerSaveFile(folder->filePath(QStringLiteral("商品.xls")));
@@ -475,7 +475,7 @@ TEST_F(ZiLiaoGuanLi, ExcelGetsTheLoadedPage)
     EXPECT_TRUE(QFile::exists(folder->filePath(QStringLiteral("商品.xlsx"))));
     EXPECT_TRUE(ui->errors.isEmpty());
 
-    auto *tv1 = ctl<TFenLeiShu>(w, "tv1");
+    auto *tv1 = ctl<TCategoryTree>(w, "tv1");
     tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("C")));
     ctl<QCheckBox>(w, "ChkZiFenLei")->click();
     tv1->setCurrentItem(FindFenLeiNode(tv1, QStringLiteral("A")));

@@ -5,8 +5,8 @@
 #include "common/Common.h"
 #include "data/YqClasses.h"
 #include "masterdata/MasterImport.h"
-#include "reports/TonJi.h"
-#include "reports/TonJiTiaoJian.h"
+#include "reports/Statistics.h"
+#include "reports/Conditions.h"
 #include "data/User.h"
 
 #include <QFile>
@@ -329,16 +329,16 @@ TEST_F(MasterImport, OpeningBalancesStartTheCustomerStatement)
     EXPECT_EQ(cmd.Par2.toInt(), 2024);
 
     // The customer's statement of the year, in date order, runs from the opening balance.
-    TTonJiTiaoJian t;
-    t.qiRi = QDate(2024, 1, 1);
-    t.zhiRi = QDate(2024, 12, 31);
+    TConditions t;
+    t.fromDay = QDate(2024, 1, 1);
+    t.toDay = QDate(2024, 12, 31);
     t.customer.checked = true;
     t.customer.name.text = QStringLiteral("老客户");
     TCols_yq cols;
     SonHuoDanZbzdSetPro(cols);
     cols.SortField = QStringLiteral("YWRQ");
     cols.SortValue = QStringLiteral("asc");
-    const TDataPacket statement = query(DuiZangSql(cols, QStringLiteral("shdzbst"), TiaoJianWhere(t, TTiaoJianStyle::Notes)));
+    const TDataPacket statement = query(ReconciliationSql(cols, QStringLiteral("shdzbst"), ConditionWhere(t, TConditionStyle::Notes)));
     ASSERT_EQ(statement.RecordCount(), 3);
     EXPECT_EQ(statement.Value(0, "bz").toString(), "期初欠款");
     double running = 0;

@@ -53,14 +53,14 @@ protected:
     }
 
     // Opens an edit window as the list does; handler drives it while it is shown.
-    void open(TXinXiFrmClass cls, TZiLiaoMode mode, const QString &id, std::function<void(QWidget *)> handler,
+    void open(TXinXiFrmClass cls, TRecordMode mode, const QString &id, std::function<void(QWidget *)> handler,
               const QString &lbbh = QString(), const QString &lbPath = QString())
     {
         ui->onModal([handler](QWidget *w) {
             handler(w);
             return 0;
         });
-        OpenZiLiaoXinXi(cls, nullptr, mode, id, kListHandle, lbbh, lbPath);
+        OpenRecordEditor(cls, nullptr, mode, id, kListHandle, lbbh, lbPath);
     }
 
     // The commands broadcast since the last call.
@@ -76,7 +76,7 @@ protected:
 
 TEST_F(ZiLiaoXinXi, AddingAProductWritesItAndBroadcastsItsRow)
 {
-    open(NewSangPinZiLiaoXinXi, zlmTianJia, QString(), [](QWidget *w) {
+    open(NewSangPinZiLiaoXinXi, zlmAdd, QString(), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "商品资料信息 @ 添加");
         EXPECT_EQ(ctl<QLabel>(w, "lbl1")->text(), "商品资料信息 @ 添加");
         EXPECT_EQ(ctl<QLineEdit>(w, "EdtLbPath")->text(), "(所有)\\五金");
@@ -132,7 +132,7 @@ TEST_F(ZiLiaoXinXi, AddingAProductWritesItAndBroadcastsItsRow)
 TEST_F(ZiLiaoXinXi, ModifyLoadsTheRecordAndTheRootCategorySavesAsNull)
 {
     XtszInfo.DanJiaXiaoSu = 3;
-    open(NewSangPinZiLiaoXinXi, zlmXiuGai, QStringLiteral("p1"), [this](QWidget *w) {
+    open(NewSangPinZiLiaoXinXi, zlmModify, QStringLiteral("p1"), [this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "商品资料信息 @ 修改");
         EXPECT_FALSE(ctl<QCheckBox>(w, "chkAfterSaveAdd")->isVisible());
         EXPECT_EQ(ctl<QLineEdit>(w, "edtSpmc")->text(), "扳手");
@@ -169,7 +169,7 @@ TEST_F(ZiLiaoXinXi, ModifyLoadsTheRecordAndTheRootCategorySavesAsNull)
 
 TEST_F(ZiLiaoXinXi, CopyAddRefusesADuplicateThenSavesANewKey)
 {
-    open(NewSangPinZiLiaoXinXi, zlmFuZhiTianJia, QStringLiteral("p1"), [this](QWidget *w) {
+    open(NewSangPinZiLiaoXinXi, zlmCopyAdd, QStringLiteral("p1"), [this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "商品资料信息 @ 添加");
         EXPECT_EQ(ctl<QLineEdit>(w, "edtXhgg")->text(), "M3");
         EXPECT_EQ(ctl<QLineEdit>(w, "edtLbbh")->text(), "B"); // copied from the record, not the list's preset
@@ -193,7 +193,7 @@ TEST_F(ZiLiaoXinXi, CopyAddRefusesADuplicateThenSavesANewKey)
 
 TEST_F(ZiLiaoXinXi, ACategoryDeletedMeanwhileIsReported)
 {
-    open(NewSangPinZiLiaoXinXi, zlmTianJia, QString(), [this](QWidget *w) {
+    open(NewSangPinZiLiaoXinXi, zlmAdd, QString(), [this](QWidget *w) {
         ctl<QLineEdit>(w, "edtSpmc")->setText("锤子");
         click(w, "btn1");
         EXPECT_EQ(ui->tiShi, QStringList{"所属分类不存在！"});
@@ -219,7 +219,7 @@ TEST_F(ZiLiaoXinXi, EmptyRequiredFieldIsRefused)
     for (const auto &c : cases) {
         const QString before = scalar(QStringLiteral("select count(*) from ") + c.table);
         ui->tiShi.clear();
-        open(c.cls, zlmTianJia, QString(), [](QWidget *w) {
+        open(c.cls, zlmAdd, QString(), [](QWidget *w) {
             const auto edits = w->findChildren<QLineEdit *>();
             for (QLineEdit *e : edits)
                 if (e->objectName() == "edtBz")
@@ -234,7 +234,7 @@ TEST_F(ZiLiaoXinXi, EmptyRequiredFieldIsRefused)
 
 TEST_F(ZiLiaoXinXi, SaveAndAddAnotherClearsEverythingAndMakesFreshKeys)
 {
-    open(NewYuanGonZiLiaoXinXi, zlmTianJia, QString(), [this](QWidget *w) {
+    open(NewYuanGonZiLiaoXinXi, zlmAdd, QString(), [this](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "员工资料 @ 添加");
         EXPECT_EQ(ctl<QComboBox>(w, "cbbXb")->currentText(), "男");
         ctl<QLineEdit>(w, "EdtYgxm")->setText("张三");
@@ -277,7 +277,7 @@ TEST_F(ZiLiaoXinXi, SaveAndAddAnotherClearsEverythingAndMakesFreshKeys)
 
 TEST_F(ZiLiaoXinXi, ViewShowsTheRecordAndSavesNothing)
 {
-    open(NewYuanGonZiLiaoXinXi, zlmChaKan, QStringLiteral("e1"), [](QWidget *w) {
+    open(NewYuanGonZiLiaoXinXi, zlmView, QStringLiteral("e1"), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "员工资料 @ 查看");
         EXPECT_FALSE(ctl<QPushButton>(w, "btn1")->isVisible());
         EXPECT_FALSE(ctl<QCheckBox>(w, "chkAfterSaveAdd")->isVisible());
@@ -296,7 +296,7 @@ TEST_F(ZiLiaoXinXi, ViewShowsTheRecordAndSavesNothing)
 
 TEST_F(ZiLiaoXinXi, EscClosesLikeCancelAndSavesNothing)
 {
-    open(NewSangPinZiLiaoXinXi, zlmXiuGai, QStringLiteral("p1"), [](QWidget *w) {
+    open(NewSangPinZiLiaoXinXi, zlmModify, QStringLiteral("p1"), [](QWidget *w) {
         ctl<QLineEdit>(w, "edtSpmc")->setText(QStringLiteral("大扳手"));
         QTest::keyClick(ctl<QLineEdit>(w, "edtSpmc"), Qt::Key_Escape);
         EXPECT_FALSE(w->isVisible());
@@ -308,7 +308,7 @@ TEST_F(ZiLiaoXinXi, EscClosesLikeCancelAndSavesNothing)
 
 TEST_F(ZiLiaoXinXi, ModifyingAnEmployeeKeepsCategoryAndEmptyDate)
 {
-    open(NewYuanGonZiLiaoXinXi, zlmXiuGai, QStringLiteral("e1"), [](QWidget *w) {
+    open(NewYuanGonZiLiaoXinXi, zlmModify, QStringLiteral("e1"), [](QWidget *w) {
         ctl<QLineEdit>(w, "EdtSjhm")->setText("13800000000");
         click(w, "btn1");
     });
@@ -324,12 +324,12 @@ TEST_F(ZiLiaoXinXi, AWindowThatCannotLoadClosesItself)
 {
     const struct
     {
-        TZiLiaoMode mode;
+        TRecordMode mode;
         QString id, message;
     } cases[] = {
-        {zlmXiuGai, "nosuchid", "此记录在数据库中不存在！"}, // deleted meanwhile
-        {zlmChaKan, "nosuchid", "此记录在数据库中不存在！"},
-        {TZiLiaoMode(0), "", "载入参数选项错误！"},
+        {zlmModify, "nosuchid", "此记录在数据库中不存在！"}, // deleted meanwhile
+        {zlmView, "nosuchid", "此记录在数据库中不存在！"},
+        {TRecordMode(0), "", "载入参数选项错误！"},
     };
     for (const auto &c : cases) {
         ui->tiShi.clear();
@@ -345,7 +345,7 @@ TEST_F(ZiLiaoXinXi, AWindowThatCannotLoadClosesItself)
 
 TEST_F(ZiLiaoXinXi, PartnerWithAQuoteIsStoredIntact)
 {
-    open(NewWangLaiDanWeiXinXi, zlmTianJia, QString(), [](QWidget *w) {
+    open(NewWangLaiDanWeiXinXi, zlmAdd, QString(), [](QWidget *w) {
         EXPECT_EQ(w->windowTitle(), "往来单位信息 @ 添加");
         ctl<QCheckBox>(w, "chkAfterSaveAdd")->setChecked(false);
         ctl<QLineEdit>(w, "edtDwmc")->setText("O'Brien's 商行");

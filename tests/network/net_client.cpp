@@ -8,8 +8,8 @@
 #include "common/UiHost.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "documents/DanJuCaoZuo.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/NoteWrites.h"
+#include "documents/NoteEditing.h"
 #include "data/User.h"
 
 #include <QCoreApplication>
@@ -43,16 +43,16 @@ int main(int argc, char **argv)
     SonHuoDanZbzdSetPro(zbzd);
     SonHuoDanCbzdSetPro(cbzd);
     const TColinfos_yq cols = StrGrdColumns(cbzd);
-    const TMingXiLie lie = FindMingXiLie(cols);
+    const TLineColumns lie = FindLineColumns(cols);
     const int notes = a[5].toInt();
     for (int i = 1; i <= notes; ++i) {
-        TSonHuoDanZb zb;
+        TNoteHeader zb;
         zb.Khmc = QStringLiteral("客户") + a[6];
         zb.Jsr = User.Name;
         zb.Djje = zb.Yinsje = QStringLiteral("3.00");
         zb.Ywrq = QDate::currentDate();
         zb.Bz = a[6] + QString::number(i);
-        const QVector<TMingXiHang> rows = {
+        const QVector<TLineRow> rows = {
             {QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"), QStringLiteral("1.50"), QStringLiteral("2"),
              QStringLiteral("3.00"), QString()}};
         const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, lie, 2), User.Name);
@@ -60,7 +60,7 @@ int main(int argc, char **argv)
         cmd.MessageID = Msg::RecordAdded;
         cmd.Par1 = QStringLiteral("shdzbst");
         QString lsh;
-        if (!dmDjbcA(dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
+        if (!dmDjbcA(dm, sqls, QStringList{NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
                      QStringLiteral("shdzbst"), cmd, lsh, reason)) {
             std::fprintf(stderr, "save %d: %s\n", i, qPrintable(reason));
             return 1;

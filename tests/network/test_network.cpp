@@ -5,13 +5,13 @@
 
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
-#include "data/FuWuQi.h"
+#include "data/ServerSettings.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
+#include "data/AccountSets.h"
 #include "documents/ui/SonHuoDanGuanLi.h"
 #include "columns/PagedList.h"
-#include "shell/FuWuQiSeZhi.h"
+#include "shell/ServerSettingsDialog.h"
 #include "shell/ZangTaoXuanZe.h"
 #include "shell/ZuCuangKou.h"
 #include "data/User.h"
@@ -62,9 +62,9 @@ protected:
         client = std::make_unique<TempProgramFolder>();
         ASSERT_TRUE(client->isValid());
         // The key server-setup printed, as 服务器设置 stores it.
-        TFuWuQiSeZhi key;
-        ASSERT_TRUE(ParseLianJieMiYao(server->Key(), key)) << server->Key().toStdString();
-        ASSERT_TRUE(SaveFuWuQiSeZhi(key, client->filePath(QStringLiteral("set/Set.Ini"))));
+        TServerSettings key;
+        ASSERT_TRUE(ParseConnectionKey(server->Key(), key)) << server->Key().toStdString();
+        ASSERT_TRUE(SaveServerSettings(key, client->filePath(QStringLiteral("set/Set.Ini"))));
         ResetGlobals();
         SetAppInfo(client->path());
         ZtInfo.Name = QStringLiteral("门店");

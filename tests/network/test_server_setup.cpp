@@ -1,7 +1,7 @@
 #include "FirebirdServer.h"
 
 #include "common/Common.h"
-#include "data/FuWuQi.h"
+#include "data/ServerSettings.h"
 #include "data/YqClasses.h"
 
 #include <gtest/gtest.h>
@@ -181,18 +181,18 @@ TEST_F(ServerSetup, TheServerLetsInTheProgramUserAloneAndOnlyEncrypted)
     }
 
     // The program says why in Chinese and logs the engine's words.
-    TFuWuQiSeZhi s;
-    ASSERT_TRUE(ParseLianJieMiYao(server.Key(), s));
+    TServerSettings s;
+    ASSERT_TRUE(ParseConnectionKey(server.Key(), s));
     int sets = -1;
-    EXPECT_TRUE(TestFuWuQi(s, sets, reason)) << reason.toStdString();
+    EXPECT_TRUE(TestServer(s, sets, reason)) << reason.toStdString();
     EXPECT_EQ(sets, 0);
     s.MiMa = QStringLiteral("pinecrest");
-    EXPECT_FALSE(TestFuWuQi(s, sets, reason));
+    EXPECT_FALSE(TestServer(s, sets, reason));
     EXPECT_TRUE(reason.startsWith(QStringLiteral("服务器拒绝了用户名或密码"))) << reason.toStdString();
     EXPECT_TRUE(readText(AppInfo.LogFile).contains(QStringLiteral("user name and password are not defined")));
     server.Stop();
-    ASSERT_TRUE(ParseLianJieMiYao(server.Key(), s));
-    EXPECT_FALSE(TestFuWuQi(s, sets, reason));
+    ASSERT_TRUE(ParseConnectionKey(server.Key(), s));
+    EXPECT_FALSE(TestServer(s, sets, reason));
     EXPECT_TRUE(reason.contains(QStringLiteral("没有数据库服务在监听"))) << reason.toStdString();
 }
 

@@ -6,8 +6,8 @@
 #include "common/Common.h"
 #include "common/IniFile.h"
 #include "data/SuJuMuKuai.h"
-#include "documents/DanJuCaoZuo.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/NoteWrites.h"
+#include "documents/NoteEditing.h"
 #include "data/User.h"
 
 #include <QDir>
@@ -84,13 +84,13 @@ struct Columns
 {
     TCols_yq zbzd, cbzd;
     TColinfos_yq grid;
-    TMingXiLie lie;
+    TLineColumns lie;
     Columns()
     {
         SonHuoDanZbzdSetPro(zbzd);
         SonHuoDanCbzdSetPro(cbzd);
         grid = StrGrdColumns(cbzd);
-        lie = FindMingXiLie(grid);
+        lie = FindLineColumns(grid);
     }
 };
 
@@ -115,13 +115,13 @@ QString customer(std::mt19937 &rng)
 }
 
 // The grid as the user leaves it: every row recalculated, the amounts summed into the header.
-void fillNote(std::mt19937 &rng, int lines, TSonHuoDanZb &zb, QVector<TMingXiHang> &rows)
+void fillNote(std::mt19937 &rng, int lines, TNoteHeader &zb, QVector<TLineRow> &rows)
 {
     const Columns &c = columns();
-    const TXiaoSu xs = CurrentXiaoSu();
+    const TDecimalPlaces xs = CurrentDecimalPlaces();
     rows.clear();
     for (int i = 0; i < lines; ++i) {
-        TMingXiHang row(c.grid.size());
+        TLineRow row(c.grid.size());
         row[c.lie.SpMc] = QStringLiteral("品") + QString::number(i) + hostileText(rng, 60);
         row[c.lie.XhGg] = hostileText(rng, 40);
         row[c.lie.DanWei] = QStringLiteral("个");
@@ -131,7 +131,7 @@ void fillNote(std::mt19937 &rng, int lines, TSonHuoDanZb &zb, QVector<TMingXiHan
         rows.append(row);
     }
     Decimal sum;
-    SumJinE(rows, c.lie.JinE, sum);
+    SumAmounts(rows, c.lie.JinE, sum);
     const Decimal discount = Decimal(between(rng, 0, 9));
     zb.Khmc = customer(rng);
     zb.Jsr = kHandler;
@@ -141,7 +141,7 @@ void fillNote(std::mt19937 &rng, int lines, TSonHuoDanZb &zb, QVector<TMingXiHan
     zb.Ydhm = hostileText(rng, 40);
     zb.Djje = FormatXiaoSu(xs.JinE, sum);
     zb.Yhje = FormatXiaoSu(xs.JinE, discount);
-    zb.Yinsje = YinSouJinEText(zb.Djje, zb.Yhje, xs.JinE);
+    zb.Yinsje = ReceivableText(zb.Djje, zb.Yhje, xs.JinE);
     zb.Ysfy = QString::number(between(rng, 0, 50));
     zb.Yisje = QStringLiteral("0");
     zb.Bz = QStringLiteral("行数=%1;").arg(lines) + hostileText(rng, 150);
@@ -181,17 +181,17 @@ bool inOperation(Probe *probe, F &&operation)
 bool saveNewNote(TDm1 &dm, std::mt19937 &rng, int lines, QString &lsh, QString &reason, Probe *probe)
 {
     const Columns &c = columns();
-    TSonHuoDanZb zb;
-    QVector<TMingXiHang> rows;
+    TNoteHeader zb;
+    QVector<TLineRow> rows;
     fillNote(rng, lines, zb, rows);
     zb.Djbh = QStringLiteral("provisional");
     QString message;
-    if (!CheckSonHuoDan(zb, rows, c.lie, message)) {
+    if (!CheckNote(zb, rows, c.lie, message)) {
         reason = message;
         return false;
     }
-    const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, c.lie, CurrentXiaoSu().JinE), User.Name);
-    const QStringList refresh{DanJuZbSql(c.zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)};
+    const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, c.lie, CurrentDecimalPlaces().JinE), User.Name);
+    const QStringList refresh{NoteHeaderSql(c.zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)};
     const bool ok = inOperation(probe, [&] {
         return dmDjbcA(dm, sqls, refresh, QStringLiteral("shdzbst"), noteCommand(Msg::RecordAdded), lsh, reason);
     });
@@ -230,14 +230,14 @@ bool randomNoteOperation(TDm1 &dm, std::mt19937 &rng, Probe *probe, QString &rea
         }
     } else if (roll < deleteShare + 25) {
         if (const Note *n = pickWhere([](const Note &n) { return n.yx == 1 && n.ysh != 1; })) {
-            TSonHuoDanZb zb;
-            QVector<TMingXiHang> rows;
+            TNoteHeader zb;
+            QVector<TLineRow> rows;
             fillNote(rng, between(rng, 1, 30), zb, rows);
             zb.Djbh = n->djbh;
-            DeliveryNote note = NoteFromEntry(zb, rows, c.lie, CurrentXiaoSu().JinE);
+            DeliveryNote note = NoteFromEntry(zb, rows, c.lie, CurrentDecimalPlaces().JinE);
             note.Lsh = n->lsh;
             const QStringList sqls = NoteSaveSql(note, User.Name);
-            const QStringList refresh{DanJuZbSql(c.zbzd, QStringLiteral("shdzbst"), n->lsh)};
+            const QStringList refresh{NoteHeaderSql(c.zbzd, QStringLiteral("shdzbst"), n->lsh)};
             const bool ok = inOperation(probe, [&] {
                 return dmDjBcU(dm, sqls, refresh, n->lsh, QStringLiteral("shdzbst"), noteCommand(Msg::RecordChanged),
                                reason);
@@ -247,7 +247,7 @@ bool randomNoteOperation(TDm1 &dm, std::mt19937 &rng, Probe *probe, QString &rea
         }
     } else if (roll < deleteShare + 40) {
         if (const Note *n = pickWhere([](const Note &n) { return n.yx == 1; })) {
-            const QStringList refresh{DanJuZbSql(c.zbzd, QStringLiteral("shdzbst"), n->lsh)};
+            const QStringList refresh{NoteHeaderSql(c.zbzd, QStringLiteral("shdzbst"), n->lsh)};
             const bool ok = inOperation(probe, [&] {
                 return dmDjsh(dm, refresh, n->ysh != 1, noteCommand(Msg::RecordChanged), QStringLiteral("shdzb"), n->lsh,
                               reason);
@@ -257,7 +257,7 @@ bool randomNoteOperation(TDm1 &dm, std::mt19937 &rng, Probe *probe, QString &rea
         }
     } else if (roll < deleteShare + 50) {
         if (const Note *n = pickWhere([](const Note &n) { return n.ysh != 1; })) {
-            const QStringList refresh{DanJuZbSql(c.zbzd, QStringLiteral("shdzbst"), n->lsh)};
+            const QStringList refresh{NoteHeaderSql(c.zbzd, QStringLiteral("shdzbst"), n->lsh)};
             const bool ok = inOperation(probe, [&] {
                 return dmDjZfHf(dm, refresh, n->yx != 1, noteCommand(Msg::RecordChanged), QStringLiteral("shdzb"),
                                 n->lsh, reason);

@@ -19,8 +19,8 @@
 #include "common/UiHost.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
-#include "users/DenLuDm.h"
+#include "data/AccountSets.h"
+#include "users/Login.h"
 #include "data/User.h"
 
 #include <QCoreApplication>

@@ -12,16 +12,16 @@
 #include "common/Common.h"
 #include "common/IniFile.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
-#include "documents/DanJuCaoZuo.h"
-#include "documents/DanJuGuanLi.h"
-#include "documents/DanJuXinXi.h"
-#include "masterdata/JiBenZiLiao.h"
-#include "columns/ZiLiaoGuanLi.h"
+#include "data/AccountSets.h"
+#include "documents/NoteWrites.h"
+#include "documents/NoteList.h"
+#include "documents/NoteEditing.h"
+#include "masterdata/MasterRecords.h"
+#include "columns/MasterListing.h"
 #include "reportengine/DataSet.h"
 #include "reportengine/Expression.h"
 #include "reportengine/Template.h"
-#include "users/DenLuDm.h"
+#include "users/Login.h"
 #include "data/User.h"
 
 #include <QDir>
@@ -570,35 +570,35 @@ protected:
         User.Name = kHandler;
         SonHuoDanCbzdSetPro(cbzd);
         grid = StrGrdColumns(cbzd);
-        lie = FindMingXiLie(grid);
+        lie = FindLineColumns(grid);
         SonHuoDanZbzdSetPro(zbzd);
     }
 
     // A note as the editor saves it: header texts, one line with the given product name.
-    bool save(const TSonHuoDanZb &header, const QString &product, QString &lsh, QString &reason)
+    bool save(const TNoteHeader &header, const QString &product, QString &lsh, QString &reason)
     {
-        TSonHuoDanZb zb = header;
+        TNoteHeader zb = header;
         zb.Jsr = kHandler;
         zb.Djbh = QStringLiteral("provisional");
         zb.Ywrq = QDate(2011, 3, 10);
         if (zb.Khmc.isEmpty())
             zb.Khmc = QStringLiteral("甲公司");
-        TMingXiHang row(grid.size());
+        TLineRow row(grid.size());
         row[lie.SpMc] = product;
         row[lie.DanJia] = QStringLiteral("2");
         row[lie.SuLiang] = QStringLiteral("3");
-        RecalcRow(row, lie, CurrentXiaoSu());
+        RecalcRow(row, lie, CurrentDecimalPlaces());
         zb.Djje = row[lie.JinE];
         zb.Bz = zb.Bz.isEmpty() ? QStringLiteral("行数=1;") : zb.Bz;
         QString message;
-        if (!CheckSonHuoDan(zb, {row}, lie, message)) {
+        if (!CheckNote(zb, {row}, lie, message)) {
             reason = message;
             return false;
         }
         const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, {row}, lie, 2), User.Name);
         TCommandInfo cmd;
         cmd.MessageID = Msg::RecordAdded;
-        const bool ok = dmDjbcA(*dm, sqls, QStringList{DanJuZbSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
+        const bool ok = dmDjbcA(*dm, sqls, QStringList{NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
                                 QStringLiteral("shdzbst"), cmd, lsh, reason);
         dm->CmdList().Clear();
         return ok;
@@ -608,7 +608,7 @@ protected:
 
     TCols_yq cbzd, zbzd;
     TColinfos_yq grid;
-    TMingXiLie lie;
+    TLineColumns lie;
 };
 
 TEST_F(HostileNotes, TextsThatBreakCarelessSqlAreStoredAsTyped)
@@ -653,14 +653,14 @@ TEST_F(HostileNotes, TextsThatBreakCarelessSqlAreStoredAsTyped)
         dm->CmdList().Clear();
         if (refused) {
             EXPECT_FALSE(inserted);
-            EXPECT_TRUE(ZiLiaoSaveFailMessage(reason).startsWith(QStringLiteral("保存到数据库失败！")))
-                << ZiLiaoSaveFailMessage(reason).toStdString();
+            EXPECT_TRUE(RecordSaveFailMessage(reason).startsWith(QStringLiteral("保存到数据库失败！")))
+                << RecordSaveFailMessage(reason).toStdString();
         } else {
             ASSERT_TRUE(inserted) << reason.toStdString();
             EXPECT_EQ(scalar(QStringLiteral("select spmc from spzl where id = ") + QuotedStr(id)), expected);
             for (const QString &op : {QStringLiteral("等于"), QStringLiteral("包含")}) {
                 QString where, message;
-                ASSERT_TRUE(ZiLiaoSearchWhere(spmc, op, c.text, QDateTime(), where, message)) << message.toStdString();
+                ASSERT_TRUE(SearchWhere(spmc, op, c.text, QDateTime(), where, message)) << message.toStdString();
                 EXPECT_GE(scalar(QStringLiteral("select count(*) from spzl") + where + QStringLiteral(" and id = ")
                                  + QuotedStr(id))
                               .toInt(),
@@ -670,7 +670,7 @@ TEST_F(HostileNotes, TextsThatBreakCarelessSqlAreStoredAsTyped)
         }
 
         // A note naming it as customer, product and remark.
-        TSonHuoDanZb zb;
+        TNoteHeader zb;
         zb.Khmc = c.text;
         zb.Bz = QStringLiteral("行数=1;") + c.text;
         zb.Ddh = c.text.left(50);
@@ -678,7 +678,7 @@ TEST_F(HostileNotes, TextsThatBreakCarelessSqlAreStoredAsTyped)
         const bool ok = save(zb, c.text, lsh, reason);
         if (refused) {
             EXPECT_FALSE(ok);
-            EXPECT_TRUE(DanJuSaveError(reason).startsWith(QStringLiteral("保存到数据库失败！"))) << reason.toStdString();
+            EXPECT_TRUE(NoteSaveError(reason).startsWith(QStringLiteral("保存到数据库失败！"))) << reason.toStdString();
             EXPECT_EQ(notes(), saved);
             continue;
         }
@@ -719,26 +719,26 @@ TEST_F(HostileNotes, AmountsOutOfRangeAreRefusedOrReadAsTheNumberTheyAre)
     // Amounts typed into the list's amount commands.
     QString value, message;
     for (const char *typed : {"99999999999999999", "1e5", "１２３", "0x10", "NaN"}) {
-        EXPECT_FALSE(DanJuJinEInput(QString::fromUtf8(typed), 2, value, message)) << typed;
+        EXPECT_FALSE(NoteAmountInput(QString::fromUtf8(typed), 2, value, message)) << typed;
         EXPECT_EQ(message, QStringLiteral("请输入正确的数字类型！"));
     }
-    ASSERT_TRUE(DanJuJinEInput(QStringLiteral("-0"), 2, value, message));
+    ASSERT_TRUE(NoteAmountInput(QStringLiteral("-0"), 2, value, message));
     EXPECT_EQ(value, QStringLiteral("0.00"));
 
     // A line whose amount the column cannot hold is refused before anything is written.
-    TMingXiHang row(grid.size());
+    TLineRow row(grid.size());
     row[lie.SpMc] = QStringLiteral("金条");
     row[lie.DanJia] = QStringLiteral("99999999999999");
     row[lie.SuLiang] = QStringLiteral("99999999999999");
-    RecalcRow(row, lie, CurrentXiaoSu());
-    TSonHuoDanZb zb;
+    RecalcRow(row, lie, CurrentDecimalPlaces());
+    TNoteHeader zb;
     zb.Djbh = QStringLiteral("No.1");
     zb.Jsr = kHandler;
     zb.Khmc = QStringLiteral("甲公司");
-    EXPECT_FALSE(CheckSonHuoDan(zb, {row}, lie, message));
+    EXPECT_FALSE(CheckNote(zb, {row}, lie, message));
     EXPECT_EQ(message, QStringLiteral("第1行的金额超出允许范围！"));
     Decimal sum;
-    EXPECT_FALSE(SumJinE({row, row}, lie.JinE, sum));
+    EXPECT_FALSE(SumAmounts({row, row}, lie.JinE, sum));
     EXPECT_EQ(notes(), 0);
 }
 
@@ -746,7 +746,7 @@ TEST_F(HostileNotes, AFullDatabaseRefusesTheSaveAndKeepsTheBooksWhole)
 {
     QString lsh, reason;
     // A first note, so the books hold something to lose.
-    TSonHuoDanZb zb;
+    TNoteHeader zb;
     ASSERT_TRUE(save(zb, QStringLiteral("螺丝"), lsh, reason)) << reason.toStdString();
     dm->CloseSqlConZt();
     ASSERT_TRUE(dm->OpenSqlConZt(dataFile));
@@ -757,14 +757,14 @@ TEST_F(HostileNotes, AFullDatabaseRefusesTheSaveAndKeepsTheBooksWhole)
         ASSERT_TRUE(full.on());
         // Notes with long texts until the database needs a page it cannot have.
         for (int i = 0; i < 400 && !refused; ++i) {
-            TSonHuoDanZb big;
+            TNoteHeader big;
             big.Bz = QStringLiteral("行数=1;") + QString(190, u'满');
             big.Shdz = QString(100, u'址');
             if (save(big, QString(100, u'货'), lsh, reason))
                 ++saved;
             else {
                 ++refused;
-                message = DanJuSaveError(reason);
+                message = NoteSaveError(reason);
             }
         }
     }

@@ -9,7 +9,7 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "data/YqClasses.h"
-#include "users/DenLuDm.h"
+#include "users/Login.h"
 #include "data/User.h"
 
 #include <QDir>

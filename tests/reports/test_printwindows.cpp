@@ -140,7 +140,7 @@ TEST_F(PrintWindows, TemplateListCopiesTheKindFolderAndFindsNamesWithoutCase)
     });
     TMuBanXuanZeJieGuo result = MbXzQx;
     QString name, file;
-    ASSERT_TRUE(XuanZeMuBan(nullptr, Kind, result, name, file));
+    ASSERT_TRUE(ChooseTemplate(nullptr, Kind, result, name, file));
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"big送货单", "三联套打送货单", "二等分送货单", "无价格送货单", "标准送货单"}));
     EXPECT_EQ(result, MbXzYl);
@@ -156,7 +156,7 @@ TEST_F(PrintWindows, TemplateListCopiesTheKindFolderAndFindsNamesWithoutCase)
         click(w, "btn1");
         return 0;
     });
-    ASSERT_TRUE(XuanZeMuBan(nullptr, Kind, result, name, file));
+    ASSERT_TRUE(ChooseTemplate(nullptr, Kind, result, name, file));
     EXPECT_EQ(result, MbXzDy);
     ui->printerNames = {QStringLiteral("打印机乙")};
     SetCurrentPrinterName(QStringLiteral("打印机乙"));
@@ -165,7 +165,7 @@ TEST_F(PrintWindows, TemplateListCopiesTheKindFolderAndFindsNamesWithoutCase)
         click(w, "btn2");
         return 0;
     });
-    EXPECT_FALSE(XuanZeMuBan(nullptr, Kind, result, name, file));
+    EXPECT_FALSE(ChooseTemplate(nullptr, Kind, result, name, file));
     EXPECT_EQ(result, MbXzQx);
 }
 
@@ -180,7 +180,7 @@ TEST_F(PrintWindows, AnEmptyKindFolderHasNothingToOffer)
     });
     TMuBanXuanZeJieGuo result = MbXzDy;
     QString name, file;
-    EXPECT_FALSE(XuanZeMuBan(nullptr, Kind, result, name, file));
+    EXPECT_FALSE(ChooseTemplate(nullptr, Kind, result, name, file));
     EXPECT_EQ(result, MbXzQx);
     EXPECT_EQ(ui->tiShi, QStringList{QStringLiteral("没有可用的模板，请检查软件是否被非法更改")});
 }

@@ -4,11 +4,11 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "data/Totals.h"
-#include "documents/DanJuCaoZuo.h"
-#include "documents/DanJuGuanLi.h"
+#include "documents/NoteWrites.h"
+#include "documents/NoteList.h"
 #include "documents/PiLiangJieZang.h"
-#include "reports/TonJi.h"
-#include "reports/TonJiTiaoJian.h"
+#include "reports/Statistics.h"
+#include "reports/Conditions.h"
 #include "data/User.h"
 
 #include <QProcess>
@@ -137,11 +137,11 @@ protected:
             if (dmDjSc(*dm, TCommandInfo(), Zb, lsh, reason))
                 notes.removeAll(lsh);
             break;
-        case 8: exec({DanJuYiSouJinESql(Zb, lsh, amount(0, 2000))}); break;
-        case 9: exec({DanJuYouHuiJinESql(Zb, lsh, amount(0, 120))}); break;
+        case 8: exec({NoteReceivedSql(Zb, lsh, amount(0, 2000))}); break;
+        case 9: exec({NoteDiscountSql(Zb, lsh, amount(0, 120))}); break;
         case 10: {
             const QDate a = day(), b = day();
-            exec({PiLiangJieZangSqlByCustomer(Zb, pick(Customers), std::min(a, b), std::max(a, b))});
+            exec({SettlementSqlByCustomer(Zb, pick(Customers), std::min(a, b), std::max(a, b))});
             break;
         }
         case 11: {
@@ -157,28 +157,28 @@ protected:
         dm->CmdList().Clear();
     }
 
-    TTonJiTiaoJian conditions(bool wholeYears)
+    TConditions conditions(bool wholeYears)
     {
-        TTonJiTiaoJian t;
+        TConditions t;
         if (wholeYears) {
             // Whole years, and whole years with months around them.
-            t.qiRi = chance(50) ? QDate(2025, 1, 1) : QDate(2024, 12, 1);
-            t.zhiRi = chance(50) ? QDate(2025, 12, 31) : QDate(2026, 1, 31);
+            t.fromDay = chance(50) ? QDate(2025, 1, 1) : QDate(2024, 12, 1);
+            t.toDay = chance(50) ? QDate(2025, 12, 31) : QDate(2026, 1, 31);
         } else if (chance(40)) {
             // Whole months, which the totals answer without the lines.
             const QDate a = day(), b = day();
-            t.qiRi = QDate(std::min(a, b).year(), std::min(a, b).month(), 1);
+            t.fromDay = QDate(std::min(a, b).year(), std::min(a, b).month(), 1);
             const QDate e = std::max(a, b);
-            t.zhiRi = QDate(e.year(), e.month(), e.daysInMonth());
+            t.toDay = QDate(e.year(), e.month(), e.daysInMonth());
         } else {
             const QDate a = day().addDays(-20), b = day().addDays(20);
-            t.qiRi = std::min(a, b);
-            t.zhiRi = std::max(a, b);
+            t.fromDay = std::min(a, b);
+            t.toDay = std::max(a, b);
         }
-        t.zangKuan = chance(30);
-        t.zangKuanText = chance(50) ? QStringLiteral("已结清") : QStringLiteral("未结清");
-        t.senHe = chance(30);
-        t.senHeText = chance(50) ? QStringLiteral("已审核") : QStringLiteral("未审核");
+        t.bySettlement = chance(30);
+        t.settlementText = chance(50) ? QStringLiteral("已结清") : QStringLiteral("未结清");
+        t.byAudit = chance(30);
+        t.auditText = chance(50) ? QStringLiteral("已审核") : QStringLiteral("未审核");
         const QStringList relations{QStringLiteral("等于"), QStringLiteral("包含"), QStringLiteral("不包含"),
                                     QStringLiteral("不等于")};
         auto name = [&](TNameOrCategory &s, const QVector<QString> &names) {
@@ -198,15 +198,15 @@ protected:
     void compareAll(int batch)
     {
         for (int round = 0; round < 3; ++round) {
-            const TTonJiTiaoJian t = conditions(round == 0);
-            for (TTonJiKind kind : AllTonJiKinds()) {
-                const bool detail = TonJiKindInfo(kind).detail;
-                const QString old = TonJiSql(kind, TiaoJianWhere(t, detail ? TTiaoJianStyle::Lines : TTiaoJianStyle::Overall));
-                const TTonJiStatement now = TonJiStatement(kind, t);
+            const TConditions t = conditions(round == 0);
+            for (TStatisticKind kind : AllStatisticKinds()) {
+                const bool detail = StatisticKindInfo(kind).detail;
+                const QString old = StatisticSql(kind, ConditionWhere(t, detail ? TConditionStyle::Lines : TConditionStyle::Overall));
+                const TStatisticStatement now = StatisticStatement(kind, t);
                 answeredByTotals += now.slow ? 0 : 1;
                 answeredByYears += now.sql.contains(QStringLiteral("wd = %1").arg(tdProductYear)) ? 1 : 0;
                 ASSERT_EQ(Rows(query(now.sql)), Rows(query(old)))
-                    << "batch " << batch << ", " << TonJiKindInfo(kind).caption.toStdString() << "\n"
+                    << "batch " << batch << ", " << StatisticKindInfo(kind).caption.toStdString() << "\n"
                     << now.sql.toStdString();
             }
         }
@@ -274,19 +274,19 @@ TEST_F(Totals, TheRebuildChecksThePermissionAndAsks)
 
 TEST_F(Totals, ConditionsTheTotalsCannotAnswerFallBackToTheStatement)
 {
-    TTonJiTiaoJian t;
-    t.qiRi = QDate(2025, 1, 10);
-    t.zhiRi = QDate(2025, 6, 3);
-    EXPECT_FALSE(TonJiStatement(TTonJiKind::MxAnKeHu, t).slow);
+    TConditions t;
+    t.fromDay = QDate(2025, 1, 10);
+    t.toDay = QDate(2025, 6, 3);
+    EXPECT_FALSE(StatisticStatement(TStatisticKind::MxAnKeHu, t).slow);
     t.customer.checked = true;
     t.customer.name.text = QStringLiteral("甲");
     t.customer.name.relation = QStringLiteral("包含");
-    EXPECT_FALSE(TonJiStatement(TTonJiKind::MxAnKeHu, t).slow);
-    EXPECT_TRUE(TonJiStatement(TTonJiKind::MxAnRi, t).slow);
-    EXPECT_TRUE(TonJiStatement(TTonJiKind::MxAnSangPin, t).slow);
+    EXPECT_FALSE(StatisticStatement(TStatisticKind::MxAnKeHu, t).slow);
+    EXPECT_TRUE(StatisticStatement(TStatisticKind::MxAnRi, t).slow);
+    EXPECT_TRUE(StatisticStatement(TStatisticKind::MxAnSangPin, t).slow);
     t.customer.byName = false;
     t.customer.categoryId = QStringLiteral("W");
-    EXPECT_TRUE(TonJiStatement(TTonJiKind::MxAnKeHu, t).slow);
+    EXPECT_TRUE(StatisticStatement(TStatisticKind::MxAnKeHu, t).slow);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
-#include "data/ZangTao.h"
+#include "data/AccountSets.h"
 #include "shell/StartUp.h"
 #include "shell/TuXinCanDan.h"
 #include "shell/ZangTaoXuanZe.h"

@@ -49,7 +49,7 @@ protected:
         AccountSetFixture::TearDown();
     }
     QToolButton *picture(const char *name) { return ctl<QToolButton>(menu, name); }
-    QColor colour(const char *selector) { return ctl<TXuanZeMianBan>(menu, selector)->Colour(); }
+    QColor colour(const char *selector) { return ctl<TMenuPanel>(menu, selector)->Colour(); }
     void settle()
     {
         for (int i = 0; i < 5; ++i)
@@ -195,7 +195,7 @@ TEST_F(TuXinCanDan, PermissionsAreLookedAtWhenAPictureIsClicked)
     QString qx = QString(42, u'1');
     for (int position : {8, 21, 27, 33})
         qx[position - 1] = u'0';
-    dm->CmdList().AddCommand(Msg::QuanXianChanged, User.Name, qx, {});
+    dm->CmdList().AddCommand(Msg::PermissionsChanged, User.Name, qx, {});
     dm->Tick();
     for (const char *name : {"btnNewPartner", "btnNewProduct", "btnNewEmployee", "btnNewNote"})
         picture(name)->click();

@@ -4,7 +4,7 @@
 #include "common/Clock.h"
 #include "common/Common.h"
 #include "common/PasswordHash.h"
-#include "users/DenLuDm.h"
+#include "users/Login.h"
 #include "users/ui/DenLu.h"
 #include "data/User.h"
 

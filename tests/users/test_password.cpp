@@ -3,7 +3,7 @@
 #include "common/Common.h"
 #include "common/PasswordHash.h"
 #include "data/YqClasses.h"
-#include "users/DenLuDm.h"
+#include "users/Login.h"
 #include "data/User.h"
 
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "platform/DbGridEh.h"
 #include "shell/ZuCuangKou.h"
 #include "data/User.h"
-#include "users/XiTonSeZhiDm.h"
+#include "users/SystemSettings.h"
 #include "users/ui/XiTonSeZhi.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "platform/FormParts.h"
 
 #include "data/SuJuMuKuai.h"
-#include "documents/BianHao.h"
+#include "documents/Numbering.h"
 #include "common/Clock.h"
 #include "common/Common.h"
 
@@ -112,7 +112,7 @@ void TFrmBianHaoBuiZe::Timer1Timer()
     Timer1.stop();
     Panel1->ShowText(QStringLiteral("正在读取编号规则。。。"));
     QVector<TDataPacket> data;
-    const bool ok = Dm1->dmGetSj2({BianHaoGuiZeLoadSql(RuleName)}, data);
+    const bool ok = Dm1->dmGetSj2({NumberingRuleLoadSql(RuleName)}, data);
     Panel1->HideText();
     if (!ok) {
         // The data module has told the user already.
@@ -123,7 +123,7 @@ void TFrmBianHaoBuiZe::Timer1Timer()
     const TDataPacket &p = data[0];
     const bool hasRow = p.RecordCount() > 0;
     const TBianHaoGuiZeInfo rule =
-        BianHaoGuiZeForDialog(hasRow, hasRow ? p.Value(0, QStringLiteral("qz")).toString() : QString(),
+        NumberingRuleForDialog(hasRow, hasRow ? p.Value(0, QStringLiteral("qz")).toString() : QString(),
                               hasRow ? p.Value(0, QStringLiteral("bhw")).toString() : QString());
     edtBhqz->setText(rule.QianZui);
     selectDigit(cbbNws, rule.Nian, 0);
@@ -135,19 +135,19 @@ void TFrmBianHaoBuiZe::Timer1Timer()
 
 void TFrmBianHaoBuiZe::SetSample()
 {
-    edtSl->setText(BianHaoSample(edtBhqz->text(), cbbNws->currentText().toInt(), cbbYws->currentText().toInt(),
+    edtSl->setText(NumberSample(edtBhqz->text(), cbbNws->currentText().toInt(), cbbYws->currentText().toInt(),
                                  cbbRws->currentText().toInt(), cbbSxhws->currentIndex() + 1, Clock::Today()));
 }
 
 void TFrmBianHaoBuiZe::save()
 {
-    const QString code = BianHaoWeiCode(cbbNws->currentText().toInt(), cbbYws->currentText().toInt(),
+    const QString code = NumberLayoutCode(cbbNws->currentText().toInt(), cbbYws->currentText().toInt(),
                                         cbbRws->currentText().toInt(), cbbSxhws->currentIndex() + 1);
     TCommandInfo cmd;
     cmd.MessageID = Msg::None; // nobody shows the rule
     QString reason;
     Panel1->ShowText(QStringLiteral("正在保存编号规则。。。"));
-    const bool ok = Dm1->dmExcSql(BianHaoGuiZeSaveSqls(RuleName, edtBhqz->text(), code), std::nullopt, reason, cmd);
+    const bool ok = Dm1->dmExcSql(NumberingRuleSaveSqls(RuleName, edtBhqz->text(), code), std::nullopt, reason, cmd);
     Panel1->HideText();
     if (!ok) {
         ShowTiShi(QStringLiteral("修改单据编号规则失败！") + reason);

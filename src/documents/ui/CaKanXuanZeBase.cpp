@@ -127,7 +127,7 @@ void TFrmCaKanXuanZeBase::pickName()
 
 void TFrmCaKanXuanZeBase::pickCategory()
 {
-    TFenLeiXuanZeJieGuo result;
+    TCategoryChoice result;
     if (!ChooseCategory(this, FlTb, EdtLbbh->text(), result))
         return;
     if (result.ID.isEmpty()) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/UiLayer.h"
 
-#include "documents/DanJuGuanLi.h"
+#include "documents/NoteList.h"
 #include "platform/BaseForm.h"
 #include "platform/WindowFactories.h"
 

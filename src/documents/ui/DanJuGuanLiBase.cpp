@@ -8,15 +8,15 @@
 #include "data/IndexStatistics.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
-#include "documents/DanJuCaoZuo.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/NoteWrites.h"
+#include "documents/NoteEditing.h"
 #include "data/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
 #include "documents/ui/NoteLogWindows.h"
 #include "documents/ui/PiLiangJieZang.h"
-#include "masterdata/FenLei.h"
+#include "masterdata/Categories.h"
 #include "columns/PagedList.h"
-#include "columns/ZiLiaoGuanLi.h"
+#include "columns/MasterListing.h"
 #include "platform/ButtonSplitter.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
@@ -472,12 +472,12 @@ void TFrmDanJuGuanLiBase::Timer1Timer()
 bool TFrmDanJuGuanLiBase::FillLeft()
 {
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({DanJuNianFanWeiSql(Kind.HeaderView)}, data))
+    if (!Dm1->dmGetSj2({NoteYearRangeSql(Kind.HeaderView)}, data))
         return false;
     const TDataPacket &p = data[0];
     const bool hasRow = p.RecordCount() > 0;
     int first = 0, last = 0;
-    DanJuNianFanWei(hasRow ? p.Value(0, QStringLiteral("maxVar")) : QVariant(),
+    NoteYearRange(hasRow ? p.Value(0, QStringLiteral("maxVar")) : QVariant(),
                     hasRow ? p.Value(0, QStringLiteral("MinVar")) : QVariant(), Clock::Today().year(), first, last);
     const bool quiet = fTreeQuiet;
     fTreeQuiet = true;
@@ -514,9 +514,9 @@ void TFrmDanJuGuanLiBase::SelectQuietly(QTreeWidgetItem *node)
     fTreeQuiet = quiet;
 }
 
-TDanJuGuoLv TFrmDanJuGuanLiBase::Filter() const
+TNoteFilter TFrmDanJuGuanLiBase::Filter() const
 {
-    TDanJuGuoLv f;
+    TNoteFilter f;
     f.ShenHe = ChkSenHeZuangTai->isChecked();
     f.YiShenHe = RBtnYiSenHe->isChecked();
     f.ZangKuan = ChkZangKuanZuangTai->isChecked();
@@ -542,7 +542,7 @@ void TFrmDanJuGuanLiBase::SetSqlTiaoJian()
             SelectQuietly(tvYeWuRiQi->topLevelItem(0));
         delete search;
     }
-    fSqlTiaoJian = DanJuTiaoJian(Filter());
+    fSqlTiaoJian = NoteFilterWhere(Filter());
     fView->SetQuery(Kind.HeaderView, fSqlTiaoJian);
 }
 
@@ -639,7 +639,7 @@ void TFrmDanJuGuanLiBase::Search()
         return;
     QTreeWidgetItem *node = SearchNode();
     if (!node) {
-        node = new QTreeWidgetItem(tvYeWuRiQi, {kChaZhaoJieGuoText});
+        node = new QTreeWidgetItem(tvYeWuRiQi, {kSearchResultText});
         node->setData(0, kSearchRole, true);
     }
     SelectQuietly(node);
@@ -655,7 +655,7 @@ void TFrmDanJuGuanLiBase::LoadLines()
         return;
     }
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({DanJuCbSql(Cbzd, Kind.LineView, lsh)}, data)) {
+    if (!Dm1->dmGetSj2({NoteLinesSql(Cbzd, Kind.LineView, lsh)}, data)) {
         ShowTiShi(QStringLiteral("取得单据详情时出错！"));
         return;
     }
@@ -713,7 +713,7 @@ void TFrmDanJuGuanLiBase::ViewNote()
 {
     if (!HasRow() || !fEditor)
         return;
-    OpenDanJuXinXi(fEditor, Kind.EditSName, this, djmView, CurrentLsh());
+    OpenNoteEditor(fEditor, Kind.EditSName, this, djmView, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::PrintNote()
@@ -727,7 +727,7 @@ void TFrmDanJuGuanLiBase::AddNote()
 {
     if (!Allowed(Kind.AddPermission, QStringLiteral("添加")) || !fEditor)
         return;
-    OpenDanJuXinXi(fEditor, Kind.EditSName, this, djmAdd);
+    OpenNoteEditor(fEditor, Kind.EditSName, this, djmAdd);
 }
 
 void TFrmDanJuGuanLiBase::ModifyNote()
@@ -738,7 +738,7 @@ void TFrmDanJuGuanLiBase::ModifyNote()
         ShowTiShi(QStringLiteral("单据已审核，如需修改请先反审本单！"));
         return;
     }
-    OpenDanJuXinXi(fEditor, Kind.EditSName, this, djmModify, CurrentLsh());
+    OpenNoteEditor(fEditor, Kind.EditSName, this, djmModify, CurrentLsh());
 }
 
 void TFrmDanJuGuanLiBase::VoidOrRestore(bool restore)
@@ -748,7 +748,7 @@ void TFrmDanJuGuanLiBase::VoidOrRestore(bool restore)
         return;
     const QString lsh = CurrentLsh();
     QString reason;
-    if (dmDjZfHf(*Dm1, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, restore, Command(Msg::RecordChanged, lsh),
+    if (dmDjZfHf(*Dm1, QStringList{NoteHeaderSql(Zbzd, Kind.HeaderView, lsh)}, restore, Command(Msg::RecordChanged, lsh),
                  Kind.HeaderTable, lsh, reason))
         ShowTiShi(QStringLiteral("单据") + word + QStringLiteral("成功！"));
     else
@@ -776,7 +776,7 @@ void TFrmDanJuGuanLiBase::AuditOrUnaudit(bool audit)
         return;
     const QString lsh = CurrentLsh();
     QString reason;
-    if (dmDjsh(*Dm1, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, audit, Command(Msg::RecordChanged, lsh),
+    if (dmDjsh(*Dm1, QStringList{NoteHeaderSql(Zbzd, Kind.HeaderView, lsh)}, audit, Command(Msg::RecordChanged, lsh),
                Kind.HeaderTable, lsh, reason))
         ShowTiShi(QStringLiteral("单据") + word + QStringLiteral("成功！"));
     else
@@ -796,14 +796,14 @@ void TFrmDanJuGuanLiBase::ChangeAmount(bool discount)
                   typed))
         return;
     QString value, message;
-    if (!DanJuJinEInput(typed, XtszInfo.JinEXiaoSu, value, message)) {
+    if (!NoteAmountInput(typed, XtszInfo.JinEXiaoSu, value, message)) {
         ShowTiShi(message);
         return;
     }
-    const QString sql = discount ? DanJuYouHuiJinESql(Kind.HeaderTable, lsh, value)
-                                 : DanJuYiSouJinESql(Kind.HeaderTable, lsh, value);
+    const QString sql = discount ? NoteDiscountSql(Kind.HeaderTable, lsh, value)
+                                 : NoteReceivedSql(Kind.HeaderTable, lsh, value);
     QString reason;
-    if (Dm1->dmExcSql({sql}, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, lsh)}, reason, Command(Msg::RecordChanged, lsh),
+    if (Dm1->dmExcSql({sql}, QStringList{NoteHeaderSql(Zbzd, Kind.HeaderView, lsh)}, reason, Command(Msg::RecordChanged, lsh),
                       discount ? NoteOperation::Discount : NoteOperation::Received, {lsh}))
         ShowTiShi(QStringLiteral("修改") + word + QStringLiteral("成功！"));
     else
@@ -815,14 +815,14 @@ void TFrmDanJuGuanLiBase::BatchSettlement()
     // The operators' rights carry a box for it: an operator without it is refused like any other.
     if (!Allowed(Kind.BatchSettlePermission, QStringLiteral("批量结账")))
         return;
-    const TPiLiangJieZangChoice choice = PiLiangJieZangSql(this, Kind.HeaderTable);
+    const TSettlementChoice choice = SettlementSql(this, Kind.HeaderTable);
     if (choice.UpdateSql.isEmpty())
         return;
     // Read first what the settlement will touch, so the user learns what happened to each number.
     QVector<TDataPacket> state;
     if (!Dm1->dmGetSj2({choice.StateSql}, state))
         return;
-    const int settled = PiLiangJieZangCount(state[0]);
+    const int settled = SettlementCount(state[0]);
     QString reason;
     if (settled > 0
         && !Dm1->dmExcSql({choice.UpdateSql}, std::nullopt, reason, Command(Msg::SettlementDone, QString()),
@@ -830,8 +830,8 @@ void TFrmDanJuGuanLiBase::BatchSettlement()
         ShowTiShi(QStringLiteral("批量结账失败！错误：") + reason);
         return;
     }
-    ShowTiShi(choice.ByNumbers ? PiLiangJieZangResultText(settled, choice.Numbers, &state[0])
-                               : PiLiangJieZangResultText(settled));
+    ShowTiShi(choice.ByNumbers ? SettlementResultText(settled, choice.Numbers, &state[0])
+                               : SettlementResultText(settled));
 }
 
 void TFrmDanJuGuanLiBase::HeaderColumns()
@@ -984,7 +984,7 @@ void TFrmDanJuGuanLiBase::ExtendDateTree(int year)
         return;
     const int latest = root->child(0)->data(0, kYearRole).toInt();
     const int earliest = root->child(root->childCount() - 1)->data(0, kYearRole).toInt();
-    const TNianJieDian add = DanJuNianJieDian(latest, earliest, year);
+    const TYearNodes add = NoteYearNodes(latest, earliest, year);
     const bool quiet = fTreeQuiet;
     fTreeQuiet = true;
     for (int i = 0; i < add.Before.size(); ++i)

@@ -2,7 +2,7 @@
 #include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
-#include "documents/DanJuGuanLi.h"
+#include "documents/NoteList.h"
 #include "documents/NoteKind.h"
 #include "documents/ui/CaKanXuanZeBase.h"
 #include "documents/ui/DanJuXinXiBase.h"
@@ -83,7 +83,7 @@ private:
     void SetKeHuMianBan();
     void SetJinSouRenMianBan();
 
-    TDanJuGuoLv Filter() const;
+    TNoteFilter Filter() const;
     void FilterChanged();
     void StateBoxesChanged();
     void CustomerTicked(bool on);

@@ -3,8 +3,8 @@
 
 #include "common/Common.h"
 #include "data/SuJuMuKuai.h"
-#include "documents/BianHao.h"
-#include "documents/DanJuCaoZuo.h"
+#include "documents/Numbering.h"
+#include "documents/NoteWrites.h"
 #include "data/YqClasses.h"
 #include "platform/FormParts.h"
 #include "platform/WidgetText.h"
@@ -249,7 +249,7 @@ bool TFrmDanJuXinXiBase::SaveToDb()
     }
     Panel1->HideText();
     if (!ok) {
-        ShowTiShi(DanJuSaveError(reason));
+        ShowTiShi(NoteSaveError(reason));
         return false;
     }
     // Saved; a failed refresh of the lists has been told by the write itself.
@@ -268,7 +268,7 @@ bool TFrmDanJuXinXiBase::DanJuSenHe(QString &reason)
     cmd.MessageID = Msg::RecordChanged;
     cmd.Par1 = Kind.HeaderView;
     cmd.CtrlFormHandle = CmdFormHwnd;
-    return dmDjsh(*Dm1, QStringList{DanJuZbSql(Zbzd, Kind.HeaderView, fLSH)}, true, cmd, Kind.HeaderTable, fLSH, reason);
+    return dmDjsh(*Dm1, QStringList{NoteHeaderSql(Zbzd, Kind.HeaderView, fLSH)}, true, cmd, Kind.HeaderTable, fLSH, reason);
 }
 
 void TFrmDanJuXinXiBase::Save()
@@ -360,7 +360,7 @@ void TFrmDanJuXinXiBase::closeEvent(QCloseEvent *event)
         WriteErrLog(ColFile() + QStringLiteral("：") + reason, AppInfo.LogFile, ErrSaveLineColumns);
 }
 
-void OpenDanJuXinXi(TDanJuXinClass cls, const QString &xinXiSname, TFrmBase *opener, TDanJuMode mode,
+void OpenNoteEditor(TDanJuXinClass cls, const QString &xinXiSname, TFrmBase *opener, TNoteMode mode,
                     const QString &lsh)
 {
     const bool modal = ReadIniBool(kIsShowModal, xinXiSname, ZtInfo.IniFile, true);

@@ -2,7 +2,7 @@
 #include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/NoteEditing.h"
 #include "documents/NoteKind.h"
 #include "platform/BaseForm.h"
 
@@ -22,7 +22,7 @@ class TNoticePanel;
 // whether the next opening is a tab or a dialog, the two column sets, and the calls into the note
 // operations. A subclass supplies the controls, loading, checks and statements.
 //
-// Openers use OpenDanJuXinXi. Its kind (documents/NoteKind.h) names its tables, settings and
+// Openers use OpenNoteEditor. Its kind (documents/NoteKind.h) names its tables, settings and
 // permissions; the subclass gives the window that prints a note.
 class TFrmDanJuXinXiBase : public TFrmBase
 {
@@ -33,7 +33,7 @@ public:
     // The kind's settings section, the account set's INI file and folder.
     void ChuShiZhi() override;
 
-    qint16 DanJuXianShiFangShi = 0; // TDanJuMode
+    qint16 DanJuXianShiFangShi = 0; // TNoteMode
     QString fLSH;                   // the note shown; set by the save of a new note
     quintptr CmdFormHwnd = 0;       // the opener's Handle(), sent with every command
 
@@ -57,7 +57,7 @@ protected:
     virtual void SetSelfReadOnly();
     virtual void DelSelfText();
 
-    TDanJuMode Mode() const { return TDanJuMode(DanJuXianShiFangShi); }
+    TNoteMode Mode() const { return TNoteMode(DanJuXianShiFangShi); }
     QString ColFile() const; // the line columns: fConfigPath + sName + "db2.db"
 
     void showEvent(QShowEvent *event) override;
@@ -95,5 +95,5 @@ using TDanJuXinClass = TFrmDanJuXinXiBase *(*)(QWidget *owner);
 // Opens an editor the way its settings say: the Boolean "IsShowModal" in the section xinXiSname
 // of the account set's INI file (default true) chooses a dialog owned by the opener or a tab of
 // the main window. lsh is the note to view or modify.
-void OpenDanJuXinXi(TDanJuXinClass cls, const QString &xinXiSname, TFrmBase *opener, TDanJuMode mode,
+void OpenNoteEditor(TDanJuXinClass cls, const QString &xinXiSname, TFrmBase *opener, TNoteMode mode,
                     const QString &lsh = QString());

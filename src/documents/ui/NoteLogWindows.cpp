@@ -13,7 +13,7 @@
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
 #include "platform/ListBars.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 #include "data/User.h"
 
 #include <QCheckBox>

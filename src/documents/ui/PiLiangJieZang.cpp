@@ -60,7 +60,7 @@ TFrmPiLiangJieZang::TFrmPiLiangJieZang(QWidget *parent) : TFrmBase(parent)
     btn6->setToolTip(QStringLiteral("选择客户（F4）"));
     cbb3 = new QComboBox(this);
     cbb3->setObjectName(QStringLiteral("cbb3"));
-    cbb3->addItems(kRiQiFanWeiItems);
+    cbb3->addItems(kDateRangeItems);
     dtpQ = new TDateEdit(this);
     dtpQ->setObjectName(QStringLiteral("dtpQ"));
     dtpZ = new TDateEdit(this);
@@ -179,7 +179,7 @@ void TFrmPiLiangJieZang::confirm()
 {
     TrimAllText(this);
     QString message;
-    if (!CheckPiLiangJieZang(Mode(), EdtDanJuBianHao->text(), EdtKeHuMin->text(), dtpQ->date(), dtpZ->date(),
+    if (!CheckSettlement(Mode(), EdtDanJuBianHao->text(), EdtKeHuMin->text(), dtpQ->date(), dtpZ->date(),
                              message)) {
         ShowTiShi(message);
         return;
@@ -190,26 +190,26 @@ void TFrmPiLiangJieZang::confirm()
     close();
 }
 
-TPiLiangJieZangChoice PiLiangJieZangSql(QWidget *owner, const QString &table)
+TSettlementChoice SettlementSql(QWidget *owner, const QString &table)
 {
     auto dlg = std::make_unique<TFrmPiLiangJieZang>(owner);
     dlg->fIsShowModal = true;
     ShowModal(dlg.get());
-    TPiLiangJieZangChoice choice;
+    TSettlementChoice choice;
     if (!dlg->SelOk)
         return choice;
     if (dlg->Mode() == 1) {
         const QString numbers = dlg->EdtDanJuBianHao->text();
         choice.ByNumbers = true;
         choice.Numbers = SplitNoteNumbers(numbers);
-        choice.UpdateSql = PiLiangJieZangSqlByNumbers(table, numbers);
-        choice.StateSql = PiLiangJieZangStateSqlByNumbers(table, numbers);
+        choice.UpdateSql = SettlementSqlByNumbers(table, numbers);
+        choice.StateSql = SettlementStateSqlByNumbers(table, numbers);
         choice.KeysSql = PiLiangJieZangKeysSqlByNumbers(table, numbers);
         return choice;
     }
     const QString khmc = dlg->EdtKeHuMin->text();
-    choice.UpdateSql = PiLiangJieZangSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
-    choice.StateSql = PiLiangJieZangStateSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
+    choice.UpdateSql = SettlementSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
+    choice.StateSql = SettlementStateSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
     choice.KeysSql = PiLiangJieZangKeysSqlByCustomer(table, khmc, dlg->dtpQ->date(), dlg->dtpZ->date());
     return choice;
 }

@@ -46,7 +46,7 @@ private:
 // What the user chose, as statements for table `table`: the settlement itself, and the read of
 // the notes it concerns made before it (to tell what happened), the query of the notes it settles.
 // Numbers: those typed in mode 1.
-struct TPiLiangJieZangChoice
+struct TSettlementChoice
 {
     QString UpdateSql, StateSql, KeysSql;
     QStringList Numbers;
@@ -55,4 +55,4 @@ struct TPiLiangJieZangChoice
 
 // Shows the dialog over the list window; when the user confirmed, the statements of the choice,
 // else an empty UpdateSql.
-TPiLiangJieZangChoice PiLiangJieZangSql(QWidget *owner, const QString &table);
+TSettlementChoice SettlementSql(QWidget *owner, const QString &table);

@@ -36,9 +36,9 @@ namespace {
 
 const QString kRowCount = QStringLiteral("StrGrd1RowCount");
 const QString kWldw = QStringLiteral("ChkWldwChecked");
-const QString kWuLiu = QStringLiteral("ChkWuLiuXinxiChecked");
-const QString kZiDonDanJia = QStringLiteral("CbbziDonDanJiaIndex");
-constexpr int kMoRenRowCount = 8; // with the title row
+const QString kCarrierShownKey = QStringLiteral("ChkWuLiuXinxiChecked");
+const QString kAutoPriceKey = QStringLiteral("CbbziDonDanJiaIndex");
+constexpr int kDefaultRowCount = 8; // with the title row
 constexpr int kOwnEnterTag = 50;
 
 // What the line columns hold (characters), so a cell never takes more than it can save.
@@ -241,7 +241,7 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent)
     dj->setContentsMargins(6, 2, 6, 2);
     cbbZiDonDanJia = new QComboBox(grpDanJia);
     cbbZiDonDanJia->setObjectName(QStringLiteral("cbbZiDonDanJia"));
-    cbbZiDonDanJia->addItems(kZiDonDanJiaItems);
+    cbbZiDonDanJia->addItems(kAutoPriceItems);
     cbbZiDonDanJia->setToolTip(QStringLiteral("从商品资料中选择相关商品时，才会自动填入单价，手写不会自动填入单价"));
     dj->addWidget(cbbZiDonDanJia);
     fBottom->insertWidget(0, grpDanJia);
@@ -286,7 +286,7 @@ TFrmSonHuoDanXinXi::TFrmSonHuoDanXinXi(QWidget *parent)
     connect(btn7, &QPushButton::clicked, this, &TFrmSonHuoDanXinXi::PickCarrier);
     connect(btn8, &QPushButton::clicked, this, &TFrmSonHuoDanXinXi::ColumnSettings);
     connect(chkWldw, &QCheckBox::toggled, this, &TFrmSonHuoDanXinXi::ApplyWldw);
-    connect(ChkWuLiuXinXi, &QCheckBox::toggled, this, &TFrmSonHuoDanXinXi::ApplyWuLiu);
+    connect(ChkWuLiuXinXi, &QCheckBox::toggled, this, &TFrmSonHuoDanXinXi::ApplyCarrierShown);
 
     StrGrd1->OnGetEditStyle = [this](int col, int row, TEditStyle &style) {
         if (col - 1 == fLie.SpMc || col - 1 == fLie.XhGg)
@@ -322,15 +322,15 @@ TFrmSonHuoDanXinXi::~TFrmSonHuoDanXinXi()
 
 bool TFrmSonHuoDanXinXi::ChuShiUi()
 {
-    int rows = ReadIniInt(kRowCount, sName, fIniFile, kMoRenRowCount);
+    int rows = ReadIniInt(kRowCount, sName, fIniFile, kDefaultRowCount);
     if (rows < 2)
-        rows = kMoRenRowCount;
+        rows = kDefaultRowCount;
     StrGrd1->SetRowCount(rows - 1);
     BuildGridColumns();
     chkWldw->setChecked(ReadIniBool(kWldw, sName, fIniFile, false));
-    ChkWuLiuXinXi->setChecked(ReadIniBool(kWuLiu, sName, fIniFile, false));
+    ChkWuLiuXinXi->setChecked(ReadIniBool(kCarrierShownKey, sName, fIniFile, false));
     ApplyWldw();
-    ApplyWuLiu();
+    ApplyCarrierShown();
     dtpYeWuRiQi->setDate(Clock::Today());
     ClearAmounts();
     UpdateTotals();
@@ -346,7 +346,7 @@ void TFrmSonHuoDanXinXi::showEvent(QShowEvent *event)
     if (!first)
         return;
     fReady = true;
-    const int choice = ReadIniInt(kZiDonDanJia, sName, fIniFile, zddjPreset);
+    const int choice = ReadIniInt(kAutoPriceKey, sName, fIniFile, zddjPreset);
     cbbZiDonDanJia->setCurrentIndex(choice >= 0 && choice < cbbZiDonDanJia->count() ? choice : int(zddjPreset));
 }
 
@@ -354,7 +354,7 @@ void TFrmSonHuoDanXinXi::BuildGridColumns()
 {
     FillStrGrdCol(Cbzd, StrGrd1);
     fGridCols = StrGrdColumns(Cbzd);
-    fLie = FindMingXiLie(fGridCols);
+    fLie = FindLineColumns(fGridCols);
     StrGrd1->horizontalHeader()->setStretchLastSection(false);
     for (int c = 1; c < StrGrd1->columnCount(); ++c) {
         const bool known = c - 1 < fGridCols.size();
@@ -366,26 +366,26 @@ void TFrmSonHuoDanXinXi::BuildGridColumns()
     }
 }
 
-TMingXiHang TFrmSonHuoDanXinXi::RowCells(int row) const
+TLineRow TFrmSonHuoDanXinXi::RowCells(int row) const
 {
-    TMingXiHang cells;
+    TLineRow cells;
     for (int i = 0; i < fGridCols.size(); ++i)
         cells << StrGrd1->Cells(i + 1, row);
     return cells;
 }
 
-QVector<TMingXiHang> TFrmSonHuoDanXinXi::AllRows() const
+QVector<TLineRow> TFrmSonHuoDanXinXi::AllRows() const
 {
-    QVector<TMingXiHang> rows;
+    QVector<TLineRow> rows;
     rows.reserve(StrGrd1->rowCount());
     for (int r = 0; r < StrGrd1->rowCount(); ++r)
         rows << RowCells(r);
     return rows;
 }
 
-TSonHuoDanZb TFrmSonHuoDanXinXi::Header() const
+TNoteHeader TFrmSonHuoDanXinXi::Header() const
 {
-    TSonHuoDanZb zb;
+    TNoteHeader zb;
     zb.Djbh = text(EdtDjbh);
     zb.Ddh = text(EdtDdh1);
     zb.Khmc = text(EdtKeHuMin);
@@ -420,8 +420,8 @@ void TFrmSonHuoDanXinXi::CellLeave(int row, int col)
 
 void TFrmSonHuoDanXinXi::RecalcGridRow(int row)
 {
-    TMingXiHang cells = RowCells(row);
-    RecalcRow(cells, fLie, CurrentXiaoSu());
+    TLineRow cells = RowCells(row);
+    RecalcRow(cells, fLie, CurrentDecimalPlaces());
     for (int i : {fLie.DanJia, fLie.SuLiang, fLie.JinE})
         if (i >= 0)
             StrGrd1->SetCells(i + 1, row, Cell(cells, i));
@@ -456,10 +456,10 @@ void TFrmSonHuoDanXinXi::ClearAmounts()
 void TFrmSonHuoDanXinXi::UpdateTotals()
 {
     Decimal sum;
-    SumJinE(AllRows(), fLie.JinE, sum);
+    SumAmounts(AllRows(), fLie.JinE, sum);
     const int places = XtszInfo.JinEXiaoSu;
     EdtDanJuJinE->setText(FormatXiaoSu(places, sum));
-    EdtYinSouJinE->setText(YinSouJinEText(EdtDanJuJinE->text(), EdtYouHuiJinE->text(), places));
+    EdtYinSouJinE->setText(ReceivableText(EdtDanJuJinE->text(), EdtYouHuiJinE->text(), places));
 }
 
 void TFrmSonHuoDanXinXi::ReformatAmount(QLineEdit *edit)
@@ -468,7 +468,7 @@ void TFrmSonHuoDanXinXi::ReformatAmount(QLineEdit *edit)
         return;
     edit->setText(FormatXiaoSu(XtszInfo.JinEXiaoSu, NumberOrZero(edit->text())));
     if (edit == EdtYouHuiJinE)
-        EdtYinSouJinE->setText(YinSouJinEText(EdtDanJuJinE->text(), EdtYouHuiJinE->text(), XtszInfo.JinEXiaoSu));
+        EdtYinSouJinE->setText(ReceivableText(EdtDanJuJinE->text(), EdtYouHuiJinE->text(), XtszInfo.JinEXiaoSu));
 }
 
 void TFrmSonHuoDanXinXi::ApplyWldw()
@@ -479,7 +479,7 @@ void TFrmSonHuoDanXinXi::ApplyWldw()
         e->setEnabled(on);
 }
 
-void TFrmSonHuoDanXinXi::ApplyWuLiu()
+void TFrmSonHuoDanXinXi::ApplyCarrierShown()
 {
     const bool on = ChkWuLiuXinXi->isChecked();
     grp3->setVisible(on);
@@ -552,14 +552,14 @@ void TFrmSonHuoDanXinXi::PickProduct(int row, int col)
     for (int i = 0; i < fGridCols.size(); ++i) {
         const int at = listCols.IndexOfCxXsm(fGridCols[i].CxXsm);
         if (at >= 0)
-            StrGrd1->SetCells(i + 1, row, MingXiCellText(fGridCols[i], picked.Value(0, listCols.ColInfos[at].DbZdm)));
+            StrGrd1->SetCells(i + 1, row, LineCellText(fGridCols[i], picked.Value(0, listCols.ColInfos[at].DbZdm)));
     }
-    const TDanJiaFill fill = DanJiaFill(cbbZiDonDanJia->currentIndex(), picked.Value(0, QStringLiteral("spmc")).toString(),
+    const TPriceFill fill = PriceFill(cbbZiDonDanJia->currentIndex(), picked.Value(0, QStringLiteral("spmc")).toString(),
                                         picked.Value(0, QStringLiteral("xhgg")).toString(), EdtKeHuMin->text().trimmed());
     QString price;
-    if (fill.How == TDanJiaFill::Zero) {
+    if (fill.How == TPriceFill::Zero) {
         price = QStringLiteral("0");
-    } else if (fill.How == TDanJiaFill::Query) {
+    } else if (fill.How == TPriceFill::Query) {
         QVector<TDataPacket> data;
         if (!Dm1->dmGetSj2({fill.Sql}, data)) {
             ShowTiShi(QStringLiteral("取得历史单价失败！"));
@@ -569,7 +569,7 @@ void TFrmSonHuoDanXinXi::PickProduct(int row, int col)
                                               : QStringLiteral("0");
         }
     }
-    if (fill.How != TDanJiaFill::Preset && fLie.DanJia >= 0)
+    if (fill.How != TPriceFill::Preset && fLie.DanJia >= 0)
         StrGrd1->SetCells(fLie.DanJia + 1, row, price);
     // On to the price or the quantity, whichever comes first.
     int next = -1;
@@ -587,7 +587,7 @@ void TFrmSonHuoDanXinXi::ShowPriceHistory(int row)
     if (Mode() == djmView || fLie.DanJia < 0 || row < 0 || row >= StrGrd1->rowCount())
         return;
     StrGrd1->CommitEditor();
-    const TMingXiHang cells = RowCells(row);
+    const TLineRow cells = RowCells(row);
     const QString product = Cell(cells, fLie.SpMc).trimmed();
     if (product.isEmpty())
         return;
@@ -694,7 +694,7 @@ bool TFrmSonHuoDanXinXi::FillCtrls()
 {
     Panel1->ShowText(QStringLiteral("正在载入单据，请稍候。。。"));
     QVector<TDataPacket> data;
-    const bool read = Dm1->dmGetSj2({DanJuZbSql(Zbzd, Kind.HeaderView, fLSH), DanJuCbSql(Cbzd, Kind.LineView, fLSH)}, data);
+    const bool read = Dm1->dmGetSj2({NoteHeaderSql(Zbzd, Kind.HeaderView, fLSH), NoteLinesSql(Cbzd, Kind.LineView, fLSH)}, data);
     Panel1->HideText();
     if (!read)
         return false;
@@ -719,11 +719,11 @@ bool TFrmSonHuoDanXinXi::FillCtrls()
     EdtYunDanHao->setText(field("ydhm").toString());
     EdtFaPiaoHaoMa->setText(field("fphm").toString());
     EdtBeiZu->setText(field("bz").toString());
-    EdtYuSuFeiYon->setText(JinEText(field("ysfy"), places));
-    EdtDanJuJinE->setText(JinEText(field("djje"), places));
-    EdtYouHuiJinE->setText(JinEText(field("yhje"), places));
-    EdtYinSouJinE->setText(JinEText(field("yinsje"), places));
-    EdtYiSouJinE->setText(JinEText(field("yisje"), places));
+    EdtYuSuFeiYon->setText(AmountText(field("ysfy"), places));
+    EdtDanJuJinE->setText(AmountText(field("djje"), places));
+    EdtYouHuiJinE->setText(AmountText(field("yhje"), places));
+    EdtYinSouJinE->setText(AmountText(field("yinsje"), places));
+    EdtYiSouJinE->setText(AmountText(field("yisje"), places));
 
     const TDataPacket &cb = data[1];
     if (StrGrd1->rowCount() < cb.RecordCount())
@@ -742,7 +742,7 @@ bool TFrmSonHuoDanXinXi::FillCtrls()
         const QVariantList &values = cb.Rows()[r];
         for (int c = 0; c < fields.size(); ++c)
             if (fields[c] >= 0)
-                StrGrd1->SetCells(c + 1, r, MingXiCellText(infos[c], values.value(fields[c])));
+                StrGrd1->SetCells(c + 1, r, LineCellText(infos[c], values.value(fields[c])));
     }
     StrGrd1->setUpdatesEnabled(true);
     return true;
@@ -765,7 +765,7 @@ bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
 
     QString message;
     int badRow = -1;
-    if (CheckSonHuoDan(Header(), AllRows(), fLie, message, &badRow))
+    if (CheckNote(Header(), AllRows(), fLie, message, &badRow))
         return true;
     ShowTiShi(message);
     if (badRow >= 0) {
@@ -791,7 +791,7 @@ QStringList TFrmSonHuoDanXinXi::SetSaveSql()
 
 QStringList TFrmSonHuoDanXinXi::SetCmdSql()
 {
-    return {DanJuZbSql(Zbzd, Kind.HeaderView, Mode() == djmAdd ? kLshPlaceholder : fLSH)};
+    return {NoteHeaderSql(Zbzd, Kind.HeaderView, Mode() == djmAdd ? kLshPlaceholder : fLSH)};
 }
 
 void TFrmSonHuoDanXinXi::SetSelfReadOnly()
@@ -828,9 +828,9 @@ void TFrmSonHuoDanXinXi::closeEvent(QCloseEvent *event)
     if (!event->isAccepted() || !fReady || fIniFile.isEmpty())
         return;
     WriteIniBool(kWldw, sName, chkWldw->isChecked(), fIniFile);
-    WriteIniBool(kWuLiu, sName, ChkWuLiuXinXi->isChecked(), fIniFile);
+    WriteIniBool(kCarrierShownKey, sName, ChkWuLiuXinXi->isChecked(), fIniFile);
     WriteIniInt(kRowCount, sName, StrGrd1->rowCount() + 1, fIniFile);
-    WriteIniInt(kZiDonDanJia, sName, cbbZiDonDanJia->currentIndex(), fIniFile);
+    WriteIniInt(kAutoPriceKey, sName, cbbZiDonDanJia->currentIndex(), fIniFile);
 }
 
 TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner)
@@ -838,9 +838,9 @@ TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner)
     return new TFrmSonHuoDanXinXi(owner);
 }
 
-void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh)
+void OpenSonHuoDanXinXi(TFrmBase *opener, TNoteMode mode, const QString &lsh)
 {
-    OpenDanJuXinXi(NewSonHuoDanXinXi, DeliveryNoteKind().EditSName, opener, mode, lsh);
+    OpenNoteEditor(NewSonHuoDanXinXi, DeliveryNoteKind().EditSName, opener, mode, lsh);
 }
 
 void NewSonHuoDan(TFrmBase *opener)

@@ -37,9 +37,9 @@ protected:
 
 private:
     void BuildGridColumns();
-    TMingXiHang RowCells(int row) const;
-    QVector<TMingXiHang> AllRows() const;
-    TSonHuoDanZb Header() const;
+    TLineRow RowCells(int row) const;
+    QVector<TLineRow> AllRows() const;
+    TNoteHeader Header() const;
     // What leaving a cell of a row does: trim the cell, recalculate the row and the totals.
     void CellLeave(int row, int col);
     // Rounds a row's price and quantity to their places and works out its amount.
@@ -47,7 +47,7 @@ private:
     void UpdateTotals();
     void ClearAmounts();
     void ApplyWldw();
-    void ApplyWuLiu();
+    void ApplyCarrierShown();
     void GridEnter();
     // The product look-up for a line, opened from grid column col. From the model column of a line
     // that names a product it lists that product's models, so choosing keeps the product.
@@ -77,13 +77,13 @@ private:
     QComboBox *cbbZiDonDanJia;
 
     TColinfos_yq fGridCols; // the line set's columns the grid shows; grid column i + 1
-    TMingXiLie fLie;
+    TLineColumns fLie;
     bool fReady = false;    // shown: closing may write the settings back
     QMetaObject::Connection fFocusWatch;
 };
 
 TFrmDanJuXinXiBase *NewSonHuoDanXinXi(QWidget *owner);
-// Opens the delivery-note editor as its settings say (see OpenDanJuXinXi).
-void OpenSonHuoDanXinXi(TFrmBase *opener, TDanJuMode mode, const QString &lsh = QString());
+// Opens the delivery-note editor as its settings say (see OpenNoteEditor).
+void OpenSonHuoDanXinXi(TFrmBase *opener, TNoteMode mode, const QString &lsh = QString());
 // A new note in the editor, for an operator with the right to add notes (else told so).
 void NewSonHuoDan(TFrmBase *opener);

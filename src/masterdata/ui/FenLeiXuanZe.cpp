@@ -3,8 +3,8 @@
 #include "platform/FormParts.h"
 
 #include "data/SuJuMuKuai.h"
-#include "masterdata/FenLei.h"
-#include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/Categories.h"
+#include "masterdata/ui/CategoryTree.h"
 #include "platform/QtUiHost.h"
 #include "common/Common.h"
 
@@ -92,16 +92,16 @@ void TfrmFenLeiXuanZe::Tv1Fill()
 {
     tv1->clear();
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({FenLeiPickerSql(FlTb)}, data))
+    if (!Dm1->dmGetSj2({CategoryPickerSql(FlTb)}, data))
         return;
-    FillFenLeiTree(tv1, data[0], [this](int done) {
+    FillCategoryTree(tv1, data[0], [this](int done) {
         Panel1->ShowText(QStringLiteral("正在取得分类树，已到到（") + QString::number(done) + QStringLiteral("）个分类。"));
     });
     Panel1->HideText();
     if (SelectedFenLei.isEmpty())
         return;
-    for (QTreeWidgetItem *node : GetFenLeiNodes(FenLeiRoot(tv1))) {
-        if (FenLeiID(node) != SelectedFenLei)
+    for (QTreeWidgetItem *node : GetFenLeiNodes(CategoryRoot(tv1))) {
+        if (CategoryId(node) != SelectedFenLei)
             continue;
         tv1->setCurrentItem(node);
         if (node->parent())
@@ -117,12 +117,12 @@ void TfrmFenLeiXuanZe::confirm()
         ShowTiShi(QStringLiteral("请选择一个类别"));
         return;
     }
-    ChildFenLeiJi = ChildFenLeiJiText(FenLeiIds(node));
+    ChildFenLeiJi = ChildCategoriesText(CategoryIds(node));
     HadSelected = true;
     accept();
 }
 
-bool XuanZeFenLei(QWidget *owner, const QString &FlTb, const QString &selected, TFenLeiXuanZeJieGuo &result)
+bool PickCategory(QWidget *owner, const QString &FlTb, const QString &selected, TCategoryChoice &result)
 {
     auto dlg = std::make_unique<TfrmFenLeiXuanZe>(owner);
     dlg->FlTb = FlTb;
@@ -130,9 +130,9 @@ bool XuanZeFenLei(QWidget *owner, const QString &FlTb, const QString &selected, 
     ShowModal(dlg.get());
     if (!dlg->HadSelected || !dlg->SelectedNode())
         return false;
-    result.ID = FenLeiID(dlg->SelectedNode());
+    result.ID = CategoryId(dlg->SelectedNode());
     result.Path = GetFenLeiPath(dlg->SelectedNode());
     result.ChildFenLeiJi = dlg->ChildFenLeiJi;
-    result.Ids = FenLeiIds(dlg->SelectedNode());
+    result.Ids = CategoryIds(dlg->SelectedNode());
     return true;
 }

@@ -24,7 +24,7 @@ public:
 
     // Results.
     bool HadSelected = false;
-    // The chosen category and everything below it, quoted, for an SQL "in" (see ChildFenLeiJiText).
+    // The chosen category and everything below it, quoted, for an SQL "in" (see ChildCategoriesText).
     QString ChildFenLeiJi;
     QTreeWidgetItem *SelectedNode() const;
 
@@ -45,4 +45,4 @@ private:
 
 // Opens the picker on a category table and, if the user confirmed, fills result. True when
 // confirmed.
-bool XuanZeFenLei(QWidget *owner, const QString &FlTb, const QString &selected, TFenLeiXuanZeJieGuo &result);
+bool PickCategory(QWidget *owner, const QString &FlTb, const QString &selected, TCategoryChoice &result);

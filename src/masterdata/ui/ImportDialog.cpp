@@ -7,7 +7,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "platform/QtUiHost.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 #include "data/User.h"
 
 #include <QApplication>

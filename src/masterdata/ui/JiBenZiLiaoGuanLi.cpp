@@ -3,8 +3,8 @@
 #include "columns/ui/ColInfoSet.h"
 #include "columns/ui/PaiXuSeZhi.h"
 #include "data/YqClasses.h"
-#include "masterdata/FenLei.h"
-#include "masterdata/ui/FenLeiShu.h"
+#include "masterdata/Categories.h"
+#include "masterdata/ui/CategoryTree.h"
 #include "masterdata/ui/ImportDialog.h"
 #include "masterdata/ui/JiBenZiLiaoGuanLiQiTaSeZhi.h"
 #include "platform/ColsGrid.h"
@@ -53,10 +53,10 @@ bool SameName(const QVariant &a, const QString &b)
 
 // The bar between the category panel and the grid: dragging it sets the panel's width, and it
 // carries the button that hides and shows the panel.
-class TFrmJiBenZiLiaoGuanLiSplitter : public QWidget
+class TMasterListSplitter : public QWidget
 {
 public:
-    TFrmJiBenZiLiaoGuanLiSplitter(QWidget *target, QWidget *parent) : QWidget(parent), fTarget(target)
+    TMasterListSplitter(QWidget *target, QWidget *parent) : QWidget(parent), fTarget(target)
     {
         setFixedWidth(8);
         setCursor(Qt::SplitHCursor);
@@ -127,7 +127,7 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(TMasterKind kind, QWidget *
     ChkZiFenLei = new QCheckBox(QStringLiteral("包含子分类"), pnlLeft);
     ChkZiFenLei->setObjectName(QStringLiteral("ChkZiFenLei"));
     ChkZiFenLei->setChecked(true);
-    tv1 = new TFenLeiShu(pnlLeft);
+    tv1 = new TCategoryTree(pnlLeft);
     tv1->setObjectName(QStringLiteral("tv1"));
     left->addWidget(ChkZiFenLei);
     left->addWidget(tv1, 1);
@@ -135,7 +135,7 @@ TFrmJiBenZiLiaoGuanLiBase::TFrmJiBenZiLiaoGuanLiBase(TMasterKind kind, QWidget *
     connect(ChkZiFenLei, &QCheckBox::clicked, this, &TFrmJiBenZiLiaoGuanLiBase::subCategoriesClicked);
     connect(tv1, &QTreeWidget::currentItemChanged, this, &TFrmJiBenZiLiaoGuanLiBase::categoryChanged);
 
-    spl1 = new TFrmJiBenZiLiaoGuanLiSplitter(pnlLeft, this);
+    spl1 = new TMasterListSplitter(pnlLeft, this);
     spl1->setObjectName(QStringLiteral("spl1"));
     btn21 = new QToolButton(spl1);
     btn21->setObjectName(QStringLiteral("btn21"));
@@ -311,7 +311,7 @@ void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
             return;
         }
         if (!tv1->SelectedNode())
-            tv1->SelectQuietly(FenLeiRoot(tv1));
+            tv1->SelectQuietly(CategoryRoot(tv1));
     }
     if (!fSearchField.isEmpty()) {
         pnl3->SetSearch(fSearchField, QStringLiteral("等于"), fSearchValue);
@@ -325,10 +325,10 @@ void TFrmJiBenZiLiaoGuanLiBase::Timer1Timer()
 
 void TFrmJiBenZiLiaoGuanLiBase::SetSql()
 {
-    const QString where = tv1->IsLoaded() ? tv1->SelectedFenLeiWhere(ChkZiFenLei->isChecked()) : QString();
+    const QString where = tv1->IsLoaded() ? tv1->SelectedCategoryWhere(ChkZiFenLei->isChecked()) : QString();
     fView->SetQuery(fKind.Table, where);
-    if (tv1->IsLoaded() && !IsChaZhaoNode(tv1->SelectedNode()))
-        tv1->RemoveChaZhaoNode();
+    if (tv1->IsLoaded() && !IsSearchNode(tv1->SelectedNode()))
+        tv1->RemoveSearchNode();
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::search()
@@ -336,7 +336,7 @@ void TFrmJiBenZiLiaoGuanLiBase::search()
     if (!fView->Search(fKind.Table))
         return;
     if (tv1->IsLoaded())
-        tv1->ShowChaZhaoNode();
+        tv1->ShowSearchNode();
     fView->Load();
 }
 
@@ -349,7 +349,7 @@ void TFrmJiBenZiLiaoGuanLiBase::categoryChanged()
 void TFrmJiBenZiLiaoGuanLiBase::subCategoriesClicked()
 {
     // A search result stays until the user picks a category again.
-    if (tv1->IsLoaded() && IsChaZhaoNode(tv1->SelectedNode()))
+    if (tv1->IsLoaded() && IsSearchNode(tv1->SelectedNode()))
         return;
     SetSql();
     fView->Load();
@@ -374,10 +374,10 @@ void TFrmJiBenZiLiaoGuanLiBase::categoryForAdd(QString &lbbh, QString &lbPath) c
     lbPath.clear();
     QTreeWidgetItem *node = tv1->IsLoaded() ? tv1->SelectedNode() : nullptr;
     // The search node is no category: an add from a search result starts without one.
-    if (!node || IsChaZhaoNode(node))
+    if (!node || IsSearchNode(node))
         return;
-    if (FenLeiLevel(node) >= 1)
-        lbbh = FenLeiID(node);
+    if (CategoryLevel(node) >= 1)
+        lbbh = CategoryId(node);
     lbPath = GetFenLeiPath(node);
 }
 
@@ -387,7 +387,7 @@ void TFrmJiBenZiLiaoGuanLiBase::viewRecord()
         ShowTiShi(QStringLiteral("当前没有记录供操作！"));
         return;
     }
-    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmChaKan, currentId(), Handle());
+    OpenRecordEditor(MasterEditWindow(fKind.Kind), this, zlmView, currentId(), Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::addRecord()
@@ -396,7 +396,7 @@ void TFrmJiBenZiLiaoGuanLiBase::addRecord()
         return;
     QString lbbh, lbPath;
     categoryForAdd(lbbh, lbPath);
-    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmTianJia, QString(), Handle(), lbbh, lbPath);
+    OpenRecordEditor(MasterEditWindow(fKind.Kind), this, zlmAdd, QString(), Handle(), lbbh, lbPath);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::copyRecord()
@@ -409,7 +409,7 @@ void TFrmJiBenZiLiaoGuanLiBase::copyRecord()
     }
     QString lbbh, lbPath;
     categoryForAdd(lbbh, lbPath);
-    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmFuZhiTianJia, currentId(), Handle(), lbbh, lbPath);
+    OpenRecordEditor(MasterEditWindow(fKind.Kind), this, zlmCopyAdd, currentId(), Handle(), lbbh, lbPath);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::modifyRecord()
@@ -420,7 +420,7 @@ void TFrmJiBenZiLiaoGuanLiBase::modifyRecord()
     }
     if (!allowed(fKind.UpdatePermission, QStringLiteral("修改")))
         return;
-    OpenZiLiaoXinXi(MasterEditWindow(fKind.Kind), this, zlmXiuGai, currentId(), Handle());
+    OpenRecordEditor(MasterEditWindow(fKind.Kind), this, zlmModify, currentId(), Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::deleteRecord()
@@ -431,7 +431,7 @@ void TFrmJiBenZiLiaoGuanLiBase::deleteRecord()
     }
     if (!allowed(fKind.DeletePermission, QStringLiteral("删除")))
         return;
-    ZiLiaoShanChu(fKind.Table, fKind.Table, currentId(), Handle());
+    DeleteRecord(fKind.Table, fKind.Table, currentId(), Handle());
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::pickRecord()
@@ -458,15 +458,15 @@ void TFrmJiBenZiLiaoGuanLiBase::recordsImported()
         return;
     if (tv1->IsLoaded()) {
         QTreeWidgetItem *node = tv1->SelectedNode();
-        const bool searching = IsChaZhaoNode(node);
-        const QString selected = node && !searching && FenLeiLevel(node) > 0 ? FenLeiID(node) : QString();
+        const bool searching = IsSearchNode(node);
+        const QString selected = node && !searching && CategoryLevel(node) > 0 ? CategoryId(node) : QString();
         if (!tv1->FillLeft())
             return;
         if (QTreeWidgetItem *again = selected.isEmpty() ? nullptr : FindFenLeiNode(tv1, selected))
             tv1->SelectQuietly(again);
         // A search result stays the answer to its question, read again.
         if (searching)
-            tv1->ShowChaZhaoNode();
+            tv1->ShowSearchNode();
         else
             SetSql();
     }
@@ -500,7 +500,7 @@ bool TFrmJiBenZiLiaoGuanLiBase::rowInSelectedCategory(const TDataPacket &row) co
         return true; // without a tree the list shows every record
     QTreeWidgetItem *node = tv1->SelectedNode();
     // A search result takes in nothing new: it is the answer to one question.
-    if (IsChaZhaoNode(node))
+    if (IsSearchNode(node))
         return false;
     if (!node)
         return true;
@@ -508,9 +508,9 @@ bool TFrmJiBenZiLiaoGuanLiBase::rowInSelectedCategory(const TDataPacket &row) co
     // Without sub-categories a record joins only under its own category; the root's number is
     // empty, so there only a record without a category joins.
     if (!ChkZiFenLei->isChecked())
-        return lbbh == FenLeiID(node);
+        return lbbh == CategoryId(node);
     // With them, the root takes in every record, whatever its category.
-    return FenLeiLevel(node) == 0 || FenLeiIds(node).contains(lbbh);
+    return CategoryLevel(node) == 0 || CategoryIds(node).contains(lbbh);
 }
 
 void TFrmJiBenZiLiaoGuanLiBase::ExecuteCmd(const TCommandInfo &cmd)
@@ -587,7 +587,7 @@ TFrmYuanGonZiLiaoGuanLi::TFrmYuanGonZiLiaoGuanLi(QWidget *parent)
 {
 }
 
-bool ZiLiaoXuanZe(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols)
+bool PickFromList(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols)
 {
     form->ShowPickButton();
     form->fIsShowModal = true;

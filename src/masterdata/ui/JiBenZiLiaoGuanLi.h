@@ -5,7 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "masterdata/MasterKind.h"
 #include "columns/PagedList.h"
-#include "columns/ZiLiaoGuanLi.h"
+#include "columns/MasterListing.h"
 #include "masterdata/ui/ZiLiaoXinXi.h"
 #include "platform/BaseForm.h"
 
@@ -27,13 +27,13 @@ class TDbGridEh;
 class TPageBar;
 class TPagedListView;
 class TSearchBar;
-class TFenLeiShu;
-class TFrmJiBenZiLiaoGuanLiSplitter;
+class TCategoryTree;
+class TMasterListSplitter;
 
 // The list window of products, business partners or employees: a paged grid filtered by the
 // category tree on the left, searchable by any column and sortable by one or several, with the
 // record commands of the edit windows and the category commands of the tree. Opened as a child
-// window to manage the records, or modally to pick one (see ZiLiaoXuanZe).
+// window to manage the records, or modally to pick one (see ChooseRecord).
 // Its kind (masterdata/MasterKind.h) names its tables, settings and permissions.
 class TFrmJiBenZiLiaoGuanLiBase : public TFrmBase
 {
@@ -103,8 +103,8 @@ private:
     TSearchBar *pnl3;
     QWidget *pnlLeft;
     QCheckBox *ChkZiFenLei;
-    TFenLeiShu *tv1;
-    TFrmJiBenZiLiaoGuanLiSplitter *spl1;
+    TCategoryTree *tv1;
+    TMasterListSplitter *spl1;
     QToolButton *btn21;
     TPageBar *pnl4;
     TDbGridEh *DbGrdEh1;
@@ -137,4 +137,4 @@ public:
 // Opens a list window for picking, modally, and frees it. True when the user chose a record; its
 // row (the list's fields) is then in `row`, and `cols` (when given) gets the list's column set,
 // which maps captions to field names.
-bool ZiLiaoXuanZe(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols = nullptr);
+bool PickFromList(TFrmJiBenZiLiaoGuanLiBase *form, TDataPacket &row, TCols_yq *cols = nullptr);

@@ -81,7 +81,7 @@ void TFrmJiBenZiLiaoXinXiBase::ChuShiZhi()
 
 QStringList TFrmJiBenZiLiaoXinXiBase::SetCmdSql()
 {
-    return {ZiLiaoRefreshSql(Lbzd, fKind.Table, IDValue)};
+    return {RecordRefreshSql(Lbzd, fKind.Table, IDValue)};
 }
 
 QLineEdit *TFrmJiBenZiLiaoXinXiBase::AddEdit(const QString &caption, const char *name, int maxLength)
@@ -178,19 +178,19 @@ void TFrmJiBenZiLiaoXinXiBase::showEvent(QShowEvent *event)
 
     bool load = true;
     switch (DanJuXianShiFangShi) {
-    case zlmTianJia:
+    case zlmAdd:
         load = false;
         [[fallthrough]];
-    case zlmFuZhiTianJia:
+    case zlmCopyAdd:
         setWindowTitle(windowTitle() + QStringLiteral(" @ 添加"));
         break;
-    case zlmChaKan:
+    case zlmView:
         setWindowTitle(windowTitle() + QStringLiteral(" @ 查看"));
         btn1->hide();
         chkAfterSaveAdd->hide();
         SetSelfReadOnly();
         break;
-    case zlmXiuGai:
+    case zlmModify:
         setWindowTitle(windowTitle() + QStringLiteral(" @ 修改"));
         chkAfterSaveAdd->hide();
         break;
@@ -236,7 +236,7 @@ void TFrmJiBenZiLiaoXinXiBase::keyPressEvent(QKeyEvent *event)
 bool TFrmJiBenZiLiaoXinXiBase::LoadRecord(const QString &procedure, const QStringList &columns)
 {
     QVector<TDataPacket> data;
-    if (!Dm1->dmGetSj2({ZiLiaoXqSql(procedure, IDValue)}, data))
+    if (!Dm1->dmGetSj2({RecordDetailSql(procedure, IDValue)}, data))
         return false;
     ClientDataSet1 = data[0];
     if (ClientDataSet1.RecordCount() != 1) {
@@ -246,7 +246,7 @@ bool TFrmJiBenZiLiaoXinXiBase::LoadRecord(const QString &procedure, const QStrin
     for (const QString &c : columns + QStringList{QStringLiteral("lbbh"), QStringLiteral("lbpath")}) {
         if (ClientDataSet1.FieldIndex(c) < 0) {
             ShowError(QStringLiteral("数据读取错误!"), QStringLiteral("记录缺少字段") + c, AppInfo.LogFile,
-                      ErrZiLiaoFillCtrls);
+                      ErrRecordFillCtrls);
             return false;
         }
     }
@@ -285,7 +285,7 @@ bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
     // Built after the statement: an insert's refresh query needs the new key.
     const QStringList openSql = SetCmdSql();
     TCommandInfo cmd;
-    cmd.MessageID = DanJuXianShiFangShi == zlmXiuGai ? Msg::RecordChanged : Msg::RecordAdded;
+    cmd.MessageID = DanJuXianShiFangShi == zlmModify ? Msg::RecordChanged : Msg::RecordAdded;
     cmd.Par1 = fKind.Table;
     cmd.CtrlFormHandle = CmdFormHwnd;
     QString reason;
@@ -293,7 +293,7 @@ bool TFrmJiBenZiLiaoXinXiBase::SaveToDb()
     const bool ok = Dm1->dmExcSql(sqls, openSql, reason, cmd);
     Panel1->hide();
     if (!ok) {
-        ShowTiShi(ZiLiaoSaveFailMessage(reason));
+        ShowTiShi(RecordSaveFailMessage(reason));
         return false;
     }
     return true;
@@ -317,8 +317,8 @@ void TFrmJiBenZiLiaoXinXiBase::save()
 
 void TFrmJiBenZiLiaoXinXiBase::chooseCategory()
 {
-    TFenLeiXuanZeJieGuo r;
-    if (!XuanZeFenLei(this, fKind.CategoryTable, edtLbbh->text(), r))
+    TCategoryChoice r;
+    if (!PickCategory(this, fKind.CategoryTable, edtLbbh->text(), r))
         return;
     EdtLbPath->setText(r.Path);
     edtLbbh->setText(r.ID);

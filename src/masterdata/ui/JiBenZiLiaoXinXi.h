@@ -2,7 +2,7 @@
 #include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
-#include "masterdata/JiBenZiLiao.h"
+#include "masterdata/MasterRecords.h"
 #include "masterdata/MasterKind.h"
 #include "platform/BaseForm.h"
 
@@ -28,7 +28,7 @@ class TFrmJiBenZiLiaoXinXiBase : public TFrmBase
 public:
     explicit TFrmJiBenZiLiaoXinXiBase(TMasterKind kind, QWidget *parent = nullptr);
 
-    qint16 DanJuXianShiFangShi = 0; // TZiLiaoMode
+    qint16 DanJuXianShiFangShi = 0; // TRecordMode
     QString IDValue;                // the record shown; a new key after an insert
     quintptr CmdFormHwnd = 0;       // the opener's Handle(), sent with the command
     QString CurentLbbh;             // category preset in the add modes
@@ -69,7 +69,7 @@ protected:
     void showLoadedCategory();
     // The category chosen so far.
     QString categoryNumber() const;
-    bool IsAddMode() const { return DanJuXianShiFangShi == zlmTianJia || DanJuXianShiFangShi == zlmFuZhiTianJia; }
+    bool IsAddMode() const { return DanJuXianShiFangShi == zlmAdd || DanJuXianShiFangShi == zlmCopyAdd; }
 
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -38,7 +38,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
     EdtDj->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[+-]?0*\\d{0,14}(\\.\\d{0,4})?")), EdtDj));
     EdtDj->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(DanJiaText(EdtDj->text())); });
+    connect(EdtDj, &QLineEdit::editingFinished, this, [this] { EdtDj->setText(PriceText(EdtDj->text())); });
     edtBz = AddEdit(QStringLiteral("备注"), "edtBz", 50);
     fPriceHistory = MakePriceHistoryTab(TPriceHistoryOf::Product, this);
     AddPage(fPriceHistory, QStringLiteral("历史价格"), Qt::Key_F6);
@@ -46,7 +46,7 @@ TFrmSangPinZiLiaoXinXi::TFrmSangPinZiLiaoXinXi(QWidget *parent) : TFrmJiBenZiLia
 
 void TFrmSangPinZiLiaoXinXi::SetDefaults()
 {
-    EdtDj->setText(DanJiaText(QStringLiteral("0")));
+    EdtDj->setText(PriceText(QStringLiteral("0")));
 }
 
 bool TFrmSangPinZiLiaoXinXi::FillCtrls()
@@ -82,13 +82,13 @@ bool TFrmSangPinZiLiaoXinXi::BeforeSaveCheck()
 
 QStringList TFrmSangPinZiLiaoXinXi::SetSaveSql()
 {
-    const TSpzlValues v{text(edtSpmc), text(edtXhgg), text(EdtDanWei), DanJiaText(text(EdtDj)),
+    const TSpzlValues v{text(edtSpmc), text(edtXhgg), text(EdtDanWei), PriceText(text(EdtDj)),
                         text(edtBz),   categoryNumber(), text(EdtJianMa)};
     if (IsAddMode()) {
         IDValue = Clock::NewKey();
         return {SpzlInsertSql(IDValue, v)};
     }
-    if (DanJuXianShiFangShi == zlmXiuGai)
+    if (DanJuXianShiFangShi == zlmModify)
         return {SpzlUpdateSql(IDValue, v)};
     ShowTiShi(QStringLiteral("传入参数错误，无法获得sql！"));
     return {};
@@ -155,7 +155,7 @@ QStringList TFrmWangLaiDanWeiXinXi::SetSaveSql()
         IDValue = Clock::NewKey();
         return {WldwzlInsertSql(IDValue, v)};
     }
-    if (DanJuXianShiFangShi == zlmXiuGai)
+    if (DanJuXianShiFangShi == zlmModify)
         return {WldwzlUpdateSql(IDValue, v)};
     ShowTiShi(QStringLiteral("传入参数错误，无法获得sql！"));
     return {};
@@ -254,7 +254,7 @@ QStringList TFrmYuanGonZiLiaoXinXi::SetSaveSql()
         IDValue = Clock::NewKey();
         return {YgzlInsertSql(IDValue, v)};
     }
-    if (DanJuXianShiFangShi == zlmXiuGai)
+    if (DanJuXianShiFangShi == zlmModify)
         return {YgzlUpdateSql(IDValue, v)};
     ShowTiShi(QStringLiteral("传入参数错误，无法获得sql！"));
     return {};
@@ -300,7 +300,7 @@ TXinXiFrmClass MasterEditWindow(TMasterKind kind)
     return NewYuanGonZiLiaoXinXi;
 }
 
-void OpenZiLiaoXinXi(TXinXiFrmClass XinXiFrmClass, QWidget *owner, TZiLiaoMode mode, const QString &id,
+void OpenRecordEditor(TXinXiFrmClass XinXiFrmClass, QWidget *owner, TRecordMode mode, const QString &id,
                      quintptr CmdFormHwnd, const QString &lbbh, const QString &lbPath)
 {
     TFrmJiBenZiLiaoXinXiBase *form = XinXiFrmClass(owner);

@@ -71,5 +71,5 @@ TXinXiFrmClass MasterEditWindow(TMasterKind kind);
 
 // Opens an edit window modally and frees it: the list's view, add, copy-add and modify. id is the
 // current record (view, copy-add, modify); lbbh and lbPath the category to preset (the add modes).
-void OpenZiLiaoXinXi(TXinXiFrmClass XinXiFrmClass, QWidget *owner, TZiLiaoMode mode, const QString &id,
+void OpenRecordEditor(TXinXiFrmClass XinXiFrmClass, QWidget *owner, TRecordMode mode, const QString &id,
                      quintptr CmdFormHwnd, const QString &lbbh = QString(), const QString &lbPath = QString());

@@ -2,10 +2,10 @@
 
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
-#include "reports/BaoBiaoDaYin.h"
-#include "reports/TonJiTiaoJian.h"
+#include "reports/ReportPrint.h"
+#include "reports/Conditions.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
-#include "reports/ui/TonJiParts.h"
+#include "reports/ui/StatisticsParts.h"
 
 TFrmBaoBiaoDaYinBase::TFrmBaoBiaoDaYinBase(QWidget *parent) : TFrmDaYinBase(parent)
 {
@@ -33,19 +33,19 @@ void TFrmBaoBiaoDaYinBase::FormShow()
 void TFrmBaoBiaoDaYinBase::AddDataSets(rpt::ReportData &data)
 {
     TFrmDaYinBase::AddDataSets(data);
-    for (const rpt::DataSet &set : BaoBiaoDataSets(*fInfo, *Cds1, CdsTonJiTiaoJian->ToPacket()))
+    for (const rpt::DataSet &set : ReportDataSets(*fInfo, *Cds1, CdsTonJiTiaoJian->ToPacket()))
         data.setDataSet(set);
 }
 
 QString TFrmBaoBiaoDaYinBase::ExportName() const
 {
-    return TiaoJianFileName(MuBanMin, CdsTonJiTiaoJian->ToPacket());
+    return ConditionFileName(MuBanMin, CdsTonJiTiaoJian->ToPacket());
 }
 
 TFrmBaoBiaoDaYinBase *NewBaoBiaoDaYin(const QString &templateKind, QWidget *owner)
 {
     const QString &kind = templateKind;
-    if (!BaoBiaoDaYinInfo(kind))
+    if (!ReportPrintInfo(kind))
         return nullptr;
     if (kind == QLatin1String("ShdjTjMb"))
         return new TFrmSonHuoDanJuDuiZangDaYin(owner);
@@ -75,7 +75,7 @@ void RequestReportPrint(QWidget *owner, const QString &templateKind, const TClie
     }
     TMuBanXuanZeJieGuo choice = MbXzQx;
     QString name, file;
-    if (!XuanZeMuBan(owner, templateKind, choice, name, file))
+    if (!ChooseTemplate(owner, templateKind, choice, name, file))
         return;
     TFrmBaoBiaoDaYinBase *window = NewBaoBiaoDaYin(templateKind, owner);
     window->MuBanLeiXin = templateKind;

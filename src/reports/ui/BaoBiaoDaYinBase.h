@@ -1,7 +1,7 @@
 #pragma once
 #include "platform/UiLayer.h"
 
-#include "reports/TonJi.h"
+#include "reports/Statistics.h"
 #include "reports/ui/DaYinBase.h"
 
 // The print window of a list or a statistic: every row of the caller's result under the window's
@@ -18,7 +18,7 @@ public:
     // Run by the caller after loading the data sets; nothing to add here.
     virtual void SetOtherCds() {}
 
-    const TBaoBiaoDaYinInfo &Info() const { return *fInfo; }
+    const TReportPrintInfo &Info() const { return *fInfo; }
 
 protected:
     void FormCreate();
@@ -27,7 +27,7 @@ protected:
     void AddDataSets(rpt::ReportData &data) override;
     QString ExportName() const override;
 
-    const TBaoBiaoDaYinInfo *fInfo = nullptr; // set by FuChuZhi
+    const TReportPrintInfo *fInfo = nullptr; // set by FuChuZhi
 };
 
 #define SHD_BAOBIAO_WINDOW(Class, Kind)                                                                   \
@@ -41,7 +41,7 @@ protected:
         }                                                                                                 \
                                                                                                           \
     protected:                                                                                            \
-        void FuChuZhi() override { fInfo = BaoBiaoDaYinInfo(QStringLiteral(Kind)); }                     \
+        void FuChuZhi() override { fInfo = ReportPrintInfo(QStringLiteral(Kind)); }                     \
     };
 
 SHD_BAOBIAO_WINDOW(TFrmSonHuoDanJuDuiZangDaYin, "ShdjTjMb")

@@ -201,7 +201,7 @@ bool TFrmDaYinBase::loadTemplate()
     if (!rpt::loadTemplate(MuBanFile, t, &reason)) {
         ShowTiShi(LoadFailed);
         // The user sees the fixed message; the log keeps why, for whoever looks into it.
-        WriteErrLog(reason, AppInfo.LogFile, ErrZaiRuMuBan);
+        WriteErrLog(reason, AppInfo.LogFile, ErrLoadTemplate);
         return false;
     }
     fTemplate = t;

@@ -30,7 +30,7 @@ public:
     explicit TFrmDaYinBase(QWidget *parent = nullptr);
     ~TFrmDaYinBase() override;
 
-    static constexpr qint64 ErrZaiRuMuBan = 200909051434;
+    static constexpr qint64 ErrLoadTemplate = 200909051434;
 
     QString MuBanLeiXin; // template kind, the kind's folder name ("ShdMb")
     QString MuBanMin;    // template name as the template list shows it

@@ -5,7 +5,7 @@
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
 #include "data/SuJuMuKuai.h"
-#include "documents/DanJuXinXi.h"
+#include "documents/NoteEditing.h"
 #include "reports/PrintData.h"
 #include "reports/ui/DanJuMuBanXuanZe.h"
 #include "platform/BaseForm.h"
@@ -121,7 +121,7 @@ void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, TDanJuDaYi
     }
     TMuBanXuanZeJieGuo choice = MbXzQx;
     QString name, file;
-    if (!XuanZeMuBan(owner, what.kind, choice, name, file))
+    if (!ChooseTemplate(owner, what.kind, choice, name, file))
         return;
     if (!User.GetQuanXian(what.permission)) {
         ShowTiShi(QStringLiteral("当前用户没有“") + what.objectWord + QStringLiteral("打印”权限！"));
@@ -129,7 +129,7 @@ void RequestDocumentPrint(QWidget *owner, const TDocumentPrint &what, TDanJuDaYi
     }
     // The lines in their order on the note.
     QVector<TDataPacket> data;
-    if (!Dm1 || !Dm1->dmGetSj2({DanJuZbSql(*what.masterCols, what.masterView, lsh), DanJuCbSql(*what.lineCols, what.lineView, lsh)},
+    if (!Dm1 || !Dm1->dmGetSj2({NoteHeaderSql(*what.masterCols, what.masterView, lsh), NoteLinesSql(*what.lineCols, what.lineView, lsh)},
                                data))
         return;
     const TDataPacket &master = data[0];

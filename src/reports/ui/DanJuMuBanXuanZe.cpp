@@ -157,7 +157,7 @@ void TfrmDanJuMuBanXuanZe::cancel()
     reject();
 }
 
-bool XuanZeMuBan(QWidget *owner, const QString &kind, TMuBanXuanZeJieGuo &result, QString &name, QString &file)
+bool ChooseTemplate(QWidget *owner, const QString &kind, TMuBanXuanZeJieGuo &result, QString &name, QString &file)
 {
     TfrmDanJuMuBanXuanZe dialog(owner);
     dialog.MuBanLeiXin = kind;

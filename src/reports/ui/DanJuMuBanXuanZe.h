@@ -46,4 +46,4 @@ private:
 };
 
 // Opens the dialog for a kind; false when cancelled, else the choice.
-bool XuanZeMuBan(QWidget *owner, const QString &kind, TMuBanXuanZeJieGuo &result, QString &name, QString &file);
+bool ChooseTemplate(QWidget *owner, const QString &kind, TMuBanXuanZeJieGuo &result, QString &name, QString &file);

@@ -14,10 +14,10 @@
 #include "platform/ListBars.h"
 #include "platform/TitleBand.h"
 #include "platform/WindowFactories.h"
-#include "reports/TonJi.h"
+#include "reports/Statistics.h"
 #include "reports/ui/BaoBiaoDaYinBase.h"
-#include "reports/ui/TonJiParts.h"
-#include "reports/ui/TonJiTiaoJianPanel.h"
+#include "reports/ui/StatisticsParts.h"
+#include "reports/ui/ConditionPanel.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -57,8 +57,8 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
     fBand->setObjectName(QStringLiteral("pnlTop"));
     fBand->Title()->setObjectName(QStringLiteral("pnl5"));
 
-    fPanel = new TTonJiTiaoJianPanel(this);
-    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, false);
+    fPanel = new TConditionPanel(this);
+    fPanel->SetSectionVisible(TConditionPanel::Product, false);
     QTabWidget *pgc1 = MakeConditionPages(this, fPanel);
 
     DbGrdEh1 = new TDbGridEh(this);
@@ -83,7 +83,7 @@ TFrmDanJuTonJiBase::TFrmDanJuTonJiBase(QWidget *parent) : TFrmBase(parent)
     connect(btn3, &QToolButton::clicked, this,
             [this] { RequestReportPrint(this, DanJuMuBanName, *fCdsZb, *fCdsTiaoJian); });
     connect(btn4, &QToolButton::clicked, this, [this] {
-        SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, TiaoJianFileName(windowTitle(), fCdsTiaoJian->ToPacket()));
+        SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, ConditionFileName(windowTitle(), fCdsTiaoJian->ToPacket()));
     });
     connect(btn22, &QPushButton::clicked, this, &TFrmDanJuTonJiBase::sortSettings);
     connect(DbGrdEh1, &TDbGridEh::TitleClick, this, &TFrmDanJuTonJiBase::titleClicked);
@@ -94,7 +94,7 @@ void TFrmDanJuTonJiBase::ChuShiZhi()
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
     fBand->SetTitle(windowTitle());
-    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, fLines);
+    fPanel->SetSectionVisible(TConditionPanel::Product, fLines);
 }
 
 void TFrmDanJuTonJiBase::ExecuteCmd(const TCommandInfo &cmd)
@@ -126,7 +126,7 @@ void TFrmDanJuTonJiBase::closeEvent(QCloseEvent *event)
 void TFrmDanJuTonJiBase::produce()
 {
     DbGrdEh1->SetDataSet(nullptr);
-    if (TonJiMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("对账")) && SetSqlTiaoJian() &&
+    if (StatisticMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("对账")) && SetSqlTiaoJian() &&
         DbGrd1Fill())
         SetJieGuoCap();
     DbGrdEh1->SetDataSet(fCdsZb);
@@ -134,9 +134,9 @@ void TFrmDanJuTonJiBase::produce()
 
 bool TFrmDanJuTonJiBase::SetSqlTiaoJian()
 {
-    const TTonJiTiaoJian t = fPanel->TiaoJian();
-    fSqlTiaoJian = TiaoJianWhere(t, fLines ? TTiaoJianStyle::Lines : TTiaoJianStyle::Notes);
-    fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, fLines));
+    const TConditions t = fPanel->Conditions();
+    fSqlTiaoJian = ConditionWhere(t, fLines ? TConditionStyle::Lines : TConditionStyle::Notes);
+    fCdsTiaoJian->LoadFromPacket(ConditionPacket(t, fLines));
     return true;
 }
 
@@ -144,7 +144,7 @@ bool TFrmDanJuTonJiBase::DbGrd1Fill()
 {
     pnl4->ShowText(QStringLiteral("正在查询数据，请稍候。。。"));
     QVector<TDataPacket> data;
-    const bool ok = Dm1->dmGetSj2({DuiZangSql(Zbzd, StName, fSqlTiaoJian)}, data);
+    const bool ok = Dm1->dmGetSj2({ReconciliationSql(Zbzd, StName, fSqlTiaoJian)}, data);
     if (ok) {
         fCdsZb->LoadFromPacket(data[0]);
         Zbzd.FormatCds(*fCdsZb);
@@ -157,7 +157,7 @@ bool TFrmDanJuTonJiBase::DbGrd1Fill()
 
 bool TFrmDanJuTonJiBase::SetJieGuoCap()
 {
-    SetSumFooter(DbGrdEh1, DuiZangSumFields(fLines));
+    SetSumFooter(DbGrdEh1, ReconciliationSumFields(fLines));
     return true;
 }
 

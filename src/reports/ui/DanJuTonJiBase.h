@@ -2,9 +2,9 @@
 #include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
-#include "reports/TonJiTiaoJian.h"
+#include "reports/Conditions.h"
 #include "platform/BaseForm.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 
 class QToolButton;
 class QPushButton;
@@ -13,7 +13,7 @@ class TClientDataSet;
 class TDbGridEh;
 class TNoticePanel;
 class TTitleBand;
-class TTonJiTiaoJianPanel;
+class TConditionPanel;
 
 // A reconciliation: the notes or note lines of a period, customers, handlers and products, with
 // totals, to agree amounts with a customer, look at a note, print the list or save it as a
@@ -32,7 +32,7 @@ public:
     // The totals row.
     bool SetJieGuoCap();
 
-    TTonJiTiaoJianPanel *Panel() const { return fPanel; }
+    TConditionPanel *Panel() const { return fPanel; }
     TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
     TClientDataSet *CdsTonJiTiaoJian() const { return fCdsTiaoJian; }
     const QString &SqlTiaoJian() const { return fSqlTiaoJian; }
@@ -59,7 +59,7 @@ private:
     void columnSettings();
     void showSortMode();
 
-    TTonJiTiaoJianPanel *fPanel;
+    TConditionPanel *fPanel;
     TTitleBand *fBand;
     QToolButton *btn1, *btn2, *btn3, *btn4;
     QPushButton *btn22;

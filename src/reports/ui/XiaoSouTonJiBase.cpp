@@ -12,8 +12,8 @@
 #include "platform/FormParts.h"
 #include "platform/TitleBand.h"
 #include "reports/ui/BaoBiaoDaYinBase.h"
-#include "reports/ui/TonJiParts.h"
-#include "reports/ui/TonJiTiaoJianPanel.h"
+#include "reports/ui/StatisticsParts.h"
+#include "reports/ui/ConditionPanel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -33,7 +33,7 @@ constexpr qint64 ErrSaveColFile = 201103051004;
 
 } // namespace
 
-TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : TFrmBase(parent), fKind(kind)
+TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TStatisticKind kind, QWidget *parent) : TFrmBase(parent), fKind(kind)
 {
     setObjectName(QStringLiteral("FrmXiaoSouTonJiBase"));
     setWindowTitle(QStringLiteral("销售统计基础窗口"));
@@ -51,7 +51,7 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
     fBand->setObjectName(QStringLiteral("pnlTop"));
     fBand->Title()->setObjectName(QStringLiteral("pnl4"));
 
-    fPanel = new TTonJiTiaoJianPanel(this);
+    fPanel = new TConditionPanel(this);
     QTabWidget *pgc1 = MakeConditionPages(this, fPanel);
 
     pgc2 = new QTabWidget(this);
@@ -69,8 +69,8 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
     DbChart1 = new TDbChart(chartPage);
     DbChart1->setObjectName(QStringLiteral("DbChart1"));
     DbChart1->SetTitle(QStringLiteral("折线图"));
-    const bool detail = TonJiKindInfo(kind).detail;
-    for (const TTonJiSeries &s : TonJiSeries(detail)) {
+    const bool detail = StatisticKindInfo(kind).detail;
+    for (const TStatisticSeries &s : StatisticSeries(detail)) {
         const int i = DbChart1->AddSeries(s.objectName, s.caption, TColorBox::ColorOfName(s.defaultColor));
         auto *check = new QCheckBox(s.caption, pnl3);
         check->setObjectName(s.checkBox);
@@ -121,30 +121,30 @@ TFrmXiaoSouTonJiBase::TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent) : T
     connect(btn3, &QToolButton::clicked, this,
             [this] { RequestReportPrint(this, DanJuMuBanName, *fCdsZb, *fCdsTiaoJian); });
     connect(btn4, &QToolButton::clicked, this, [this] {
-        SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, TiaoJianFileName(windowTitle(), fCdsTiaoJian->ToPacket()));
+        SaveDbGrdToExcel(DbGrdEh1, ErrSaveExcel, ConditionFileName(windowTitle(), fCdsTiaoJian->ToPacket()));
     });
 }
 
 void TFrmXiaoSouTonJiBase::ChuShiZhi()
 {
-    const TTonJiKindInfo &info = TonJiKindInfo(fKind);
+    const TStatisticKindInfo &info = StatisticKindInfo(fKind);
     setWindowTitle(info.caption);
     sName = info.sName;
     DanJuMuBanName = info.templateKind;
     fIniFile = ZtInfo.IniFile;
     fConfigPath = ZtInfo.Path;
     fBand->SetTitle(info.caption);
-    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Customer, !info.hideCustomer);
-    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Handler, !info.hideHandler);
-    fPanel->SetSectionVisible(TTonJiTiaoJianPanel::Product, !info.hideProduct);
+    fPanel->SetSectionVisible(TConditionPanel::Customer, !info.hideCustomer);
+    fPanel->SetSectionVisible(TConditionPanel::Handler, !info.hideHandler);
+    fPanel->SetSectionVisible(TConditionPanel::Product, !info.hideProduct);
     // The overall statistic by month also moves a date while it is being changed.
-    fPanel->SetPeriodList(info.periods, info.startPeriod, fKind == TTonJiKind::ZtAnYue);
+    fPanel->SetPeriodList(info.periods, info.startPeriod, fKind == TStatisticKind::ZtAnYue);
 }
 
 void TFrmXiaoSouTonJiBase::ExecuteCmd(const TCommandInfo &cmd)
 {
     if (cmd.MessageID == Msg::XtszSaved && fLoaded)
-        RefreshDecimalPlaces(Zbzd, TonJiKindInfo(fKind).columns, *fCdsZb);
+        RefreshDecimalPlaces(Zbzd, StatisticKindInfo(fKind).columns, *fCdsZb);
 }
 
 void TFrmXiaoSouTonJiBase::showEvent(QShowEvent *event)
@@ -155,8 +155,8 @@ void TFrmXiaoSouTonJiBase::showEvent(QShowEvent *event)
         return;
     fLoaded = true;
     fPanel->Refresh();
-    LoadDbGrdCols(Zbzd, TonJiKindInfo(fKind).columns, ColumnFile(), DbGrdEh1);
-    const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
+    LoadDbGrdCols(Zbzd, StatisticKindInfo(fKind).columns, ColumnFile(), DbGrdEh1);
+    const QVector<TStatisticSeries> &series = StatisticSeries(StatisticKindInfo(fKind).detail);
     for (int i = 0; i < series.size(); ++i) {
         const QString name = ReadIniStr(series[i].colorBox, sName, fIniFile, series[i].defaultColor);
         if (!fSeriesColors[i]->SetColorName(name))
@@ -171,7 +171,7 @@ void TFrmXiaoSouTonJiBase::closeEvent(QCloseEvent *event)
     if (!event->isAccepted() || !fLoaded)
         return;
     SaveDbGrdCols(Zbzd, DbGrdEh1, ColumnFile(), ErrSaveColFile);
-    const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
+    const QVector<TStatisticSeries> &series = StatisticSeries(StatisticKindInfo(fKind).detail);
     for (int i = 0; i < series.size(); ++i)
         WriteIniStr(series[i].colorBox, sName, fSeriesColors[i]->ColorName(), fIniFile);
 }
@@ -179,7 +179,7 @@ void TFrmXiaoSouTonJiBase::closeEvent(QCloseEvent *event)
 void TFrmXiaoSouTonJiBase::produce()
 {
     DbGrdEh1->SetDataSet(nullptr);
-    if (TonJiMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("统计")) && SetSqlTiaoJian()) {
+    if (StatisticMayProduce(this, fPanel, TonJiQx, QuanXianQianZui, QStringLiteral("统计")) && SetSqlTiaoJian()) {
         // Only a statistic that reads every line of its period keeps the user waiting.
         if (fStatement.slow)
             Panel1->ShowText(QStringLiteral("正在生成统计数据，请稍候。。。"));
@@ -202,7 +202,7 @@ bool TFrmXiaoSouTonJiBase::OpenDb()
 
 bool TFrmXiaoSouTonJiBase::SetJieGuoCap()
 {
-    SetSumFooter(DbGrdEh1, TonJiSumFields(TonJiKindInfo(fKind).detail));
+    SetSumFooter(DbGrdEh1, StatisticSumFields(StatisticKindInfo(fKind).detail));
     bindChart();
     pgc2->setFocus();
     return true;
@@ -215,7 +215,7 @@ void TFrmXiaoSouTonJiBase::bindChart()
     for (int r = 0; r < fCdsZb->RecordCount(); ++r)
         labels.append(fCdsZb->DisplayText(r, rq));
     DbChart1->SetLabels(labels);
-    const QVector<TTonJiSeries> &series = TonJiSeries(TonJiKindInfo(fKind).detail);
+    const QVector<TStatisticSeries> &series = StatisticSeries(StatisticKindInfo(fKind).detail);
     for (int i = 0; i < series.size(); ++i) {
         const int field = fCdsZb->FieldIndex(series[i].field);
         QVector<std::optional<double>> values;
@@ -233,10 +233,10 @@ void TFrmXiaoSouTonJiBase::bindChart()
 
 bool TFrmXiaoSouMinXiTonJiBase::SetSqlTiaoJian()
 {
-    const TTonJiTiaoJian t = Panel()->TiaoJian();
-    fSqlTiaoJian = TiaoJianWhere(t, TTiaoJianStyle::Lines);
-    fStatement = TonJiStatement(Kind(), t);
-    fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, true));
+    const TConditions t = Panel()->Conditions();
+    fSqlTiaoJian = ConditionWhere(t, TConditionStyle::Lines);
+    fStatement = StatisticStatement(Kind(), t);
+    fCdsTiaoJian->LoadFromPacket(ConditionPacket(t, true));
     return true;
 }
 
@@ -244,28 +244,28 @@ bool TFrmXiaoSouZenTiTonJiBase::SetSqlTiaoJian()
 {
     // The edits show the names as they are compared.
     Panel()->UpperCaseNames();
-    const TTonJiTiaoJian t = Panel()->TiaoJian();
-    fSqlTiaoJian = TiaoJianWhere(t, TTiaoJianStyle::Overall);
-    fStatement = TonJiStatement(Kind(), t);
-    fCdsTiaoJian->LoadFromPacket(TiaoJianPacket(t, false));
+    const TConditions t = Panel()->Conditions();
+    fSqlTiaoJian = ConditionWhere(t, TConditionStyle::Overall);
+    fStatement = StatisticStatement(Kind(), t);
+    fCdsTiaoJian->LoadFromPacket(ConditionPacket(t, false));
     return true;
 }
 
-void ShowTonJiWindow(TTonJiKind kind)
+void ShowStatisticWindow(TStatisticKind kind)
 {
     TFrmBase *form = nullptr;
     switch (kind) {
-    case TTonJiKind::MxAnRi: form = new TFrmXiaoSouMinXiTonJiAnRi; break;
-    case TTonJiKind::MxAnYue: form = new TFrmXiaoSouMinXiTonJiAnYue; break;
-    case TTonJiKind::MxAnNian: form = new TFrmXiaoSouMinXiTonJiAnNian; break;
-    case TTonJiKind::MxAnKeHu: form = new TFrmXiaoSouMinxiTonJiAnKeHu; break;
-    case TTonJiKind::MxAnJinSouRen: form = new TFrmXiaoSouMinxiTonJiAnJinSouRen; break;
-    case TTonJiKind::MxAnSangPin: form = new TFrmXiaoSouMinxiTonJiAnSangPin; break;
-    case TTonJiKind::ZtAnRi: form = new TFrmXiaoSouZenTiTonJiAnRi; break;
-    case TTonJiKind::ZtAnYue: form = new TFrmXiaoSouZenTiTonJiAnYue; break;
-    case TTonJiKind::ZtAnNian: form = new TFrmXiaoSouZenTiTonJiAnNian; break;
-    case TTonJiKind::ZtAnKeHu: form = new TFrmXiaoSouZenTiTonJiAnKeHu; break;
-    case TTonJiKind::ZtAnJinSouRen: form = new TFrmXiaoSouZenTiTonJiAnJinSouRen; break;
+    case TStatisticKind::MxAnRi: form = new TFrmXiaoSouMinXiTonJiAnRi; break;
+    case TStatisticKind::MxAnYue: form = new TFrmXiaoSouMinXiTonJiAnYue; break;
+    case TStatisticKind::MxAnNian: form = new TFrmXiaoSouMinXiTonJiAnNian; break;
+    case TStatisticKind::MxAnKeHu: form = new TFrmXiaoSouMinxiTonJiAnKeHu; break;
+    case TStatisticKind::MxAnJinSouRen: form = new TFrmXiaoSouMinxiTonJiAnJinSouRen; break;
+    case TStatisticKind::MxAnSangPin: form = new TFrmXiaoSouMinxiTonJiAnSangPin; break;
+    case TStatisticKind::ZtAnRi: form = new TFrmXiaoSouZenTiTonJiAnRi; break;
+    case TStatisticKind::ZtAnYue: form = new TFrmXiaoSouZenTiTonJiAnYue; break;
+    case TStatisticKind::ZtAnNian: form = new TFrmXiaoSouZenTiTonJiAnNian; break;
+    case TStatisticKind::ZtAnKeHu: form = new TFrmXiaoSouZenTiTonJiAnKeHu; break;
+    case TStatisticKind::ZtAnJinSouRen: form = new TFrmXiaoSouZenTiTonJiAnJinSouRen; break;
     }
     ShowChildForm(form);
 }

@@ -2,9 +2,9 @@
 #include "platform/UiLayer.h"
 
 #include "columns/ColInfo.h"
-#include "reports/TonJi.h"
+#include "reports/Statistics.h"
 #include "platform/BaseForm.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 
 #include <QVector>
 
@@ -17,7 +17,7 @@ class TDbChart;
 class TDbGridEh;
 class TNoticePanel;
 class TTitleBand;
-class TTonJiTiaoJianPanel;
+class TConditionPanel;
 
 // A sales statistic: the valid notes or note lines of a period grouped by one key, one row per
 // group in a grid with totals and the same figures as a line chart, printable and savable as a
@@ -26,7 +26,7 @@ class TFrmXiaoSouTonJiBase : public TFrmBase
 {
     Q_OBJECT
 public:
-    TFrmXiaoSouTonJiBase(TTonJiKind kind, QWidget *parent = nullptr);
+    TFrmXiaoSouTonJiBase(TStatisticKind kind, QWidget *parent = nullptr);
 
     void ChuShiZhi() override;
     // New decimal places from the system settings show at once in the rows already produced.
@@ -38,8 +38,8 @@ public:
     // The totals row and the chart for the new rows.
     bool SetJieGuoCap();
 
-    TTonJiKind Kind() const { return fKind; }
-    TTonJiTiaoJianPanel *Panel() const { return fPanel; }
+    TStatisticKind Kind() const { return fKind; }
+    TConditionPanel *Panel() const { return fPanel; }
     TClientDataSet *ClientDataSetZb() const { return fCdsZb; }
     TClientDataSet *CdsTonJiTiaoJian() const { return fCdsTiaoJian; }
     TDbChart *Chart() const { return DbChart1; }
@@ -51,19 +51,19 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
     QString fSqlTiaoJian;
-    // What OpenDb runs: from the totals, or the statement over the lines (TonJiStatement).
-    TTonJiStatement fStatement;
+    // What OpenDb runs: from the totals, or the statement over the lines (StatisticStatement).
+    TStatisticStatement fStatement;
     TClientDataSet *fCdsTiaoJian;
 
 private:
     void produce();
     void bindChart();
 
-    TTonJiKind fKind;
+    TStatisticKind fKind;
     QString DanJuMuBanName;
     QString QuanXianQianZui = QStringLiteral("销售情况");
     int TonJiQx = Permission::SalesStatistics;
-    TTonJiTiaoJianPanel *fPanel;
+    TConditionPanel *fPanel;
     TTitleBand *fBand;
     QToolButton *btn3, *btn4;
     QTabWidget *pgc2;
@@ -100,7 +100,7 @@ public:
     class Class : public Base                                                                             \
     {                                                                                                     \
     public:                                                                                               \
-        explicit Class(QWidget *parent = nullptr) : Base(TTonJiKind::Kind, parent) {}                     \
+        explicit Class(QWidget *parent = nullptr) : Base(TStatisticKind::Kind, parent) {}                     \
     };
 
 SHD_TONJI_WINDOW(TFrmXiaoSouMinXiTonJiAnRi, TFrmXiaoSouMinXiTonJiBase, MxAnRi)
@@ -118,4 +118,4 @@ SHD_TONJI_WINDOW(TFrmXiaoSouZenTiTonJiAnJinSouRen, TFrmXiaoSouZenTiTonJiBase, Zt
 #undef SHD_TONJI_WINDOW
 
 // Opens the statistics window of a kind as a child of the main window.
-void ShowTonJiWindow(TTonJiKind kind);
+void ShowStatisticWindow(TStatisticKind kind);

@@ -7,8 +7,8 @@
 #include "platform/WindowFactories.h"
 #include "platform/DbGridEh.h"
 #include "platform/FormParts.h"
-#include "users/CaoZuoYuanDm.h"
-#include "users/DenLuDm.h"
+#include "users/Operators.h"
+#include "users/Login.h"
 #include "data/User.h"
 #include "users/ui/CaoZuoYuanQuanXianGuanLi.h"
 
@@ -19,7 +19,7 @@
 
 namespace {
 const QString kYgxm = QStringLiteral("ygxm");
-constexpr qint64 ErrShanChuCaoZuoYuan = 201005120737;
+constexpr qint64 ErrRemoveOperator = 201005120737;
 } // namespace
 
 TFrmCaoZuoYuanGuanLi::TFrmCaoZuoYuanGuanLi(QWidget *parent) : TFrmBase(parent)
@@ -93,7 +93,7 @@ void TFrmCaoZuoYuanGuanLi::Timer1Timer()
 {
     Panel1->ShowText(QStringLiteral("正在读取操作员。。。"));
     QVector<TDataPacket> data;
-    const bool ok = Dm1->dmGetSj2({CaoZuoYuanListSql()}, data);
+    const bool ok = Dm1->dmGetSj2({OperatorListSql()}, data);
     Panel1->HideText();
     if (!ok) {
         close();
@@ -128,7 +128,7 @@ void TFrmCaoZuoYuanGuanLi::addOperator()
     if (AddOperator(*Dm1, row.Value(0, QStringLiteral("id")).toString(), name, Handle(), reason))
         ShowTiShi(QStringLiteral("添加操作员成功！"));
     else
-        ShowError(QStringLiteral("添加操作员失败!错误：") + reason, reason, AppInfo.LogFile, ErrTianJiaCaoZuoYuan);
+        ShowError(QStringLiteral("添加操作员失败!错误：") + reason, reason, AppInfo.LogFile, ErrAddOperator);
 }
 
 void TFrmCaoZuoYuanGuanLi::removeOperator()
@@ -144,7 +144,7 @@ void TFrmCaoZuoYuanGuanLi::removeOperator()
     if (RemoveOperator(*Dm1, name, Handle(), reason))
         ShowTiShi(QStringLiteral("操作员删除成功！"));
     else
-        ShowError(QStringLiteral("删除操作员失败!错误：") + reason, reason, AppInfo.LogFile, ErrShanChuCaoZuoYuan);
+        ShowError(QStringLiteral("删除操作员失败!错误：") + reason, reason, AppInfo.LogFile, ErrRemoveOperator);
 }
 
 void TFrmCaoZuoYuanGuanLi::editPermissions()

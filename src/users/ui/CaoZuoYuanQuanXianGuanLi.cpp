@@ -3,7 +3,7 @@
 #include "common/Common.h"
 #include "data/SuJuMuKuai.h"
 #include "platform/FormParts.h"
-#include "users/CaoZuoYuanDm.h"
+#include "users/Operators.h"
 #include "data/User.h"
 
 #include <QCheckBox>
@@ -33,7 +33,7 @@ TFrmCaoZuoYuanQuanXianGuanLi::TFrmCaoZuoYuanQuanXianGuanLi(QWidget *parent) : TF
     QGroupBox *group = nullptr;
     QGridLayout *grid = nullptr;
     int row = -1, column = 0;
-    for (const TQuanXianXiang &x : QuanXianXiangList()) {
+    for (const TPermissionItem &x : PermissionItems()) {
         if (!group || group->title() != x.Group) {
             group = new QGroupBox(x.Group, this);
             grid = new QGridLayout(group);
@@ -97,7 +97,7 @@ void TFrmCaoZuoYuanQuanXianGuanLi::Timer1Timer()
 
     Panel1->ShowText(QStringLiteral("正在读取操作员权限。。。"));
     QVector<TDataPacket> data;
-    const bool ok = Dm1->dmGetSj2({CaoZuoYuanSql(CtrlMemberName)}, data);
+    const bool ok = Dm1->dmGetSj2({OperatorSql(CtrlMemberName)}, data);
     Panel1->HideText();
     if (!ok) {
         close();
@@ -110,7 +110,7 @@ void TFrmCaoZuoYuanQuanXianGuanLi::Timer1Timer()
     }
     const QString qx = data[0].Value(0, QStringLiteral("qx")).toString();
     for (auto it = fBoxes.cbegin(); it != fBoxes.cend(); ++it)
-        it.value()->setChecked(QuanXianTicked(qx, it.key()));
+        it.value()->setChecked(PermissionTicked(qx, it.key()));
 }
 
 void TFrmCaoZuoYuanQuanXianGuanLi::save()
@@ -125,7 +125,7 @@ void TFrmCaoZuoYuanQuanXianGuanLi::save()
             ticked.insert(it.key());
     QString reason;
     Panel1->ShowText(QStringLiteral("正在保存操作员权限。。。"));
-    const bool ok = SaveOperatorPermissions(*Dm1, CtrlMemberName, QuanXianString(ticked), reason);
+    const bool ok = SaveOperatorPermissions(*Dm1, CtrlMemberName, PermissionString(ticked), reason);
     Panel1->HideText();
     ShowTiShi(ok ? QStringLiteral("修改权限成功！") : QStringLiteral("修改权限出错！") + reason);
 }

@@ -3,7 +3,7 @@
 #include "platform/FormParts.h"
 
 #include "data/SuJuMuKuai.h"
-#include "users/DenLuDm.h"
+#include "users/Login.h"
 #include "data/YqClasses.h"
 #include "common/Common.h"
 #include "common/PasswordHash.h"

@@ -4,7 +4,7 @@
 #include "data/SuJuMuKuai.h"
 #include "platform/FormParts.h"
 #include "platform/WidgetText.h"
-#include "users/XiTonSeZhiDm.h"
+#include "users/SystemSettings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -106,7 +106,7 @@ TFrmXiTonSeZhi::TFrmXiTonSeZhi(QWidget *parent) : TFrmBase(parent)
     auto spin = [decimals, decimalRow](const QString &caption, const char *name) {
         auto *s = new QSpinBox(decimals);
         s->setObjectName(QString::fromLatin1(name));
-        s->setRange(MinXiaoSu, MaxXiaoSu);
+        s->setRange(MinDecimalPlaces, MaxDecimalPlaces);
         s->setMinimumWidth(56);
         auto *label = new QLabel(caption, decimals);
         label->setBuddy(s);
