@@ -46,9 +46,6 @@ struct TWrite
     // When the notes are known only by a condition: a query of their lsh, run in the transaction
     // before the steps; its rows are added to NoteKeys.
     QString NoteKeysSql;
-    // Saves: the note as it was (a changed note, read in the transaction before the steps) and
-    // as it is written.
-    std::optional<DeliveryNote> Before, After;
 
     // Run inside the transaction. False with ReStr set (the steps log their own failures) leaves
     // nothing behind.

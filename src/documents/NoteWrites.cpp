@@ -226,30 +226,8 @@ bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStri
 
 namespace {
 
-// A save's note as written: the value saved, or what the statements left, read in the transaction.
-bool noteAsWritten(QSqlDatabase db, const DeliveryNote *value, const QString &lsh, const QString &number,
-                   std::optional<DeliveryNote> &after, QString &ReStr)
-{
-    if (value) {
-        after = *value;
-        after->Lsh = lsh;
-        if (!number.isEmpty())
-            after->Number = number;
-        return true;
-    }
-    DeliveryNote read;
-    bool found = false;
-    if (!ReadNote(db, lsh, read, found, ReStr)) {
-        WriteErrLog(ReStr, AppInfo.LogFile, ErrDjBc);
-        return false;
-    }
-    if (found)
-        after = std::move(read);
-    return true;
-}
-
 bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
-             TCommandInfo Cmd, QString &Lsh, QString &ReStr, QString *Djbh, const DeliveryNote *value)
+             TCommandInfo Cmd, QString &Lsh, QString &ReStr, QString *Djbh)
 {
     // The number and the serial number are ours, so a collision on them is never the user's
     // business: the save starts again with fresh ones, which then follow the other's.
@@ -270,7 +248,7 @@ bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
             if (Djbh)
                 *Djbh = number;
             write.NoteKeys = QStringList{Lsh};
-            return noteAsWritten(db, value, Lsh, number, write.After, reason);
+            return true;
         };
         TCommandInfo cmd = Cmd;
         const bool ok = dm.RunWrite(write, cmd, openSql, ReStr);
@@ -280,7 +258,7 @@ bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
 }
 
 bool saveChanged(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
-                 const QString &StName, TCommandInfo Cmd, QString &ReStr, const DeliveryNote *value)
+                 const QString &StName, TCommandInfo Cmd, QString &ReStr)
 {
     TWrite write = noteWrite(NoteOperation::SaveChanged, Lsh, ErrDjBc, {});
     write.Steps = [&](QSqlDatabase db, QString &reason) {
@@ -291,23 +269,13 @@ bool saveChanged(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringL
             reason = QStringLiteral("此单据已审核，如需修改请先反审本单！");
             return false;
         }
-        // The note as it was, for what goes with the change.
-        DeliveryNote before;
-        bool found = false;
-        if (!ReadNote(db, Lsh, before, found, reason)) {
-            WriteErrLog(reason, AppInfo.LogFile, ErrDjBc);
-            return false;
-        }
-        if (found)
-            write.Before = std::move(before);
         QStringList sqls;
         sqls.reserve(Sqls.size());
         for (const QString &sql : Sqls)
             sqls.append(sql.trimmed());
         QString from;
         return rememberedFrom(db, from, reason) && execSave(db, sqls, reason)
-               && rememberedCommands(db, from, write.Extra, reason)
-               && noteAsWritten(db, value, Lsh, {}, write.After, reason);
+               && rememberedCommands(db, from, write.Extra, reason);
     };
     return dm.RunWrite(write, Cmd, OpenSql, ReStr);
 }
@@ -317,7 +285,7 @@ bool saveChanged(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringL
 bool dmDjbcA(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
              TCommandInfo Cmd, QString &Lsh, QString &ReStr)
 {
-    return saveNew(dm, Sqls, OpenSql, StName, Cmd, Lsh, ReStr, nullptr, nullptr);
+    return saveNew(dm, Sqls, OpenSql, StName, Cmd, Lsh, ReStr, nullptr);
 }
 
 bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &OpenSql, const QString &StName,
@@ -325,9 +293,9 @@ bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &Op
 {
     const QStringList sqls = NoteSaveSql(note, User.Name);
     if (!note.Lsh.isEmpty())
-        return saveChanged(dm, sqls, OpenSql, note.Lsh, StName, Cmd, ReStr, &note);
+        return saveChanged(dm, sqls, OpenSql, note.Lsh, StName, Cmd, ReStr);
     QString lsh, number;
-    if (!saveNew(dm, sqls, OpenSql, StName, Cmd, lsh, ReStr, &number, &note))
+    if (!saveNew(dm, sqls, OpenSql, StName, Cmd, lsh, ReStr, &number))
         return false;
     note.Lsh = lsh;
     note.Number = number;
@@ -337,7 +305,7 @@ bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &Op
 bool dmDjBcU(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
              const QString &StName, TCommandInfo Cmd, QString &ReStr)
 {
-    return saveChanged(dm, Sqls, OpenSql, Lsh, StName, Cmd, ReStr, nullptr);
+    return saveChanged(dm, Sqls, OpenSql, Lsh, StName, Cmd, ReStr);
 }
 
 bool dmDjsh(TDm1 &dm, const std::optional<QStringList> &OpenSql, bool ShenHe, TCommandInfo Cmd, const QString &TbName,
