@@ -258,17 +258,7 @@ int main(int argc, char **argv)
     }
     const QString dir = QDir(args[1]).absolutePath();
     const bool saveOnly = args.contains(QStringLiteral("--save-only"));
-    UiHost host;
-    host.error = [](const QString &t) { std::fprintf(stderr, "%s\n", qPrintable(t)); };
-    host.tiShi = host.error;
-    host.queRen = [](const QString &) { return true; };
-    SetUiHost(host);
-    SetAppInfo(dir);
-    ZtInfo.Name = QStringLiteral("bench");
-    ZtInfo.Path = dir + u'/';
-    ZtInfo.IniFile = ZtInfo.Path + QStringLiteral("Set.Ini");
-    User.Name = QStringLiteral("员工000");
-    User.QuanXian = QString(42, u'1');
+    UseBenchBooks(dir);
 
     TDm1 dm;
     dm.Timer1().stop();
