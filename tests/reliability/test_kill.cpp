@@ -37,6 +37,16 @@ using namespace killtest;
 
 namespace {
 
+// A child killed inside the engine can leave the engine's shared lock memory waiting on a process
+// that is gone. This test and its children keep their lock files to themselves, so that can never
+// hold up the other tests running beside it.
+const bool kOwnLockFolder = [] {
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/shd-kill-locks-XXXXXX"));
+    if (folder.isValid())
+        qputenv("FIREBIRD_LOCK", QFile::encodeName(folder.path()));
+    return folder.isValid();
+}();
+
 // Starts the child and kills it when told; says whether it was still running.
 class Child
 {
