@@ -207,8 +207,9 @@ TEST_F(SheetReader, WhatIsNoSpreadsheetIsRefusedWithAMessage)
         QString message;
         EXPECT_FALSE(ReadSheets(c.file, sheets, message));
         EXPECT_FALSE(message.isEmpty());
-        if (!c.says.isEmpty())
+        if (!c.says.isEmpty()) {
             EXPECT_TRUE(message.contains(c.says)) << message.toStdString();
+        }
     }
 }
 

@@ -55,8 +55,9 @@ TFrmSonHuoDanGuanLi *NotesUi::openList()
     menuNotes->trigger();
     auto *w = qobject_cast<TFrmSonHuoDanGuanLi *>(main->ChildForms().constLast());
     EXPECT_TRUE(w);
-    if (w)
+    if (w) {
         EXPECT_TRUE(QTest::qWaitFor([w] { return !w->IsSouCixianShi; }, 5000));
+    }
     return w;
 }
 
@@ -71,8 +72,9 @@ TFrmSonHuoDanXinXi *NotesUi::openEditor(QWidget *list, const char *button)
     }
     auto *e = qobject_cast<TFrmSonHuoDanXinXi *>(main->ChildForms().constLast());
     EXPECT_TRUE(e);
-    if (e)
+    if (e) {
         EXPECT_TRUE(QTest::qWaitFor([e] { return !ctl<QLineEdit>(e, "EdtDjbh")->text().isEmpty(); }, 5000));
+    }
     return e;
 }
 

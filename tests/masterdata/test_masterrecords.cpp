@@ -88,10 +88,12 @@ TEST(RecordSql, FailureMessages)
          "此员工为操作员类型，不能被删除，如果需要删除，请先从操作员管理中删除该员工！"},
     };
     for (const auto &c : cases) {
-        if (!c.save.isEmpty())
+        if (!c.save.isEmpty()) {
             EXPECT_EQ(RecordSaveFailMessage(c.reason), c.save);
-        if (!c.del.isEmpty())
+        }
+        if (!c.del.isEmpty()) {
             EXPECT_EQ(RecordDeleteFailMessage(c.reason), c.del);
+        }
     }
 }
 

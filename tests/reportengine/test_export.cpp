@@ -137,8 +137,9 @@ TEST(DefaultTemplates, TheFormTemplateRunsOverFormsWithCarriedSubtotals)
     for (const Page &p : doc.pages) {
         int line = 0;
         for (const PageItem &i : p.items)
-            if (i.element == QStringLiteral("ProductName"))
+            if (i.element == QStringLiteral("ProductName")) {
                 EXPECT_DOUBLE_EQ(i.rect.top(), 46 + 7 * line++);
+            }
     }
 
     // What each form carries out is the sum of every line so far, and the next form takes it in.

@@ -120,11 +120,12 @@ TEST_F(ReportTemplates, EachKindPrintsItsRowsTotalsAndConditions)
             for (const rpt::Page &page : doc.pages)
                 for (const rpt::PageItem &item : page.items)
                     if (item.kind == rpt::PageItem::Kind::Text && item.rotation == 0
-                        && (item.frame.left || item.frame.right))
+                        && (item.frame.left || item.frame.right)) {
                         for (const rpt::TextLine &line : item.lines)
                             EXPECT_LE(line.width, item.rect.width() - 2 * item.padding + 0.01)
                                 << file.toStdString() << " " << item.element.toStdString() << ": "
                                 << line.text.toStdString();
+                    }
             const QString pdf = out.filePath(kind + QStringLiteral(".pdf"));
             ASSERT_TRUE(rpt::exportPdf(doc, pdf, &reason)) << reason.toStdString();
             const QString text = pdfText(pdf);
@@ -133,8 +134,9 @@ TEST_F(ReportTemplates, EachKindPrintsItsRowsTotalsAndConditions)
             EXPECT_TRUE(text.contains(QStringLiteral("2011-03-01 至 2011-03-31"))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("未审核"))) << text.toStdString();
             EXPECT_TRUE(text.contains(QStringLiteral("杭州沐禾办公用品有限公司")));
-            if (info->groups.testFlag(tjgCustomer))
+            if (info->groups.testFlag(tjgCustomer)) {
                 EXPECT_TRUE(text.contains(QStringLiteral("往来单位：不限"))) << text.toStdString();
+            }
             if (kind == QLatin1String("ShdjTjMb")) {
                 EXPECT_TRUE(text.contains(QStringLiteral("贰拾伍元整"))) << text.toStdString();
                 EXPECT_TRUE(text.contains(QStringLiteral("累计欠款")));
