@@ -20,6 +20,8 @@ deb=$(ls "$work"/pack/*.deb)
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *libqt6sql6-ibase* && $depends == *firebird3.0-server-core* && $depends == *libqt6svg6* ]] \
   || fail "the package does not depend on the database driver, the engine and the icon's reader: $depends"
+[[ $depends == *libxlsxwriter* && $depends == *libzip* && $depends == *libfreexl* && $depends == *libzint* ]] \
+  || fail "the package does not depend on the spreadsheet and barcode libraries: $depends"
 [ "$(dpkg-deb --field "$deb" Description | wc -l)" -gt 3 ] || fail "the package has no long description"
 
 # lintian: every error and warning fails, but for the tags named in lintian-accepted.txt.
