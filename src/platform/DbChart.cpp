@@ -10,13 +10,14 @@
 
 namespace {
 
-// The chart module beside the program, or in the build's program folder for the tests and
-// benchmarks that run from folders of their own. Null, with the reason, when it cannot be loaded.
+// The chart module in modules/ beside the program, or in the build's program folder for the
+// tests and benchmarks that run from folders of their own. Null, with the reason, when it cannot
+// be loaded.
 MakeChartDrawing ChartModule(QString *reason)
 {
     static QString why;
     static const MakeChartDrawing make = [] {
-        const QString name = QStringLiteral("libshd_charts.so");
+        const QString name = QStringLiteral("modules/libshd_charts.so");
         QStringList places{QCoreApplication::applicationDirPath() + u'/' + name};
 #ifdef SHD_BUILD_PROGRAM_DIR
         places.append(QStringLiteral(SHD_BUILD_PROGRAM_DIR "/") + name);

@@ -34,7 +34,7 @@ fi
 
 dpkg -x "$deb" "$work/root"
 app="$work/root/usr/lib/songhuodan"
-for f in songhuodan songhuodan-report data/main.mdb defzt/data.mdb; do
+for f in songhuodan songhuodan-report modules/libshd_charts.so data/main.mdb defzt/data.mdb; do
   [ -e "$app/$f" ] || fail "the package lacks usr/lib/songhuodan/$f"
 done
 [ -n "$(ls "$app"/defzt/grd/*/*.fr3 2>/dev/null)" ] || fail "the package lacks the default templates"
