@@ -11,7 +11,6 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-
 #include <cmath>
 #include <memory>
 

@@ -7,7 +7,8 @@ void *OpenLibrary(const char *soname, QString *reason)
     // Never closed: the functions stay valid for the rest of the process.
     void *library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (!library && reason)
-        *reason = QStringLiteral("无法加载程序库 %1：%2").arg(QString::fromLatin1(soname), QString::fromLocal8Bit(dlerror()));
+        *reason = QStringLiteral("无法加载程序库 %1：%2")
+                      .arg(QString::fromLatin1(soname), QString::fromLocal8Bit(dlerror()));
     return library;
 }
 
@@ -15,6 +16,7 @@ void *LibrarySymbol(void *library, const char *soname, const char *name, QString
 {
     void *symbol = dlsym(library, name);
     if (!symbol && reason)
-        *reason = QStringLiteral("程序库 %1 缺少函数 %2").arg(QString::fromLatin1(soname), QString::fromLatin1(name));
+        *reason =
+            QStringLiteral("程序库 %1 缺少函数 %2").arg(QString::fromLatin1(soname), QString::fromLatin1(name));
     return symbol;
 }

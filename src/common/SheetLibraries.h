@@ -19,7 +19,8 @@
     F(format_set_pattern) F(format_set_bg_color)
 SHD_LIBRARY_FUNCTIONS(XlsxWriterFunctions, SHD_XLSXWRITER_FUNCTIONS)
 
-#define SHD_ZIP_FUNCTIONS(F) F(zip_open) F(zip_discard) F(zip_stat_init) F(zip_stat) F(zip_fopen) F(zip_fread) F(zip_fclose)
+#define SHD_ZIP_FUNCTIONS(F)                                                                                   \
+    F(zip_open) F(zip_discard) F(zip_stat_init) F(zip_stat) F(zip_fopen) F(zip_fread) F(zip_fclose)
 SHD_LIBRARY_FUNCTIONS(ZipFunctions, SHD_ZIP_FUNCTIONS)
 
 #define SHD_FREEXL_FUNCTIONS(F)                                                                                \

@@ -819,8 +819,8 @@ bool SaveImportTemplate(TMasterKind kind, const QString &fileName, QString &reas
     const lxw_error closed = lxw->workbook_close(wb);
     if (closed != LXW_NO_ERROR) {
         QFile::remove(partial);
-        reason = QStringLiteral("无法写入文件：") + fileName + QStringLiteral("（") + QString::fromUtf8(lxw->lxw_strerror(closed))
-                 + QStringLiteral("）");
+        reason = QStringLiteral("无法写入文件：") + fileName + QStringLiteral("（")
+                 + QString::fromUtf8(lxw->lxw_strerror(closed)) + QStringLiteral("）");
         return false;
     }
     std::error_code ec;

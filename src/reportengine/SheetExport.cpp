@@ -288,7 +288,7 @@ bool exportXlsx(const Document &doc, const QString &fileName, QString *reason, c
         const QByteArray text = c.item->text.toUtf8();
         if (c.rows > 1 || c.cols > 1)
             lxw->worksheet_merge_range(ws, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.row + c.rows - 1),
-                                  lxw_col_t(c.col + c.cols - 1), number ? "" : text.constData(), f);
+                                       lxw_col_t(c.col + c.cols - 1), number ? "" : text.constData(), f);
         if (number)
             lxw->worksheet_write_number(ws, lxw_row_t(c.row), lxw_col_t(c.col), c.item->number->toDouble(), f);
         else if (c.rows == 1 && c.cols == 1)
@@ -310,7 +310,8 @@ bool exportXlsx(const Document &doc, const QString &fileName, QString *reason, c
     const lxw_error err = lxw->workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         if (reason)
-            *reason = QStringLiteral("表格文件写入失败：%1（%2）").arg(fileName, QString::fromUtf8(lxw->lxw_strerror(err)));
+            *reason = QStringLiteral("表格文件写入失败：%1（%2）")
+                          .arg(fileName, QString::fromUtf8(lxw->lxw_strerror(err)));
         return false;
     }
     if (progress && !progress(total, total)) {
