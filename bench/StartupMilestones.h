@@ -7,13 +7,16 @@
 #include <QObject>
 #include <QWidget>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
 
-// The milestone and the process's peak resident size so far, in KiB. That is the high-water mark
-// of its own memory (VmHWM): getrusage's maxrss starts from the size of the process that started
-// this one, so it would hide any program smaller than bench_startup itself.
+// The milestone, the process's peak resident size so far, in KiB, and the processor time it has
+// used, in microseconds. The memory is the high-water mark of its own (VmHWM): getrusage's maxrss
+// starts from the size of the process that started this one, so it would hide any program smaller
+// than bench_startup itself. The processor time, unlike the time on the clock, hardly depends on
+// what else the machine runs.
 void say(const char *line)
 {
     long kib = 0;
@@ -24,7 +27,11 @@ void say(const char *line)
                 break;
         std::fclose(status);
     }
-    std::printf("%s %ld\n", line, kib);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec
+                     + usage.ru_stime.tv_usec;
+    std::printf("%s %ld %ld\n", line, kib, cpu);
     std::fflush(stdout);
 }
 

@@ -2,8 +2,8 @@
 // (bench_empty_dialog, beside it, linked with Qt's widgets alone) to its first paint, and compares
 // their peak memory there. Each run is a new process (libraries loaded, fonts found), the kinds
 // taking turns; the figures are medians, with the lowest and highest, of the times from starting
-// the process to the line it writes when it gets there, and of the peak resident size it reports
-// in that line.
+// the process to the line it writes when it gets there, of the processor time and of the peak
+// resident size it reports in that line.
 //
 //   bench_startup [--runs N]          (run under xvfb-run, or offscreen)
 //
@@ -60,8 +60,9 @@ int setUp(int argc, char **argv, const QString &folder)
 
 struct Milestone
 {
-    double ms = 0;  // from the start of the process
-    double mib = 0; // its peak resident size by then
+    double ms = 0;    // from the start of the process
+    double mib = 0;   // its peak resident size by then
+    double cpuMs = 0; // the processor time it used by then
 };
 
 // Starts `program` with `args` and returns when it wrote each named line.
@@ -77,7 +78,7 @@ QHash<QString, Milestone> timeChild(const QString &program, const QStringList &a
         while (child.canReadLine()) {
             const double ms = clock.nsecsElapsed() / 1e6;
             const QStringList parts = QString::fromLatin1(child.readLine()).trimmed().split(u' ');
-            at.insert(parts.value(0), {ms, parts.value(1).toDouble() / 1024});
+            at.insert(parts.value(0), {ms, parts.value(1).toDouble() / 1024, parts.value(2).toDouble() / 1000});
         }
     child.waitForFinished(5000);
     for (const QString &line : lines)
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     // What any Qt program costs.
     const QString emptyDialog = QCoreApplication::applicationDirPath() + QStringLiteral("/bench_empty_dialog");
     QVector<double> emptyPaint, emptyMib, programPaint, programListed, programMib, firstListed, firstMib;
+    QVector<double> emptyCpu, programCpu, firstCpu;
     const QStringList painted{QStringLiteral("painted")};
     const QStringList both = painted + QStringList{QStringLiteral("listed")};
     const QStringList programArgs{QStringLiteral("--program"), folder};
@@ -139,6 +141,9 @@ int main(int argc, char **argv)
         programMib << p.value(QStringLiteral("listed")).mib;
         firstListed << f.value(QStringLiteral("listed")).ms;
         firstMib << f.value(QStringLiteral("listed")).mib;
+        emptyCpu << e.value(QStringLiteral("painted")).cpuMs;
+        programCpu << p.value(QStringLiteral("listed")).cpuMs;
+        firstCpu << f.value(QStringLiteral("listed")).cpuMs;
     }
     const auto line = [](const char *what, const QVector<double> &v, double base, const char *unit) {
         const auto [low, high] = std::minmax_element(v.begin(), v.end());
@@ -153,6 +158,10 @@ int main(int argc, char **argv)
     line("the program: the account-set window", programPaint, median(emptyPaint), "ms");
     line("the program: the list of sets shown", programListed, median(emptyPaint), "ms");
     line("first start (no copy): the list shown", firstListed, median(emptyPaint), "ms");
+    std::printf("processor time to there (user and system; hardly changed by the machine's load)\n");
+    line("an empty Qt dialog", emptyCpu, 0, "ms");
+    line("the program, the list of sets shown", programCpu, median(emptyCpu), "ms");
+    line("first start (no copy), the list shown", firstCpu, median(emptyCpu), "ms");
     std::printf("peak memory there\n");
     line("an empty Qt dialog", emptyMib, 0, "MiB");
     line("the program, the list of sets shown", programMib, median(emptyMib), "MiB");

@@ -1,5 +1,7 @@
 #include "columns/SheetReader.h"
 
+#include "common/SheetLibraries.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -8,9 +10,6 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
-
-#include <freexl.h>
-#include <zip.h>
 
 #include <cmath>
 #include <memory>
@@ -71,36 +70,30 @@ void setCell(QVector<QStringList> &rows, int row, int column, const QString &tex
 // ---------------------------------------------------------------------------------------------
 // .xlsx
 
-struct ZipCloser
-{
-    void operator()(zip_t *z) const { zip_discard(z); }
-};
-using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
-
 // One member of the archive; false when it is missing, too large or unreadable.
-bool zipPart(zip_t *zip, const QString &name, QByteArray &bytes, bool &tooLarge)
+bool zipPart(const ZipFunctions &z, zip_t *zip, const QString &name, QByteArray &bytes, bool &tooLarge)
 {
     const QByteArray n = name.toUtf8();
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(zip, n.constData(), ZIP_FL_ENC_UTF_8, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+    z.zip_stat_init(&st);
+    if (z.zip_stat(zip, n.constData(), ZIP_FL_ENC_UTF_8, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         return false;
     if (st.size > kMaxPartSize) {
         tooLarge = true;
         return false;
     }
-    zip_file_t *f = zip_fopen(zip, n.constData(), ZIP_FL_ENC_UTF_8);
+    zip_file_t *f = z.zip_fopen(zip, n.constData(), ZIP_FL_ENC_UTF_8);
     if (!f)
         return false;
     bytes.resize(qsizetype(st.size));
     zip_int64_t got = 0;
     while (got < zip_int64_t(st.size)) {
-        const zip_int64_t r = zip_fread(f, bytes.data() + got, st.size - zip_uint64_t(got));
+        const zip_int64_t r = z.zip_fread(f, bytes.data() + got, st.size - zip_uint64_t(got));
         if (r <= 0)
             break;
         got += r;
     }
-    zip_fclose(f);
+    z.zip_fclose(f);
     return got == zip_int64_t(st.size);
 }
 
@@ -228,15 +221,19 @@ QString stringItem(QXmlStreamReader &x)
 
 bool readXlsx(const QString &fileName, QVector<TSheet> &sheets, QString &message)
 {
+    const ZipFunctions *z = ZipLibrary(&message);
+    if (!z)
+        return false;
     int error = 0;
-    ZipPtr zip(zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error));
+    std::unique_ptr<zip_t, decltype(z->zip_discard)> zip(
+        z->zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error), z->zip_discard);
     if (!zip) {
         message = kDamaged;
         return false;
     }
     bool tooLarge = false;
     QByteArray workbook;
-    if (!zipPart(zip.get(), QStringLiteral("xl/workbook.xml"), workbook, tooLarge)) {
+    if (!zipPart(*z, zip.get(), QStringLiteral("xl/workbook.xml"), workbook, tooLarge)) {
         // A zip that holds no workbook: a Word file, an archive.
         message = tooLarge ? kDamaged : kNotASheet;
         return false;
@@ -267,7 +264,7 @@ bool readXlsx(const QString &fileName, QVector<TSheet> &sheets, QString &message
 
     QHash<QString, QString> targets;
     QByteArray rels;
-    if (zipPart(zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), rels, tooLarge)) {
+    if (zipPart(*z, zip.get(), QStringLiteral("xl/_rels/workbook.xml.rels"), rels, tooLarge)) {
         QXmlStreamReader x(rels);
         while (!x.atEnd()) {
             x.readNext();
@@ -281,7 +278,7 @@ bool readXlsx(const QString &fileName, QVector<TSheet> &sheets, QString &message
 
     QStringList strings;
     QByteArray shared;
-    if (zipPart(zip.get(), QStringLiteral("xl/sharedStrings.xml"), shared, tooLarge)) {
+    if (zipPart(*z, zip.get(), QStringLiteral("xl/sharedStrings.xml"), shared, tooLarge)) {
         QXmlStreamReader x(shared);
         while (!x.atEnd()) {
             x.readNext();
@@ -294,7 +291,7 @@ bool readXlsx(const QString &fileName, QVector<TSheet> &sheets, QString &message
     // Styles: which cell formats show a number as a date or a time.
     QVector<NumberKind> styleKinds;
     QByteArray styles;
-    if (zipPart(zip.get(), QStringLiteral("xl/styles.xml"), styles, tooLarge)) {
+    if (zipPart(*z, zip.get(), QStringLiteral("xl/styles.xml"), styles, tooLarge)) {
         QHash<int, QString> codes;
         QXmlStreamReader x(styles);
         bool inCellXfs = false;
@@ -318,7 +315,7 @@ bool readXlsx(const QString &fileName, QVector<TSheet> &sheets, QString &message
         if (part.isEmpty())
             part = QStringLiteral("xl/worksheets/sheet%1.xml").arg(s + 1);
         QByteArray xml;
-        if (!zipPart(zip.get(), part, xml, tooLarge)) {
+        if (!zipPart(*z, zip.get(), part, xml, tooLarge)) {
             message = tooLarge ? QStringLiteral("工作表“%1”太大，无法读取！").arg(refs[s].Name) : kDamaged;
             return false;
         }
@@ -409,17 +406,15 @@ bool readXlsx(const QString &fileName, QVector<TSheet> &sheets, QString &message
 // ---------------------------------------------------------------------------------------------
 // .xls
 
-struct XlsCloser
-{
-    void operator()(const void *h) const { freexl_close(h); }
-};
-
 bool readXls(const QString &fileName, QVector<TSheet> &sheets, QString &message)
 {
+    const FreeXlFunctions *xl = FreeXlLibrary(&message);
+    if (!xl)
+        return false;
     const void *raw = nullptr;
-    const int opened = freexl_open(QFile::encodeName(fileName).constData(), &raw);
+    const int opened = xl->freexl_open(QFile::encodeName(fileName).constData(), &raw);
     // The handle is closed even when the open failed.
-    std::unique_ptr<const void, XlsCloser> handle(raw);
+    std::unique_ptr<const void, decltype(xl->freexl_close)> handle(raw, xl->freexl_close);
     if (opened != FREEXL_OK) {
         // A compound file without a workbook (a Word document) or a broken one.
         message = opened == FREEXL_BIFF_WORKBOOK_NOT_FOUND || opened == FREEXL_INVALID_CFBF_HEADER ? kNotASheet
@@ -427,34 +422,34 @@ bool readXls(const QString &fileName, QVector<TSheet> &sheets, QString &message)
         return false;
     }
     unsigned int info = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
+    if (xl->freexl_get_info(raw, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
         message = QStringLiteral("表格文件设有密码，请在 Excel 中取消密码后再导入！");
         return false;
     }
     unsigned int count = 0;
-    if (freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
+    if (xl->freexl_get_info(raw, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK) {
         message = kDamaged;
         return false;
     }
     for (unsigned int s = 0; s < count && s < 65536; ++s) {
         TSheet sheet;
         const char *name = nullptr;
-        if (freexl_get_worksheet_name(raw, static_cast<unsigned short>(s), &name) == FREEXL_OK && name)
+        if (xl->freexl_get_worksheet_name(raw, static_cast<unsigned short>(s), &name) == FREEXL_OK && name)
             sheet.Name = QString::fromUtf8(name);
-        if (freexl_select_active_worksheet(raw, static_cast<unsigned short>(s)) != FREEXL_OK) {
+        if (xl->freexl_select_active_worksheet(raw, static_cast<unsigned short>(s)) != FREEXL_OK) {
             message = kDamaged;
             return false;
         }
         unsigned int rows = 0;
         unsigned short columns = 0;
-        if (freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK) {
+        if (xl->freexl_worksheet_dimensions(raw, &rows, &columns) != FREEXL_OK) {
             message = kDamaged;
             return false;
         }
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue v;
-                if (freexl_get_cell_value(raw, r, c, &v) != FREEXL_OK)
+                if (xl->freexl_get_cell_value(raw, r, c, &v) != FREEXL_OK)
                     continue;
                 QString text;
                 switch (v.type) {

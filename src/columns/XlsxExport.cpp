@@ -2,6 +2,7 @@
 
 #include "columns/ColInfo.h"
 #include "common/Common.h"
+#include "common/SheetLibraries.h"
 #include "common/UserFiles.h"
 #include "common/UiHost.h"
 #include "data/ClientDataSet.h"
@@ -13,22 +14,11 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
-
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 namespace {
-
-struct TXlsxCloser
-{
-    void operator()(lxw_workbook *wb) const
-    {
-        if (wb)
-            workbook_close(wb);
-    }
-};
 
 // Display formats use this program's notation; the workbook wants the spreadsheet's own. Number
 // patterns ("0.00") read the same in both; "0." means whole numbers; minutes are n here, m there.
@@ -72,6 +62,10 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
             *reason = why;
         return false;
     };
+    QString loadError;
+    const XlsxWriterFunctions *lxw = XlsxWriterLibrary(&loadError);
+    if (!lxw)
+        return fail(loadError);
     struct Out
     {
         const TColInfo_yq *Column;
@@ -89,12 +83,13 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
     const QByteArray tempPath = QFile::encodeName(temp.fileName());
 
     // Closing also frees the workbook; on an early return the half-written file goes with `temp`.
-    std::unique_ptr<lxw_workbook, TXlsxCloser> wb(workbook_new(tempPath.constData()));
+    std::unique_ptr<lxw_workbook, decltype(lxw->workbook_close)> wb(lxw->workbook_new(tempPath.constData()),
+                                                                  lxw->workbook_close);
     if (!wb)
         return fail(QStringLiteral("无法创建文件：") + fileName);
-    lxw_worksheet *ws = workbook_add_worksheet(wb.get(), nullptr);
-    lxw_format *titleFormat = workbook_add_format(wb.get());
-    format_set_bold(titleFormat);
+    lxw_worksheet *ws = lxw->workbook_add_worksheet(wb.get(), nullptr);
+    lxw_format *titleFormat = lxw->workbook_add_format(wb.get());
+    lxw->format_set_bold(titleFormat);
 
     QVector<Out> out;
     for (const TColInfo_yq &c : cols.ColInfos) {
@@ -108,15 +103,15 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
         case TFieldType_yq::ftFloat:
         case TFieldType_yq::ftInteger:
             if (!NumberFormat(df).isEmpty()) {
-                o.Format = workbook_add_format(wb.get());
-                format_set_num_format(o.Format, NumberFormat(df).constData());
+                o.Format = lxw->workbook_add_format(wb.get());
+                lxw->format_set_num_format(o.Format, NumberFormat(df).constData());
             }
             break;
         case TFieldType_yq::ftDate:
         case TFieldType_yq::ftDateTime:
         case TFieldType_yq::ftTime:
-            o.Format = workbook_add_format(wb.get());
-            format_set_num_format(o.Format, DateFormat(df, o.Type).constData());
+            o.Format = lxw->workbook_add_format(wb.get());
+            lxw->format_set_num_format(o.Format, DateFormat(df, o.Type).constData());
             break;
         default:
             break;
@@ -133,9 +128,9 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
     constexpr int kCellTextMax = 32767;
     const auto text = [](const QString &s) { return s.left(kCellTextMax).toUtf8(); };
     for (int c = 0; c < out.size(); ++c) {
-        check(worksheet_write_string(ws, 0, lxw_col_t(c), text(out[c].Column->CxXsm).constData(), titleFormat));
+        check(lxw->worksheet_write_string(ws, 0, lxw_col_t(c), text(out[c].Column->CxXsm).constData(), titleFormat));
         // Pixels on screen to the workbook's character widths.
-        check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(4.0, out[c].Column->Lk / 7.0), nullptr));
+        check(lxw->worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), qMax(4.0, out[c].Column->Lk / 7.0), nullptr));
     }
     for (int row = 0; row < dataSet.RecordCount() && err == LXW_NO_ERROR; ++row) {
         const lxw_row_t r = lxw_row_t(row + 1);
@@ -151,7 +146,7 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
                 // A spreadsheet cell holds a binary double whatever we do; the exact value only
                 // crosses over here, for display.
                 if (const auto d = Decimal::fromVariant(v))
-                    check(worksheet_write_number(ws, r, lxw_col_t(c), d->toDouble(), o.Format));
+                    check(lxw->worksheet_write_number(ws, r, lxw_col_t(c), d->toDouble(), o.Format));
                 break;
             case TFieldType_yq::ftDate:
             case TFieldType_yq::ftDateTime: {
@@ -159,7 +154,7 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
                                                                             : v.toDateTime();
                 if (dt.isValid()) {
                     lxw_datetime d = ToLxw(dt);
-                    check(worksheet_write_datetime(ws, r, lxw_col_t(c), &d, o.Format));
+                    check(lxw->worksheet_write_datetime(ws, r, lxw_col_t(c), &d, o.Format));
                 }
                 break;
             }
@@ -170,26 +165,26 @@ bool SaveToXlsx(const TClientDataSet &dataSet, const TCols_yq &cols, const QStri
                     d.hour = t.hour();
                     d.min = t.minute();
                     d.sec = t.second() + t.msec() / 1000.0;
-                    check(worksheet_write_datetime(ws, r, lxw_col_t(c), &d, o.Format));
+                    check(lxw->worksheet_write_datetime(ws, r, lxw_col_t(c), &d, o.Format));
                 }
                 break;
             }
             case TFieldType_yq::ftBoolean:
-                check(worksheet_write_boolean(ws, r, lxw_col_t(c), v.toBool() ? 1 : 0, nullptr));
+                check(lxw->worksheet_write_boolean(ws, r, lxw_col_t(c), v.toBool() ? 1 : 0, nullptr));
                 break;
             case TFieldType_yq::ftBlob:
                 break;
             default:
-                check(worksheet_write_string(ws, r, lxw_col_t(c), text(v.toString()).constData(), nullptr));
+                check(lxw->worksheet_write_string(ws, r, lxw_col_t(c), text(v.toString()).constData(), nullptr));
                 break;
             }
         }
     }
     if (err != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(err)));
-    err = workbook_close(wb.release());
+        return fail(QString::fromUtf8(lxw->lxw_strerror(err)));
+    err = lxw->workbook_close(wb.release());
     if (err != LXW_NO_ERROR)
-        return fail(QString::fromUtf8(lxw_strerror(err)));
+        return fail(QString::fromUtf8(lxw->lxw_strerror(err)));
 
     // A file of the user's, not the temporary file's 0600.
     SetUserFileMode(temp.fileName());

@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "common/SheetLibraries.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
-#include <xlsxwriter.h>
 
 #include <filesystem>
 
@@ -782,23 +782,26 @@ bool SaveImportTemplate(TMasterKind kind, const QString &fileName, QString &reas
     // Written beside the target and renamed into place, so an existing file is replaced only
     // by a complete one.
     const QString partial = fileName + QStringLiteral(".part");
-    lxw_workbook *wb = workbook_new(QFile::encodeName(partial).constData());
+    const XlsxWriterFunctions *lxw = XlsxWriterLibrary(&reason);
+    if (!lxw)
+        return false;
+    lxw_workbook *wb = lxw->workbook_new(QFile::encodeName(partial).constData());
     if (!wb) {
         reason = QStringLiteral("无法写入文件：") + fileName;
         return false;
     }
-    lxw_worksheet *ws = workbook_add_worksheet(wb, MasterKindInfo(kind).Title.toUtf8().constData());
-    lxw_format *bold = workbook_add_format(wb);
-    format_set_bold(bold);
+    lxw_worksheet *ws = lxw->workbook_add_worksheet(wb, MasterKindInfo(kind).Title.toUtf8().constData());
+    lxw_format *bold = lxw->workbook_add_format(wb);
+    lxw->format_set_bold(bold);
     // Texts stay texts: a model "0012" or a phone number must not turn into a number.
-    lxw_format *textCell = workbook_add_format(wb);
-    format_set_num_format(textCell, "@");
+    lxw_format *textCell = lxw->workbook_add_format(wb);
+    lxw->format_set_num_format(textCell, "@");
     const QStringList header = ImportTemplateHeader(kind);
     const QVector<TImportField> &fields = ImportFields(kind);
     for (int c = 0; c < header.size(); ++c) {
-        worksheet_write_string(ws, 0, lxw_col_t(c), header[c].toUtf8().constData(), bold);
+        lxw->worksheet_write_string(ws, 0, lxw_col_t(c), header[c].toUtf8().constData(), bold);
         const bool number = fields[c].Type == Type::Price || fields[c].Type == Type::OpeningBalance;
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), fields[c].Type == Type::Category ? 18 : 14,
+        lxw->worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), fields[c].Type == Type::Category ? 18 : 14,
                              number ? nullptr : textCell);
     }
     const QVector<QStringList> samples = ImportTemplateSamples(kind);
@@ -809,15 +812,15 @@ bool SaveImportTemplate(TMasterKind kind, const QString &fileName, QString &reas
                 continue;
             const bool number = fields[c].Type == Type::Price || fields[c].Type == Type::OpeningBalance;
             if (number)
-                worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
+                lxw->worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(), nullptr);
             else
-                worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toUtf8().constData(), textCell);
+                lxw->worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toUtf8().constData(), textCell);
         }
-    const lxw_error closed = workbook_close(wb);
+    const lxw_error closed = lxw->workbook_close(wb);
     if (closed != LXW_NO_ERROR) {
         QFile::remove(partial);
-        reason = QStringLiteral("无法写入文件：") + fileName + QStringLiteral("（") + QString::fromUtf8(lxw_strerror(closed))
-                 + QStringLiteral("）");
+        reason = QStringLiteral("无法写入文件：") + fileName + QStringLiteral("（")
+                 + QString::fromUtf8(lxw->lxw_strerror(closed)) + QStringLiteral("）");
         return false;
     }
     std::error_code ec;

@@ -6,8 +6,10 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QIcon>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPixmap>
 #include <QTranslator>
 
 bool SetUpApplication(QApplication &app, QString *reason)
@@ -39,7 +41,15 @@ bool SetUpApplication(QApplication &app, QString *reason)
         }
     }
 
-    app.setWindowIcon(QIcon(QStringLiteral(":/songhuodan.svg")));
+    // The picture rendered at build time: reading its SVG would load Qt SVG at every start. Read
+    // as PNG, never guessed: guessing loads every picture format's plugin.
+    QIcon icon;
+    for (int size : {SHD_ICON_SIZES}) {
+        QImageReader reader(QStringLiteral(":/icons/songhuodan-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    app.setWindowIcon(icon);
     InstallQtUiHost();
     return ok;
 }

@@ -1,117 +1,111 @@
 #include "platform/DbChart.h"
 
-#include <QAreaSeries>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QImage>
-#include <QLineSeries>
-#include <QPainter>
-#include <QValueAxis>
+#include "platform/ChartDrawing.h"
 
-#include <algorithm>
-#include <cmath>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLibrary>
+#include <QVBoxLayout>
 
 namespace {
 
-constexpr int MaxLabels = 14;
-constexpr double DepthX = 0.25; // in rows
-
-QImage SquareMarker(const QColor &c)
+// The chart module in modules/ beside the program, or in the build's program folder for the
+// tests and benchmarks that run from folders of their own. Null, with the reason, when it cannot
+// be loaded.
+MakeChartDrawing ChartModule(QString *reason)
 {
-    QImage img(9, 9, QImage::Format_ARGB32_Premultiplied);
-    img.fill(c);
-    QPainter p(&img);
-    p.setPen(c.darker(160));
-    p.drawRect(0, 0, 8, 8);
-    return img;
+    static QString why;
+    static const MakeChartDrawing make = [] {
+        const QString name = QStringLiteral("modules/libshd_charts.so");
+        QStringList places{QCoreApplication::applicationDirPath() + u'/' + name};
+#ifdef SHD_BUILD_PROGRAM_DIR
+        places.append(QStringLiteral(SHD_BUILD_PROGRAM_DIR "/") + name);
+#endif
+        for (const QString &place : std::as_const(places)) {
+            if (!QFileInfo::exists(place))
+                continue;
+            QLibrary module(place);
+            if (auto entry = reinterpret_cast<MakeChartDrawing>(module.resolve(SHD_CHART_MODULE_ENTRY)))
+                return entry; // the module stays loaded: QLibrary does not unload on destruction
+            why = module.errorString();
+            return MakeChartDrawing();
+        }
+        why = QStringLiteral("找不到 %1").arg(name);
+        return MakeChartDrawing();
+    }();
+    if (!make && reason)
+        *reason = why;
+    return make;
 }
 
 } // namespace
 
-TDbChart::TDbChart(QWidget *parent) : QChartView(parent)
+TDbChart::TDbChart(QWidget *parent) : QWidget(parent)
 {
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    chart->setBackgroundRoundness(0);
-    QFont f = chart->titleFont();
-    f.setPointSize(f.pointSize() + 2);
-    f.setBold(true);
-    chart->setTitleFont(f);
-    fAxisX = new QCategoryAxis(chart);
-    fAxisX->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    fAxisX->setGridLineVisible(false);
-    fAxisY = new QValueAxis(chart);
-    fAxisY->setLabelFormat(QStringLiteral("%.10g"));
-    chart->addAxis(fAxisX, Qt::AlignBottom);
-    chart->addAxis(fAxisY, Qt::AlignLeft);
-    // The view made a chart of its own and only lets go of it when given another: free it.
-    QChart *first = this->chart();
-    setChart(chart);
-    delete first;
-    setRenderHint(QPainter::Antialiasing);
-    // The axis labels move when the depth is switched or the scale changes; repainting only the
-    // items' new places left pieces of the old labels on the screen.
-    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
-    RescaleAxes();
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (MakeChartDrawing make = ChartModule(&fMissing)) {
+        fDrawing = make(this);
+        layout->addWidget(fDrawing->Widget());
+    } else {
+        auto *label = new QLabel(QStringLiteral("无法显示图表：") + fMissing, this);
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+}
+
+bool TDbChart::Drawn(QString *reason) const
+{
+    if (!fDrawing && reason)
+        *reason = fMissing;
+    return fDrawing;
 }
 
 void TDbChart::SetTitle(const QString &title)
 {
-    chart()->setTitle(title);
+    if (fDrawing)
+        fDrawing->SetTitle(title);
 }
 
 int TDbChart::AddSeries(const QString &objectName, const QString &caption, const QColor &color)
 {
-    Line l;
-    l.name = objectName;
-    l.caption = caption;
-    l.color = color;
-    fSeries.append(l);
-    const int i = int(fSeries.size()) - 1;
-    Rebuild(i);
-    return i;
+    fSeries.append({objectName, color, true, {}});
+    if (fDrawing)
+        fDrawing->AddSeries(objectName, caption, color);
+    return int(fSeries.size()) - 1;
 }
 
 void TDbChart::SetLabels(const QStringList &labels)
 {
     fLabels = labels;
-    for (int i = 0; i < fSeries.size(); ++i) {
-        fSeries[i].values.clear();
-        Rebuild(i);
-    }
-    LabelAxis();
-    RescaleAxes();
+    for (Line &l : fSeries)
+        l.values.clear();
+    if (fDrawing)
+        fDrawing->SetLabels(labels);
 }
 
 void TDbChart::SetValues(int series, const QVector<std::optional<double>> &values)
 {
     fSeries[series].values = values;
     fSeries[series].values.resize(fLabels.size());
-    Rebuild(series);
-    RescaleAxes();
+    if (fDrawing)
+        fDrawing->SetValues(series, fSeries[series].values);
 }
 
 void TDbChart::SetSeriesColor(int series, const QColor &color)
 {
     fSeries[series].color = color;
-    Restyle(series);
-}
-
-QColor TDbChart::SeriesColor(int series) const
-{
-    return fSeries[series].color;
+    if (fDrawing)
+        fDrawing->SetSeriesColor(series, color);
 }
 
 void TDbChart::SetSeriesVisible(int series, bool visible)
 {
     fSeries[series].visible = visible;
-    Restyle(series);
-    RescaleAxes();
-}
-
-bool TDbChart::SeriesVisible(int series) const
-{
-    return fSeries[series].visible;
+    if (fDrawing)
+        fDrawing->SetSeriesVisible(series, visible);
 }
 
 void TDbChart::SetView3D(bool on)
@@ -119,18 +113,8 @@ void TDbChart::SetView3D(bool on)
     if (f3D == on)
         return;
     f3D = on;
-    // A shaded back wall goes with the depth.
-    if (on) {
-        QLinearGradient wall(0, 0, 0, 1);
-        wall.setCoordinateMode(QGradient::ObjectMode);
-        wall.setColorAt(0, QColor(0xf4, 0xf6, 0xfa));
-        wall.setColorAt(1, QColor(0xdc, 0xe1, 0xea));
-        chart()->setPlotAreaBackgroundBrush(wall);
-    }
-    chart()->setPlotAreaBackgroundVisible(on);
-    for (int i = 0; i < fSeries.size(); ++i)
-        Rebuild(i);
-    RescaleAxes();
+    if (fDrawing)
+        fDrawing->SetView3D(on);
 }
 
 void TDbChart::SetCornerWidget(QWidget *widget)
@@ -138,156 +122,19 @@ void TDbChart::SetCornerWidget(QWidget *widget)
     fCorner = widget;
     widget->setParent(this);
     widget->adjustSize();
-    widget->raise();
-    widget->move(width() - widget->width() - 8, 6);
+    PlaceCorner();
 }
 
 void TDbChart::resizeEvent(QResizeEvent *event)
 {
-    QChartView::resizeEvent(event);
-    LabelAxis();
-    if (fCorner)
-        fCorner->move(width() - fCorner->width() - 8, 6);
+    QWidget::resizeEvent(event);
+    PlaceCorner();
 }
 
-double TDbChart::DepthY() const
+void TDbChart::PlaceCorner()
 {
-    return (fAxisY->max() - fAxisY->min()) * 0.04;
-}
-
-void TDbChart::Rebuild(int series)
-{
-    Line &l = fSeries[series];
-    for (QLineSeries *p : std::as_const(l.parts)) {
-        chart()->removeSeries(p);
-        delete p;
-    }
-    for (QAreaSeries *d : std::as_const(l.depths)) {
-        chart()->removeSeries(d);
-        delete d;
-    }
-    l.parts.clear();
-    l.depths.clear();
-
-    // One part per run of values without a gap.
-    QVector<QVector<QPointF>> runs(1);
-    for (int x = 0; x < l.values.size(); ++x) {
-        if (l.values[x])
-            runs.last().append(QPointF(x, *l.values[x]));
-        else if (!runs.last().isEmpty())
-            runs.append(QVector<QPointF>());
-    }
-    if (runs.size() > 1 && runs.last().isEmpty())
-        runs.removeLast();
-    for (const QVector<QPointF> &run : std::as_const(runs)) {
-        if (f3D && !run.isEmpty()) {
-            auto *upper = new QLineSeries;
-            auto *lower = new QLineSeries;
-            for (const QPointF &pt : run) {
-                upper->append(pt.x() + DepthX, pt.y() + DepthY());
-                lower->append(pt);
-            }
-            // A single point still gets a little block of depth.
-            if (run.size() == 1) {
-                upper->append(run[0].x() + DepthX + 0.05, run[0].y() + DepthY());
-                lower->append(run[0].x() + 0.05, run[0].y());
-            }
-            auto *area = new QAreaSeries(upper, lower);
-            upper->setParent(area);
-            lower->setParent(area);
-            chart()->addSeries(area);
-            area->attachAxis(fAxisX);
-            area->attachAxis(fAxisY);
-            l.depths.append(area);
-        }
-        auto *part = new QLineSeries;
-        part->setObjectName(l.parts.isEmpty() ? l.name : l.name + QStringLiteral("_part"));
-        part->setName(l.caption);
-        part->setPointsVisible(true);
-        part->setPointLabelsVisible(false);
-        part->setMarkerSize(9);
-        part->append(run);
-        chart()->addSeries(part);
-        part->attachAxis(fAxisX);
-        part->attachAxis(fAxisY);
-        l.parts.append(part);
-    }
-    Restyle(series);
-}
-
-void TDbChart::Restyle(int series)
-{
-    const Line &l = fSeries[series];
-    const QImage marker = SquareMarker(l.color);
-    for (QLineSeries *p : l.parts) {
-        QPen pen(l.color);
-        pen.setWidthF(2);
-        p->setPen(pen);
-        p->setLightMarker(marker);
-        p->setVisible(l.visible);
-    }
-    for (QAreaSeries *d : l.depths) {
-        QColor fill = l.color;
-        fill.setAlpha(110);
-        d->setBrush(fill);
-        d->setPen(QPen(l.color.darker(130), 1));
-        d->setVisible(l.visible);
-    }
-}
-
-void TDbChart::LabelAxis()
-{
-    for (const QString &label : fAxisX->categoriesLabels())
-        fAxisX->remove(label);
-    const int n = int(fLabels.size());
-    // As many labels as fit side by side; the others are left out evenly.
-    const QFontMetrics fm(fAxisX->labelsFont());
-    int widest = 1;
-    for (const QString &label : std::as_const(fLabels))
-        widest = std::max(widest, fm.horizontalAdvance(label) + 16);
-    const double room = chart()->plotArea().width() > 0 ? chart()->plotArea().width() : width() * 0.85;
-    const int fit = std::clamp(int(room / widest), 1, MaxLabels);
-    const int step = std::max(1, int(std::ceil(double(n) / fit)));
-    QStringList used;
-    for (int i = 0; i < n; i += step) {
-        QString label = fLabels[i];
-        // Labels of a category axis must differ.
-        while (used.contains(label))
-            label += u' ';
-        used.append(label);
-        fAxisX->append(label, i);
-    }
-    fAxisX->setStartValue(-0.5);
-}
-
-void TDbChart::RescaleAxes()
-{
-    const int n = int(fLabels.size());
-    fAxisX->setRange(-0.5, std::max(n, 1) - 0.5 + (f3D ? DepthX : 0));
-    double lo = 0, hi = 0;
-    bool any = false;
-    for (const Line &l : std::as_const(fSeries)) {
-        if (!l.visible)
-            continue;
-        for (const auto &v : l.values) {
-            if (!v)
-                continue;
-            lo = any ? std::min(lo, *v) : std::min(0.0, *v);
-            hi = any ? std::max(hi, *v) : std::max(0.0, *v);
-            any = true;
-        }
-    }
-    if (!any || hi == lo)
-        hi = lo + 1;
-    fAxisY->setRange(lo, hi + (f3D ? (hi - lo) * 0.05 : 0));
-    fAxisY->applyNiceNumbers();
-    // The ribbons' height follows the scale.
-    for (const Line &l : std::as_const(fSeries)) {
-        for (QAreaSeries *d : l.depths) {
-            QVector<QPointF> pts;
-            for (const QPointF &p : d->lowerSeries()->points())
-                pts.append(QPointF(p.x() + DepthX, p.y() + DepthY()));
-            d->upperSeries()->replace(pts);
-        }
-    }
+    if (!fCorner)
+        return;
+    fCorner->raise();
+    fCorner->move(width() - fCorner->width() - 8, 6);
 }

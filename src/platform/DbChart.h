@@ -1,21 +1,19 @@
 #pragma once
 #include "platform/PlatformLayer.h"
 
-#include <QChartView>
 #include <QStringList>
 #include <QVector>
+#include <QWidget>
 
 #include <optional>
 
-class QCategoryAxis;
-class QValueAxis;
-class QLineSeries;
-class QAreaSeries;
+class ChartDrawing;
 
 // The line chart of the statistics windows: one line per measure with square point markers and
 // no value marks or legend, the labels of the rows along the bottom. "3D" draws each line as a
-// ribbon with depth behind it.
-class TDbChart : public QChartView
+// ribbon with depth behind it. The drawing comes from the chart module, loaded with the first
+// chart; without it the chart says why and keeps its figures.
+class TDbChart : public QWidget
 {
     Q_OBJECT
 public:
@@ -34,15 +32,18 @@ public:
     // The values of a series, one per label; an empty value leaves a gap in the line.
     void SetValues(int series, const QVector<std::optional<double>> &values);
     void SetSeriesColor(int series, const QColor &color);
-    QColor SeriesColor(int series) const;
+    QColor SeriesColor(int series) const { return fSeries[series].color; }
     void SetSeriesVisible(int series, bool visible);
-    bool SeriesVisible(int series) const;
+    bool SeriesVisible(int series) const { return fSeries[series].visible; }
 
     void SetView3D(bool on);
     bool View3D() const { return f3D; }
 
     // A small control kept in the chart's top right corner (the "3D" switch).
     void SetCornerWidget(QWidget *widget);
+
+    // Whether the drawing was loaded; otherwise the reason it was not.
+    bool Drawn(QString *reason = nullptr) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -51,24 +52,17 @@ private:
     struct Line
     {
         QString name;
-        QString caption;
-        QVector<QLineSeries *> parts;  // a gap splits the line into parts
-        QVector<QAreaSeries *> depths; // the ribbons of "3D", one per part
         QColor color;
         bool visible = true;
         QVector<std::optional<double>> values;
     };
 
-    void Rebuild(int series);
-    void Restyle(int series);
-    void RescaleAxes();
-    void LabelAxis();
-    double DepthY() const;
+    void PlaceCorner();
 
     QVector<Line> fSeries;
     QStringList fLabels;
-    QCategoryAxis *fAxisX;
-    QValueAxis *fAxisY;
     bool f3D = false;
     QWidget *fCorner = nullptr;
+    ChartDrawing *fDrawing = nullptr; // a child widget: deleted with this one
+    QString fMissing;
 };

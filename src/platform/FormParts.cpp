@@ -21,14 +21,33 @@ void CenterOver(QWidget *window, const QWidget *over)
         CenterOnScreen(window);
 }
 
+void SetLabelLook(QLabel *label, const QColor &text, int boldPixelSize, const QColor &background)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, text);
+    if (background.isValid()) {
+        palette.setColor(QPalette::Window, background);
+        label->setAutoFillBackground(true);
+    }
+    label->setPalette(palette);
+    if (boldPixelSize > 0) {
+        QFont font = label->font();
+        font.setPixelSize(boldPixelSize);
+        font.setBold(true);
+        label->setFont(font);
+    }
+}
+
 QLabel *MakeTitlePanel(QWidget *parent, const QString &text)
 {
     auto *title = new QLabel(text, parent);
     title->setObjectName(QStringLiteral("pnlTitle"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     title->setFixedHeight(44);
-    title->setStyleSheet(QStringLiteral("QLabel { background: #2f5f8f; color: white; font-size: 18px;"
-                                        " font-weight: bold; padding-left: 16px; }"));
+    // Colours and font set directly: a style sheet would bring Qt's style sheet machinery (0.7 MiB)
+    // into the account-set window, the first one the program shows.
+    SetLabelLook(title, Qt::white, 18, QColor(0x2f, 0x5f, 0x8f));
+    title->setContentsMargins(20, 0, 0, 0);
     return title;
 }
 
@@ -37,8 +56,7 @@ TNoticePanel::TNoticePanel(QWidget *parent, QWidget *cover) : QLabel(parent), fC
     setObjectName(QStringLiteral("Panel1"));
     setAlignment(Qt::AlignCenter);
     setWordWrap(true);
-    setStyleSheet(QStringLiteral("QLabel { color: red; font-size: 20px; font-weight: bold;"
-                                 " background: palette(window); }"));
+    SetLabelLook(this, Qt::red, 20, palette().color(QPalette::Window));
     hide();
     fCover->installEventFilter(this);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/PlatformLayer.h"
 
+#include <QColor>
 #include <QLabel>
 
 class QToolBar;
@@ -13,6 +14,10 @@ QToolButton *AddToolButton(QToolBar *bar, const char *name, const QString &text)
 void CenterOnScreen(QWidget *window);
 // Moves a window to the middle of `over` while that is visible, else of the screen.
 void CenterOver(QWidget *window, const QWidget *over);
+
+// A label's text colour, and optionally a bold font of the given pixel size and a background,
+// without a style sheet: the first style sheet loads Qt's style sheet machinery (0.7 MiB).
+void SetLabelLook(QLabel *label, const QColor &text, int boldPixelSize = 0, const QColor &background = QColor());
 
 // The coloured band with the window's title at the top of a dialog ("pnlTitle").
 QLabel *MakeTitlePanel(QWidget *parent, const QString &text);

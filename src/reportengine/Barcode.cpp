@@ -1,10 +1,19 @@
 #include "reportengine/Barcode.h"
 
+#include "common/OnDemandLibrary.h"
+
 #include <zint.h>
 
 #include <memory>
 
 namespace rpt {
+
+namespace {
+
+#define SHD_ZINT_FUNCTIONS(F) F(ZBarcode_Create) F(ZBarcode_Delete) F(ZBarcode_Encode) F(ZBarcode_Buffer_Vector)
+SHD_LIBRARY_FUNCTIONS(ZintFunctions, SHD_ZINT_FUNCTIONS)
+
+} // namespace
 
 bool encodeBarcode(BarcodeType type, const QString &data, const QRectF &box, QVector<QRectF> &bars,
                    QString *reason)
@@ -12,7 +21,11 @@ bool encodeBarcode(BarcodeType type, const QString &data, const QRectF &box, QVe
     bars.clear();
     if (data.isEmpty()) // nothing to encode: nothing drawn
         return true;
-    std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    // Opened on the first barcode: few templates have one.
+    const ZintFunctions *zint = LibraryFunctions<ZintFunctions>(SHD_SONAME_ZINT, reason);
+    if (!zint)
+        return false;
+    std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(zint->ZBarcode_Create(), zint->ZBarcode_Delete);
     if (!symbol) {
         if (reason)
             *reason = QStringLiteral("无法生成条码");
@@ -28,14 +41,14 @@ bool encodeBarcode(BarcodeType type, const QString &data, const QRectF &box, QVe
     symbol->whitespace_width = 0;
     symbol->border_width = 0;
     const QByteArray utf8 = data.toUtf8();
-    const int rc = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
-                                   int(utf8.size()));
+    const int rc = zint->ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(utf8.constData()),
+                                         int(utf8.size()));
     if (rc >= ZINT_ERROR) {
         if (reason)
             *reason = QStringLiteral("条码内容无法编码：%1").arg(QString::fromLatin1(symbol->errtxt));
         return false;
     }
-    if (ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) {
+    if (zint->ZBarcode_Buffer_Vector(symbol.get(), 0) >= ZINT_ERROR || !symbol->vector) {
         if (reason)
             *reason = QStringLiteral("条码无法绘制：%1").arg(QString::fromLatin1(symbol->errtxt));
         return false;

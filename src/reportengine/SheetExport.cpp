@@ -1,11 +1,11 @@
 #include "reportengine/Export.h"
 #include "reportengine/ExportFiles.h"
 
+#include "common/SheetLibraries.h"
+
 #include <QFile>
 #include <QHash>
 #include <QSet>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <map>
@@ -137,7 +137,7 @@ QString excelNumberFormat(const PageItem &item)
 class XlsxFormats
 {
 public:
-    explicit XlsxFormats(lxw_workbook *wb) : fWb(wb) {}
+    XlsxFormats(const XlsxWriterFunctions &lxw, lxw_workbook *wb) : fLxw(lxw), fWb(wb) {}
 
     lxw_format *format(const PageItem &item, bool number)
     {
@@ -158,32 +158,32 @@ public:
         auto it = fFormats.constFind(k);
         if (it != fFormats.constEnd())
             return it.value();
-        lxw_format *f = workbook_add_format(fWb);
+        lxw_format *f = fLxw.workbook_add_format(fWb);
         const QByteArray family = item.font.family.toUtf8();
-        format_set_font_name(f, keep(family));
-        format_set_font_size(f, item.font.size);
-        if (item.font.bold) format_set_bold(f);
-        if (item.font.italic) format_set_italic(f);
-        if (item.font.underline) format_set_underline(f, LXW_UNDERLINE_SINGLE);
-        format_set_font_color(f, item.color.rgb() & 0xFFFFFF);
-        format_set_align(f, item.hAlign == HAlign::Right ? LXW_ALIGN_RIGHT
+        fLxw.format_set_font_name(f, keep(family));
+        fLxw.format_set_font_size(f, item.font.size);
+        if (item.font.bold) fLxw.format_set_bold(f);
+        if (item.font.italic) fLxw.format_set_italic(f);
+        if (item.font.underline) fLxw.format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        fLxw.format_set_font_color(f, item.color.rgb() & 0xFFFFFF);
+        fLxw.format_set_align(f, item.hAlign == HAlign::Right ? LXW_ALIGN_RIGHT
                             : item.hAlign == HAlign::Center ? LXW_ALIGN_CENTER
                                                             : LXW_ALIGN_LEFT);
-        format_set_align(f, item.vAlign == VAlign::Top ? LXW_ALIGN_VERTICAL_TOP
+        fLxw.format_set_align(f, item.vAlign == VAlign::Top ? LXW_ALIGN_VERTICAL_TOP
                             : item.vAlign == VAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM
                                                             : LXW_ALIGN_VERTICAL_CENTER);
         if (item.lines.size() > 1)
-            format_set_text_wrap(f);
-        if (item.frame.left) format_set_left(f, LXW_BORDER_THIN);
-        if (item.frame.top) format_set_top(f, LXW_BORDER_THIN);
-        if (item.frame.right) format_set_right(f, LXW_BORDER_THIN);
-        if (item.frame.bottom) format_set_bottom(f, LXW_BORDER_THIN);
+            fLxw.format_set_text_wrap(f);
+        if (item.frame.left) fLxw.format_set_left(f, LXW_BORDER_THIN);
+        if (item.frame.top) fLxw.format_set_top(f, LXW_BORDER_THIN);
+        if (item.frame.right) fLxw.format_set_right(f, LXW_BORDER_THIN);
+        if (item.frame.bottom) fLxw.format_set_bottom(f, LXW_BORDER_THIN);
         if (item.fill.isValid()) {
-            format_set_pattern(f, LXW_PATTERN_SOLID);
-            format_set_bg_color(f, item.fill.rgb() & 0xFFFFFF);
+            fLxw.format_set_pattern(f, LXW_PATTERN_SOLID);
+            fLxw.format_set_bg_color(f, item.fill.rgb() & 0xFFFFFF);
         }
         if (number)
-            format_set_num_format(f, keep(excelNumberFormat(item).toUtf8()));
+            fLxw.format_set_num_format(f, keep(excelNumberFormat(item).toUtf8()));
         fFormats.insert(k, f);
         return f;
     }
@@ -196,6 +196,7 @@ private:
         return fStrings.last().constData();
     }
 
+    const XlsxWriterFunctions &fLxw;
     lxw_workbook *fWb;
     QHash<QString, lxw_format *> fFormats;
     QList<QByteArray> fStrings;
@@ -257,25 +258,28 @@ QString xmlStyle(const PageItem &item, bool number, const QString &id)
 
 bool exportXlsx(const Document &doc, const QString &fileName, QString *reason, const ExportProgress &progress)
 {
+    const XlsxWriterFunctions *lxw = XlsxWriterLibrary(reason);
+    if (!lxw)
+        return false;
     StagedFiles files;
     QString temp;
     if (!files.add(fileName, &temp, reason))
         return false;
     const Sheet sheet = buildSheet(doc);
     const QByteArray path = QFile::encodeName(temp);
-    lxw_workbook *wb = workbook_new(path.constData());
+    lxw_workbook *wb = lxw->workbook_new(path.constData());
     if (!wb) {
         if (reason)
             *reason = QStringLiteral("无法创建表格文件：%1").arg(fileName);
         return false;
     }
     const QByteArray sheetName = QStringLiteral("报表").toUtf8();
-    lxw_worksheet *ws = workbook_add_worksheet(wb, sheetName.constData());
-    XlsxFormats formats(wb);
+    lxw_worksheet *ws = lxw->workbook_add_worksheet(wb, sheetName.constData());
+    XlsxFormats formats(*lxw, wb);
     for (int c = 0; c < sheet.colWidths.size(); ++c)
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), columnWidthChars(sheet.colWidths[c]), nullptr);
+        lxw->worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), columnWidthChars(sheet.colWidths[c]), nullptr);
     for (int r = 0; r < sheet.rowHeights.size(); ++r)
-        worksheet_set_row(ws, lxw_row_t(r), sheet.rowHeights[r] * 72.0 / 25.4, nullptr);
+        lxw->worksheet_set_row(ws, lxw_row_t(r), sheet.rowHeights[r] * 72.0 / 25.4, nullptr);
     const int total = int(sheet.cells.size());
     for (int i = 0; i < total; ++i) {
         const Cell &c = sheet.cells[i];
@@ -283,14 +287,14 @@ bool exportXlsx(const Document &doc, const QString &fileName, QString *reason, c
         lxw_format *f = formats.format(*c.item, number);
         const QByteArray text = c.item->text.toUtf8();
         if (c.rows > 1 || c.cols > 1)
-            worksheet_merge_range(ws, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.row + c.rows - 1),
-                                  lxw_col_t(c.col + c.cols - 1), number ? "" : text.constData(), f);
+            lxw->worksheet_merge_range(ws, lxw_row_t(c.row), lxw_col_t(c.col), lxw_row_t(c.row + c.rows - 1),
+                                       lxw_col_t(c.col + c.cols - 1), number ? "" : text.constData(), f);
         if (number)
-            worksheet_write_number(ws, lxw_row_t(c.row), lxw_col_t(c.col), c.item->number->toDouble(), f);
+            lxw->worksheet_write_number(ws, lxw_row_t(c.row), lxw_col_t(c.col), c.item->number->toDouble(), f);
         else if (c.rows == 1 && c.cols == 1)
-            worksheet_write_string(ws, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
+            lxw->worksheet_write_string(ws, lxw_row_t(c.row), lxw_col_t(c.col), text.constData(), f);
         if (progress && i % 500 == 499 && !progress(i + 1, total)) {
-            workbook_close(wb);
+            lxw->workbook_close(wb);
             if (reason)
                 *reason = QStringLiteral("已取消");
             return false;
@@ -302,11 +306,12 @@ bool exportXlsx(const Document &doc, const QString &fileName, QString *reason, c
             breaks.append(lxw_row_t(b));
     breaks.append(0);
     if (breaks.size() > 1)
-        worksheet_set_h_pagebreaks(ws, breaks.data());
-    const lxw_error err = workbook_close(wb);
+        lxw->worksheet_set_h_pagebreaks(ws, breaks.data());
+    const lxw_error err = lxw->workbook_close(wb);
     if (err != LXW_NO_ERROR) {
         if (reason)
-            *reason = QStringLiteral("表格文件写入失败：%1（%2）").arg(fileName, QString::fromUtf8(lxw_strerror(err)));
+            *reason = QStringLiteral("表格文件写入失败：%1（%2）")
+                          .arg(fileName, QString::fromUtf8(lxw->lxw_strerror(err)));
         return false;
     }
     if (progress && !progress(total, total)) {

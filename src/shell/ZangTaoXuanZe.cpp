@@ -70,7 +70,7 @@ TFrmZangTaoXuanZe::TFrmZangTaoXuanZe(QWidget *parent) : TFrmBase(parent)
     SetCancelButton(btn5);
     LblWangLuo = new QLabel(this);
     LblWangLuo->setObjectName(QStringLiteral("LblWangLuo"));
-    LblWangLuo->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    SetLabelLook(LblWangLuo, Qt::red);
     LblWangLuo->setContentsMargins(12, 0, 12, 0);
     LblWangLuo->hide();
     layout->addWidget(LblWangLuo);

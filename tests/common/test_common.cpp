@@ -1,10 +1,12 @@
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "common/OnDemandLibrary.h"
 #include "common/UserFiles.h"
 #include "ScriptedUi.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <stdexcept>
 
 #include <QDir>
@@ -29,6 +31,15 @@ void writeFile(const QString &file, const QByteArray &bytes)
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// A function no library has, for a list of functions that cannot all be found.
+extern "C" int shd_no_such_function(int);
+
+#define SHD_TEST_LIBC(F) F(strlen)
+#define SHD_TEST_LIBC_AND_MISSING(F) F(strlen) F(shd_no_such_function)
+SHD_LIBRARY_FUNCTIONS(LibcFunctions, SHD_TEST_LIBC)
+SHD_LIBRARY_FUNCTIONS(AbsentLibraryFunctions, SHD_TEST_LIBC)
+SHD_LIBRARY_FUNCTIONS(AbsentFunctionFunctions, SHD_TEST_LIBC_AND_MISSING)
 
 struct ClockGuard
 {
@@ -207,3 +218,23 @@ TEST(Clock, FormatsAndUniqueKeys)
 }
 
 } // namespace
+
+// A library opened on first use: its functions work; a library or a function that is not there
+// gives a reason, every time it is asked for, instead of a crash.
+TEST(OnDemandLibrary, FunctionsOrTheReasonTheyAreMissing)
+{
+    QString reason;
+    const LibcFunctions *libc = LibraryFunctions<LibcFunctions>("libc.so.6", &reason);
+    ASSERT_NE(libc, nullptr) << reason.toStdString();
+    EXPECT_EQ(libc->strlen("送货单"), std::strlen("送货单"));
+
+    for (int asked = 0; asked < 2; ++asked) {
+        reason.clear();
+        EXPECT_EQ(LibraryFunctions<AbsentLibraryFunctions>("libshd-absent.so.1", &reason), nullptr);
+        EXPECT_TRUE(reason.contains(QStringLiteral("libshd-absent.so.1"))) << reason.toStdString();
+        reason.clear();
+        EXPECT_EQ(LibraryFunctions<AbsentFunctionFunctions>("libc.so.6", &reason), nullptr);
+        EXPECT_TRUE(reason.contains(QStringLiteral("shd_no_such_function"))) << reason.toStdString();
+    }
+    EXPECT_EQ(LibraryFunctions<AbsentLibraryFunctions>("libshd-absent.so.1", nullptr), nullptr);
+}

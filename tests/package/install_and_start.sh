@@ -20,6 +20,8 @@ deb=$(ls "$work"/pack/*.deb)
 depends=$(dpkg-deb --field "$deb" Depends)
 [[ $depends == *libqt6sql6-ibase* && $depends == *firebird3.0-server-core* && $depends == *libqt6svg6* ]] \
   || fail "the package does not depend on the database driver, the engine and the icon's reader: $depends"
+[[ $depends == *libxlsxwriter* && $depends == *libzip* && $depends == *libfreexl* && $depends == *libzint* ]] \
+  || fail "the package does not depend on the spreadsheet and barcode libraries: $depends"
 [ "$(dpkg-deb --field "$deb" Description | wc -l)" -gt 3 ] || fail "the package has no long description"
 
 # lintian: every error and warning fails, but for the tags named in lintian-accepted.txt.
@@ -32,7 +34,7 @@ fi
 
 dpkg -x "$deb" "$work/root"
 app="$work/root/usr/lib/songhuodan"
-for f in songhuodan songhuodan-report data/main.mdb defzt/data.mdb; do
+for f in songhuodan songhuodan-report modules/libshd_charts.so data/main.mdb defzt/data.mdb; do
   [ -e "$app/$f" ] || fail "the package lacks usr/lib/songhuodan/$f"
 done
 [ -n "$(ls "$app"/defzt/grd/*/*.fr3 2>/dev/null)" ] || fail "the package lacks the default templates"

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -126,6 +128,21 @@ TEST(WidgetText, TrimClearAndReadOnlyReachEveryTextControl)
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_TRUE(combo->currentText().isEmpty());
     EXPECT_TRUE(memo->toPlainText().isEmpty());
+}
+
+// The window icon, set up by the tests' main() as by the program's: every size rendered at build
+// time is there and drawn.
+TEST(AppSetup, WindowIconAtEverySize)
+{
+    const QIcon icon = QApplication::windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    ASSERT_EQ(sizes.size(), 5);
+    for (const QSize &size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        EXPECT_EQ(image.size(), size);
+        // Not blank: the picture has opaque pixels in its middle.
+        EXPECT_EQ(qAlpha(image.pixel(size.width() / 2, size.height() / 2)), 255) << size.width();
+    }
 }
 
 } // namespace

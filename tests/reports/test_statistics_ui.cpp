@@ -490,6 +490,9 @@ TEST_F(StatisticsUi, DetailByDayShowsGridAndChart)
     EXPECT_EQ(footer(w, "PJJ"), "");
 
     TDbChart *chart = w->Chart();
+    // The drawing comes from its module, found from the tests' folder as from the program's.
+    QString missing;
+    EXPECT_TRUE(chart->Drawn(&missing)) << missing.toStdString();
     ASSERT_EQ(chart->SeriesCount(), 3);
     EXPECT_EQ(chart->Labels(), column(cds, "RQ"));
     EXPECT_EQ(chart->SeriesName(1), "LineSJunJia");
