@@ -291,7 +291,6 @@ QString LineCellText(const TColInfo_yq &col, const QVariant &value)
     return value.toString();
 }
 
-
 QString NoteSaveError(const QString &reason)
 {
     const QString r = reason.toLower();
