@@ -318,13 +318,18 @@ bool readAll(QSqlDatabase db, const QStringList &Sqls, QVector<TDataPacket> &Dat
 bool TDm1::dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data)
 {
     Data = QVector<TDataPacket>(Sqls.size());
+    return RunRead([&](QSqlDatabase db, QString &reason) { return readAll(db, Sqls, Data, &fFieldCache, reason); },
+                   QStringLiteral("sql: ") + Sqls.value(0));
+}
+
+bool TDm1::RunRead(const std::function<bool(QSqlDatabase db, QString &reason)> &read, const QString &what)
+{
     QString reason;
     if (!EnsureZtOpen(&reason)) {
-        ShowError(QStringLiteral("数据查询失败！"), reason + QStringLiteral("sql: ") + Sqls.value(0), AppInfo.LogFile,
-                  ErrGetSj);
+        ShowError(QStringLiteral("数据查询失败！"), reason + what, AppInfo.LogFile, ErrGetSj);
         return false;
     }
-    if (!readAll(SqlConZt(), Sqls, Data, &fFieldCache, reason)) {
+    if (!read(SqlConZt(), reason)) {
         // A lost server is told once, by the main window, not by every read that fails.
         if (CheckConnection(reason))
             WriteErrLog(reason, AppInfo.LogFile, ErrGetSj);

@@ -52,6 +52,9 @@ public:
     // Runs each query on SqlConZt; Data[i] answers Sqls[i]. On the first failure shows
     // "数据查询失败！", logs the SQL, and returns false with the later elements left null.
     bool dmGetSj2(const QStringList &Sqls, QVector<TDataPacket> &Data);
+    // Runs `read` on SqlConZt (opened again when it was closed); a failure is shown and logged as
+    // dmGetSj2 does, `what` beside the reason the connection could not be opened.
+    bool RunRead(const std::function<bool(QSqlDatabase db, QString &reason)> &read, const QString &what);
     // dmGetSj2 on the background connection (RunInBackground): `done` gets the packets on this
     // thread, after a failure has been shown as dmGetSj2 shows it. Not run at all once
     // `cancelled` is set before its turn came.

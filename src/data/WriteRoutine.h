@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/CommandList.h"
-#include "data/DeliveryNote.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -166,6 +166,54 @@ DeliveryNote NoteFromEntry(const TNoteHeader &zb, const QVector<TLineRow> &rows,
     return note;
 }
 
+TNoteHeader EntryHeader(const DeliveryNote &note, int jePlaces)
+{
+    const auto amount = [jePlaces](Decimal d) { return FormatXiaoSu(jePlaces, d); };
+    TNoteHeader zb;
+    zb.Djbh = note.Number;
+    zb.Ddh = note.OrderNumber;
+    zb.Khmc = note.Customer;
+    zb.Shr = note.Consignee;
+    zb.Shdh = note.ConsigneePhone;
+    zb.Shdz = note.ConsigneeAddress;
+    zb.Jsr = note.Handler;
+    zb.Cydw = note.Carrier;
+    zb.Cyr = note.CarrierContact;
+    zb.Cydh = note.CarrierPhone;
+    zb.Ydhm = note.WaybillNumber;
+    zb.Ysfy = amount(note.Freight);
+    zb.Djje = amount(note.Amount);
+    zb.Yisje = amount(note.Received);
+    zb.Yhje = amount(note.Discount);
+    zb.Yinsje = amount(note.Receivable);
+    zb.Fphm = note.InvoiceNumber;
+    zb.Bz = note.Remark;
+    zb.Ywrq = note.Date;
+    return zb;
+}
+
+QVector<TLineRow> EntryRows(const DeliveryNote &note, const TColinfos_yq &columns, const TLineColumns &lie)
+{
+    QVector<TLineRow> rows;
+    rows.reserve(note.Lines.size());
+    for (const NoteLine &line : note.Lines) {
+        TLineRow row(columns.size());
+        const auto put = [&](int column, const QVariant &value) {
+            if (column >= 0 && column < row.size())
+                row[column] = LineCellText(columns[column], value);
+        };
+        put(lie.SpMc, line.Product);
+        put(lie.XhGg, line.Model);
+        put(lie.DanWei, line.Unit);
+        put(lie.DanJia, QVariant::fromValue(line.Price));
+        put(lie.SuLiang, QVariant::fromValue(line.Quantity));
+        put(lie.JinE, QVariant::fromValue(line.Amount));
+        put(lie.Bz, line.Remark);
+        rows.append(row);
+    }
+    return rows;
+}
+
 bool CheckNote(const DeliveryNote &note, QString &message, int *badLine, const QVector<int> &lineRows)
 {
     if (badLine)
@@ -241,11 +289,6 @@ QString LineCellText(const TColInfo_yq &col, const QVariant &value)
     if (col.Sjlx == sjlxXs)
         return FormatXiaoSu(col.XSWS, asDecimal(value));
     return value.toString();
-}
-
-QString AmountText(const QVariant &value, int jePlaces)
-{
-    return FormatXiaoSu(jePlaces, asDecimal(value));
 }
 
 QString NoteSaveError(const QString &reason)

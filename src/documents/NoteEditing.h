@@ -91,6 +91,12 @@ struct TNoteHeader
 DeliveryNote NoteFromEntry(const TNoteHeader &zb, const QVector<TLineRow> &rows, const TLineColumns &lie, int jePlaces,
                    QVector<int> *lineRows = nullptr);
 
+// What the editor shows of a note read from the database, the other way from NoteFromEntry: the
+// header amounts in jePlaces; one row per line, a cell for each of `columns` (the grid's data
+// columns, where lie was found), a number in its column's places.
+TNoteHeader EntryHeader(const DeliveryNote &note, int jePlaces);
+QVector<TLineRow> EntryRows(const DeliveryNote &note, const TColinfos_yq &columns, const TLineColumns &lie);
+
 // The checks before a save, in the order the user meets them. False with the message; badLine
 // (when given) is the index of the line the message is about, else -1. lineRows, when given, is the
 // grid row of each line, for the row a message names; else lines count from the first.
@@ -105,10 +111,9 @@ QString NoteHeaderSql(const TCols_yq &Zbzd, const QString &view, const QString &
 // The lines of one note, in line order.
 QString NoteLinesSql(const TCols_yq &Cbzd, const QString &view, const QString &lsh);
 
-// A loaded line value as the grid shows it: decimals of its column for a decimal column.
+// A line value (a picked product's) as the grid shows it: decimals of its column for a decimal
+// column.
 QString LineCellText(const TColInfo_yq &col, const QVariant &value);
-// A loaded header amount: the amount places.
-QString AmountText(const QVariant &value, int jePlaces);
 
 // The message for a save the database refused.
 QString NoteSaveError(const QString &reason);

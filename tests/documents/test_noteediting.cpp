@@ -266,6 +266,86 @@ TEST(NoteEditing, SaveStatementsOfAChangedNote)
                        "'','个',1,1,1,'')");
 }
 
+// What the editor shows of a stored note, taken back as the editor takes it for a save, is the
+// stored note: an unchanged note saves as it was read.
+TEST(NoteEditing, AShownNoteIsTakenBackUnchanged)
+{
+    const TXtszInfo saved = XtszInfo;
+    XtszInfo.DanJiaXiaoSu = 3;
+    XtszInfo.SuLiangXiaoSu = 2;
+    XtszInfo.JinEXiaoSu = 2;
+    const auto d = [](const char *text) { return *Decimal::parse(QString::fromLatin1(text)); };
+    DeliveryNote full;
+    full.Number = QStringLiteral("No.1");
+    full.Date = QDate(2011, 12, 31);
+    full.OrderNumber = QStringLiteral("D-1");
+    full.Customer = QStringLiteral("O'Brien 100%_公司");
+    full.Consignee = QStringLiteral("王五");
+    full.ConsigneePhone = QStringLiteral("123");
+    full.ConsigneeAddress = QStringLiteral("北京");
+    full.Handler = QStringLiteral("张三");
+    full.Carrier = QStringLiteral("快运");
+    full.CarrierContact = QStringLiteral("赵六");
+    full.CarrierPhone = QStringLiteral("456");
+    full.WaybillNumber = QStringLiteral("Y-9");
+    full.Freight = d("-2.5");
+    full.Amount = d("98765432109.88");
+    full.Received = d("0.01");
+    full.Discount = d("0.1");
+    full.Receivable = d("98765432109.78");
+    full.InvoiceNumber = QStringLiteral("F-1");
+    full.Remark = QStringLiteral("备注");
+    full.Lines = {{QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"), d("1.005"), d("-3"), d("-3.02"),
+                   QStringLiteral("x")},
+                  {QStringLiteral("螺母"), QString(""), QString(""), d("0"), d("0.01"), d("0"), QString("")}};
+
+    struct Case
+    {
+        const char *what;
+        QStringList hidden; // captions of line columns the grid does not show
+        QStringList shown;  // expected cells of the first row
+    };
+    const Case cases[] = {
+        {"every column", {}, {"螺丝", "M6", "个", "1.005", "-3.00", "-3.02", "x"}},
+        {"without model and remark", {"型号规格", "备注"}, {"螺丝", "个", "1.005", "-3.00", "-3.02"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TCols_yq cbzd;
+        SonHuoDanCbzdSetPro(cbzd);
+        TColinfos_yq cols;
+        for (const TColInfo_yq &col : StrGrdColumns(cbzd))
+            if (!c.hidden.contains(col.CxXsm))
+                cols.append(col);
+        const TLineColumns lie = FindLineColumns(cols);
+        const QVector<TLineRow> rows = EntryRows(full, cols, lie);
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0], c.shown);
+        const TNoteHeader zb = EntryHeader(full, XtszInfo.JinEXiaoSu);
+        EXPECT_EQ(zb.Ysfy, "-2.50");
+        DeliveryNote expected = full;
+        // A column the grid does not show gives no text, as the save of a typed note stores it.
+        for (NoteLine &line : expected.Lines) {
+            if (lie.XhGg < 0)
+                line.Model = QString();
+            if (lie.Bz < 0)
+                line.Remark = QString();
+        }
+        EXPECT_EQ(NoteFromEntry(zb, rows, lie, XtszInfo.JinEXiaoSu), expected);
+    }
+
+    // Finer than the places shown: the note is shown, and saved again, as the places say.
+    DeliveryNote fine;
+    fine.Freight = d("2.675");
+    fine.Lines = {{QStringLiteral("螺丝"), {}, {}, d("1.0005"), d("2.675"), d("2.6754"), {}}};
+    Lines l;
+    const QVector<TLineRow> rows = EntryRows(fine, l.cols, l.lie);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0], QStringList({"螺丝", "", "", "1.001", "2.68", "2.68", ""}));
+    EXPECT_EQ(EntryHeader(fine, 2).Ysfy, "2.68");
+    XtszInfo = saved;
+}
+
 TEST(NoteEditing, SaveErrorsMapToMessages)
 {
     const struct

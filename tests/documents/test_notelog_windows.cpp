@@ -1,7 +1,10 @@
 #include "NotesUiFixture.h"
 
+#include "common/Common.h"
 #include "data/ClientDataSet.h"
+#include "data/SuJuMuKuai.h"
 #include "documents/ui/NoteLogWindows.h"
+#include "platform/DbGridEh.h"
 #include "users/Operators.h"
 #include "data/User.h"
 
@@ -92,6 +95,81 @@ TEST_F(NoteLogWindows, ANotesLogFromTheListAndTheWholeLogUnderItsFilters)
     log->dtpTo->setDate(QDate(2011, 3, 1));
     EXPECT_FALSE(log->Query());
     EXPECT_EQ(ui->tiShi.last(), QStringLiteral("开始日期不能晚于结束日期！"));
+}
+
+// Both windows follow the writes of notes as the broadcast tells them, without a new query: the
+// whole log on its page, in its order, on its row; the note's own rows with the row the user is on
+// and the rows he opened.
+TEST_F(NoteLogWindows, BothFollowTheWritesOfNotes)
+{
+    const QString lsh = putNote(QStringLiteral("A"), QStringLiteral("甲公司"), QStringLiteral("2011-3-5"),
+                                {QStringLiteral("螺丝:40:1")});
+    putNote(QStringLiteral("B"), QStringLiteral("乙公司"), QStringLiteral("2011-3-5"), {QStringLiteral("螺母:10:1")});
+    int paid = 0;
+    const auto write = [&](const QString &key) {
+        TCommandInfo cmd;
+        cmd.MessageID = Msg::RecordChanged;
+        cmd.Par1 = QStringLiteral("shdzbst");
+        QString reason;
+        ASSERT_TRUE(dm->dmExcSql({QStringLiteral("update shdzb set yisje = %1 where lsh = %2").arg(++paid).arg(QuotedStr(key))},
+                                 std::nullopt, reason, cmd, NoteOperation::Received, {key}))
+            << reason.toStdString();
+        while (dm->CmdList().CommandCount() > 0)
+            dm->Tick();
+    };
+    write(lsh);
+    write(QStringLiteral("LB"));
+
+    main->Action(QStringLiteral("mnuNoteLog"))->trigger();
+    auto *log = qobject_cast<TFrmNoteLog *>(main->ChildForms().constLast());
+    ASSERT_TRUE(log);
+    auto *rows = log->findChild<TClientDataSet *>(QStringLiteral("ClientDataSetZb"));
+    log->chkPeriod->setChecked(false);
+    ASSERT_TRUE(log->Query());
+    const auto numbers = [rows] {
+        QStringList out;
+        for (int r = 0; r < rows->RecordCount(); ++r)
+            out << rows->Value(r, QStringLiteral("note_number")).toString();
+        return out;
+    };
+    // Newest first; the user is on note A's row.
+    ASSERT_EQ(numbers(), QStringList({"B", "A"}));
+    rows->MoveTo(1);
+    write(QStringLiteral("LB"));
+    EXPECT_EQ(numbers(), QStringList({"B", "B", "A"}));
+    EXPECT_EQ(rows->RecNo(), 2);
+    ASSERT_EQ(log->lstChanges->count(), 1);
+    EXPECT_EQ(log->lstChanges->item(0)->text(), QStringLiteral("已收金额：0 → 1"));
+    // In the order the user chose by the title of the number column.
+    int numberColumn = -1;
+    for (int c = 0; c < log->DbGrdEh1->ColumnCount(); ++c)
+        if (log->DbGrdEh1->Column(c).FieldName.compare(QLatin1String("note_number"), Qt::CaseInsensitive) == 0)
+            numberColumn = c;
+    ASSERT_GE(numberColumn, 0);
+    for (int click = 0; click < 2 && numbers().value(0) != "A"; ++click)
+        emit log->DbGrdEh1->TitleClick(numberColumn);
+    ASSERT_EQ(numbers(), QStringList({"A", "B", "B"}));
+    write(QStringLiteral("LB"));
+    EXPECT_EQ(numbers(), QStringList({"A", "B", "B", "B"}));
+
+    QStringList before, after;
+    int current = -1;
+    ui->onModal([&](QWidget *w) {
+        auto *tree = ctl<QTreeWidget>(w, "trRows");
+        before = treeRows(tree);
+        tree->topLevelItem(0)->setExpanded(true);
+        tree->setCurrentItem(tree->topLevelItem(0)->child(0));
+        write(lsh);
+        after = treeRows(tree);
+        current = tree->indexOfTopLevelItem(tree->currentItem());
+        EXPECT_FALSE(tree->topLevelItem(0)->isExpanded()); // the new row
+        EXPECT_TRUE(tree->topLevelItem(1)->isExpanded());
+        return 0;
+    });
+    ShowNoteChangeLog(main.get(), lsh, QStringLiteral("A"));
+    EXPECT_EQ(before, QStringList({"收款 张三: 已收金额：0 → 1"}));
+    EXPECT_EQ(after, QStringList({"收款 张三: 已收金额：1 → 5", "收款 张三: 已收金额：0 → 1"}));
+    EXPECT_EQ(current, 1); // the row the user was on
 }
 
 TEST_F(NoteLogWindows, WithoutThePermissionNeitherOpens)

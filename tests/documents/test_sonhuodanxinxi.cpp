@@ -321,6 +321,40 @@ TEST_F(Editor, ChangingANoteRewritesItsLines)
     EXPECT_EQ(list->ClientDataSetCb()->RecordCount(), 2);
 }
 
+// Every field the editor shows comes from the note read and goes back into its save: opened for a
+// change and saved as it is, a note with every field filled stays as it was, and the change log,
+// which keeps what differs, gets nothing.
+TEST_F(Editor, AnUnchangedNoteSavesAsItWasRead)
+{
+    const QString lsh = putNote(QStringLiteral("N1"), QStringLiteral("甲公司"), QStringLiteral("2011-3-1"),
+                                {QStringLiteral("螺丝:1.5:3"), QStringLiteral("螺母:0.8:2")});
+    exec({QStringLiteral("update shdzb set ddh = 'D-1', shr = '王经理', shdh = '0571-1', shdz = '文三路1号', "
+                         "cydw = '顺丰', cyr = '赵师傅', cydh = '95338', ydhm = 'Y-9', ysfy = 12.5, yisje = 3.1, "
+                         "yhje = 0.1, yinsje = 6, fphm = 'F-1', bz = '备注'"),
+          QStringLiteral("update shdcb set xhgg = 'M6', bz = '行' || xh")});
+    const auto read = [&] {
+        DeliveryNote note;
+        bool found = false;
+        QString reason;
+        EXPECT_TRUE(ReadNote(dm->SqlConZt(), lsh, note, found, reason)) << reason.toStdString();
+        EXPECT_TRUE(found);
+        // Kept by the save itself: when and by whom.
+        note.Entered = {};
+        note.Operator.clear();
+        return note;
+    };
+    const DeliveryNote before = read();
+    ASSERT_EQ(before.Lines.size(), 2);
+    ASSERT_EQ(before.Lines[1].Remark, "行2");
+    TFrmSonHuoDanGuanLi *list = openList();
+    TFrmSonHuoDanXinXi *e = openEditor(list, "btn6");
+    ASSERT_TRUE(e);
+    click(e, "btn1");
+    EXPECT_EQ(ui->tiShi, QStringList({"保存成功！"}));
+    EXPECT_EQ(read(), before);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from shd_note_log")), "0");
+}
+
 TEST_F(Editor, PriceFillFromTheLastNote)
 {
     putNote(QStringLiteral("N1"), QStringLiteral("乙公司"), QStringLiteral("2011-3-1"), {QStringLiteral("螺丝:1.7:1")});

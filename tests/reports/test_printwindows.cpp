@@ -4,6 +4,7 @@
 #include "columns/DefaultColInfos.h"
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
+#include "data/Permissions.h"
 #include "data/YqClasses.h"
 #include "platform/report/ReportDesigner.h"
 #include "platform/report/ReportPreview.h"
@@ -99,7 +100,7 @@ protected:
     void print(const QString &lsh, bool fromList)
     {
         RequestDocumentPrint(nullptr,
-                             {Kind, 13, QStringLiteral("送货单"), QStringLiteral("shdzbst"), QStringLiteral("shdcb"), &master,
+                             {Kind, Permission::NotePrint, QStringLiteral("送货单"), QStringLiteral("shdzbst"), QStringLiteral("shdcb"), &master,
                               &lines},
                              NewSonHuoDanDaYin, lsh, fromList);
     }

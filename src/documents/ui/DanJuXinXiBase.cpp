@@ -198,7 +198,7 @@ void TFrmDanJuXinXiBase::showEvent(QShowEvent *event)
 void TFrmDanJuXinXiBase::Timer1Timer()
 {
     if (Mode() == djmView || Mode() == djmModify) {
-        if (!FillCtrls())
+        if (!LoadNote())
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
@@ -228,25 +228,43 @@ void TFrmDanJuXinXiBase::DelSelfText()
     ClearAllText(this);
 }
 
+bool TFrmDanJuXinXiBase::LoadNote()
+{
+    Panel1->ShowText(QStringLiteral("正在载入单据，请稍候。。。"));
+    DeliveryNote note;
+    bool found = false;
+    const bool read = Dm1->RunRead(
+        [&](QSqlDatabase db, QString &reason) { return ReadNote(db, fLSH, note, found, reason); },
+        QStringLiteral(" lsh: ") + fLSH);
+    Panel1->HideText();
+    if (!read)
+        return false;
+    if (!found) {
+        ShowTiShi(QStringLiteral("此记录在数据库中不存在！"));
+        return false;
+    }
+    ShowNote(note);
+    return true;
+}
+
 bool TFrmDanJuXinXiBase::SaveToDb()
 {
-    const QStringList sqls = SetSaveSql();
-    const QStringList openSql = SetCmdSql();
+    DeliveryNote note;
+    if (!EnteredNote(note))
+        return false;
+    // A new note gets its serial number from the save; the refresh asks for it by the placeholder.
+    if (Mode() == djmModify)
+        note.Lsh = fLSH;
+    const QStringList openSql{NoteHeaderSql(Zbzd, Kind.HeaderView, Mode() == djmModify ? fLSH : kLshPlaceholder)};
     TCommandInfo cmd;
     cmd.MessageID = Mode() == djmModify ? Msg::RecordChanged : Msg::RecordAdded;
     cmd.Par1 = Kind.HeaderView;
     cmd.CtrlFormHandle = CmdFormHwnd;
     Panel1->ShowText(QStringLiteral("正在保存单据，请稍候。。。"));
     QString reason;
-    bool ok;
-    if (Mode() == djmModify) {
-        ok = dmDjBcU(*Dm1, sqls, openSql, fLSH, Kind.HeaderView, cmd, reason);
-    } else {
-        QString lsh;
-        ok = dmDjbcA(*Dm1, sqls, openSql, Kind.HeaderView, cmd, lsh, reason);
-        if (ok)
-            fLSH = lsh;
-    }
+    const bool ok = SaveNote(*Dm1, note, openSql, Kind.HeaderView, cmd, reason);
+    if (ok)
+        fLSH = note.Lsh;
     Panel1->HideText();
     if (!ok) {
         ShowTiShi(NoteSaveError(reason));
@@ -273,14 +291,14 @@ bool TFrmDanJuXinXiBase::DanJuSenHe(QString &reason)
 
 void TFrmDanJuXinXiBase::Save()
 {
-    if (!BeforeSaveCheck() || !SaveToDb())
+    if (!SaveToDb())
         return;
     AfterSave();
 }
 
 void TFrmDanJuXinXiBase::SaveAndAudit()
 {
-    if (!BeforeSaveCheck() || !SaveToDb())
+    if (!SaveToDb())
         return;
     QString reason;
     if (!DanJuSenHe(reason))
@@ -294,7 +312,7 @@ void TFrmDanJuXinXiBase::SaveAuditAndPrint()
         DanJuDaYin(); // the window stays open
         return;
     }
-    if (!BeforeSaveCheck() || !SaveToDb())
+    if (!SaveToDb())
         return;
     QString reason;
     if (DanJuSenHe(reason))

@@ -19,8 +19,9 @@ class TNoticePanel;
 // The document editor: view, add or modify one note. It owns what does not depend on the kind of
 // document — the modes, the bottom buttons (save, save and audit, save audit and print, cancel),
 // save-and-add-another,
-// whether the next opening is a tab or a dialog, the two column sets, and the calls into the note
-// operations. A subclass supplies the controls, loading, checks and statements.
+// whether the next opening is a tab or a dialog, the two column sets, the reading of the note shown
+// and the save of the note entered. A subclass supplies the controls and maps a note to them and
+// back.
 //
 // Openers use OpenNoteEditor. Its kind (documents/NoteKind.h) names its tables, settings and
 // permissions; the subclass gives the window that prints a note.
@@ -40,7 +41,7 @@ public:
     TCols_yq Zbzd, Cbzd;
     const TNoteKindInfo &Kind;
 
-    // Writes the note (the subclass's statements) and says how it went. True when it was saved.
+    // Checks the note entered and writes it, and says how it went. True when it was saved.
     bool SaveToDb();
     // Audits the saved note. False with the reason (empty when the user lacks the right; he has
     // been told).
@@ -49,11 +50,16 @@ public:
     void DanJuDaYin();
 
 protected:
-    virtual bool FillCtrls() = 0;
-    virtual bool BeforeSaveCheck() = 0;
-    virtual QStringList SetSaveSql() = 0;
-    virtual QStringList SetCmdSql() = 0;
+    // Shows a note read from the database in the controls.
+    virtual void ShowNote(const DeliveryNote &note) = 0;
+    // The note the controls describe, once it passed the checks before a save; false when it did
+    // not (the user has been told, the focus is where the fault is). Its serial number is left to
+    // the base.
+    virtual bool EnteredNote(DeliveryNote &note) = 0;
     virtual bool ChuShiUi() = 0;
+    // Reads the note fLSH and shows it. False when it cannot be read or is gone (the user has been
+    // told).
+    bool LoadNote();
     virtual void SetSelfReadOnly();
     virtual void DelSelfText();
 

@@ -8,6 +8,7 @@
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "data/NoteLog.h"
+#include "documents/NoteKind.h"
 #include "columns/PagedList.h"
 #include "platform/ColsGrid.h"
 #include "platform/DbGridEh.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
@@ -83,6 +85,21 @@ QString logSource()
            + QStringLiteral(" else operation end as operation_name, note_key, note_number, changes from shd_note_log) l");
 }
 
+// Whether a broadcast tells of a write of notes (each leaves its rows in the log first).
+bool isNoteWrite(const TCommandInfo &cmd)
+{
+    switch (cmd.MessageID) {
+    case Msg::RecordAdded:
+    case Msg::RecordChanged:
+    case Msg::RecordsDeleted:
+    case Msg::SettlementDone:
+    case Msg::RecordsImported:
+        return cmd.Par1.toString().compare(DeliveryNoteKind().HeaderView, Qt::CaseInsensitive) == 0;
+    default:
+        return false;
+    }
+}
+
 QStringList changesText(const QString &stored)
 {
     TNoteDiff diff;
@@ -130,12 +147,28 @@ TFrmNoteChangeLog::TFrmNoteChangeLog(QWidget *parent) : TFrmBase(parent)
     layout->addLayout(bottom);
 }
 
-void TFrmNoteChangeLog::Fill(const QString &number, const TDataPacket &rows)
+void TFrmNoteChangeLog::Fill(const QString &lsh, const QString &number, const TDataPacket &rows)
 {
+    fLsh = lsh;
+    fNumber = number;
     setWindowTitle(QStringLiteral("修改记录 - ") + number);
+    // Rows by their id in the log, so that a refill finds the user's again.
+    const QTreeWidgetItem *current = trRows->currentItem();
+    while (current && current->parent())
+        current = current->parent();
+    const QVariant currentId = current ? current->data(0, Qt::UserRole) : QVariant();
+    QSet<QString> opened;
+    for (int i = 0; i < trRows->topLevelItemCount(); ++i)
+        if (trRows->topLevelItem(i)->isExpanded())
+            opened.insert(trRows->topLevelItem(i)->data(0, Qt::UserRole).toString());
     trRows->clear();
+    QTreeWidgetItem *again = nullptr;
     for (int r = 0; r < rows.RecordCount(); ++r) {
         auto *item = new QTreeWidgetItem(trRows);
+        const QString id = rows.Value(r, QStringLiteral("id")).toString();
+        item->setData(0, Qt::UserRole, id);
+        if (currentId.isValid() && id == currentId.toString())
+            again = item;
         item->setText(0, FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), rows.Value(r, QStringLiteral("logged_at")).toDateTime()));
         item->setText(1, NoteOperationName(rows.Value(r, QStringLiteral("operation")).toString()));
         item->setText(2, rows.Value(r, QStringLiteral("operator_name")).toString());
@@ -145,9 +178,21 @@ void TFrmNoteChangeLog::Fill(const QString &number, const TDataPacket &rows)
             child->setText(0, line);
             child->setFirstColumnSpanned(true);
         }
+        item->setExpanded(opened.contains(id));
     }
-    if (trRows->topLevelItemCount() > 0)
+    if (again)
+        trRows->setCurrentItem(again);
+    else if (trRows->topLevelItemCount() > 0)
         trRows->setCurrentItem(trRows->topLevelItem(0));
+}
+
+void TFrmNoteChangeLog::ExecuteCmd(const TCommandInfo &cmd)
+{
+    if (fLsh.isEmpty() || !isNoteWrite(cmd))
+        return;
+    QVector<TDataPacket> data;
+    if (Dm1->dmGetSj2({NoteLogOfNoteSql(fLsh)}, data))
+        Fill(fLsh, fNumber, data[0]);
 }
 
 void ShowNoteChangeLog(QWidget *owner, const QString &lsh, const QString &number)
@@ -163,7 +208,7 @@ void ShowNoteChangeLog(QWidget *owner, const QString &lsh, const QString &number
     }
     auto *form = new TFrmNoteChangeLog(owner);
     form->setWindowFlag(Qt::Dialog);
-    form->Fill(number.isEmpty() ? data[0].Value(0, QStringLiteral("note_number")).toString() : number, data[0]);
+    form->Fill(lsh, number.isEmpty() ? data[0].Value(0, QStringLiteral("note_number")).toString() : number, data[0]);
     ShowModalForm(form);
 }
 
@@ -314,6 +359,17 @@ bool TFrmNoteLog::Query()
     const bool loaded = fList->Load();
     showPage(loaded);
     return loaded;
+}
+
+void TFrmNoteLog::ExecuteCmd(const TCommandInfo &cmd)
+{
+    if (fList->RowSql().isEmpty() || !isNoteWrite(cmd))
+        return;
+    const QString key = fList->CurrentKey();
+    const bool loaded = fList->Load();
+    if (loaded && !key.isEmpty())
+        fCds->Locate(Key, key);
+    showPage(loaded);
 }
 
 void TFrmNoteLog::showPage(bool loaded)

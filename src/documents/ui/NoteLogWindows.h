@@ -21,7 +21,8 @@ class TPageBar;
 class TPagedList;
 
 // The windows of the notes' change log (documents/NoteLog.h): one note's rows, and the whole log.
-// Both need the change-log permission.
+// Both need the change-log permission. Both follow the writes of notes, on this computer or
+// another, as the note list learns of them.
 
 // Tells the user and gives false when the operator may not read the log.
 bool MayReadNoteLog();
@@ -36,11 +37,17 @@ class TFrmNoteChangeLog : public TFrmBase
     Q_OBJECT
 public:
     explicit TFrmNoteChangeLog(QWidget *parent = nullptr);
-    // The rows as NoteLogOfNoteSql reads them.
-    void Fill(const QString &number, const TDataPacket &rows);
+    // The rows of note lsh as NoteLogOfNoteSql reads them. Filled again, the row the user is on
+    // and the rows he opened stay so.
+    void Fill(const QString &lsh, const QString &number, const TDataPacket &rows);
+    // A write of notes: the rows are read again.
+    void ExecuteCmd(const TCommandInfo &cmd) override;
 
     QTreeWidget *trRows;
     QPushButton *btnClose;
+
+private:
+    QString fLsh, fNumber;
 };
 
 // 系统维护 › 修改记录: the log filtered by period, operator, operation and note number, page by
@@ -56,6 +63,9 @@ public:
 
     // Reads the first page under the filters as they are set.
     bool Query();
+    // A write of notes: the page is read again, on the same page in the same order, the current
+    // row kept where the page still holds it.
+    void ExecuteCmd(const TCommandInfo &cmd) override;
 
     QCheckBox *chkPeriod;
     QDateEdit *dtpFrom, *dtpTo;

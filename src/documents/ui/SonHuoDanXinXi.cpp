@@ -434,7 +434,7 @@ void TFrmSonHuoDanXinXi::ExecuteCmd(const TCommandInfo &cmd)
     RefreshDecimalPlaces(Cbzd, Kind.LineColumns);
     fGridCols = StrGrdColumns(Cbzd);
     if (Mode() == djmView) {
-        FillCtrls();
+        LoadNote();
         return;
     }
     // Rows without a product are left as they are: the user may be half way through one.
@@ -690,65 +690,40 @@ void TFrmSonHuoDanXinXi::ColumnSettings()
     UpdateTotals();
 }
 
-bool TFrmSonHuoDanXinXi::FillCtrls()
+void TFrmSonHuoDanXinXi::ShowNote(const DeliveryNote &note)
 {
-    Panel1->ShowText(QStringLiteral("正在载入单据，请稍候。。。"));
-    QVector<TDataPacket> data;
-    const bool read = Dm1->dmGetSj2({NoteHeaderSql(Zbzd, Kind.HeaderView, fLSH), NoteLinesSql(Cbzd, Kind.LineView, fLSH)}, data);
-    Panel1->HideText();
-    if (!read)
-        return false;
-    const TDataPacket &zb = data[0];
-    if (zb.RecordCount() != 1) {
-        ShowTiShi(QStringLiteral("此记录在数据库中不存在！"));
-        return false;
-    }
-    const auto field = [&zb](const char *name) { return zb.Value(0, QLatin1String(name)); };
-    const int places = XtszInfo.JinEXiaoSu;
-    EdtDjbh->setText(field("djbh").toString());
-    dtpYeWuRiQi->setDate(field("ywrq").toDate());
-    EdtJinSouRen->setText(field("jsr").toString());
-    EdtKeHuMin->setText(field("khmc").toString());
-    EdtDdh1->setText(field("ddh").toString());
-    EdtDfdz1->setText(field("shdz").toString());
-    EdtDflxr1->setText(field("shr").toString());
-    EdtDfdh1->setText(field("shdh").toString());
-    EdtCenYunDanWei->setText(field("cydw").toString());
-    EdtCenYunRen->setText(field("cyr").toString());
-    EdtCenYunDianHua->setText(field("cydh").toString());
-    EdtYunDanHao->setText(field("ydhm").toString());
-    EdtFaPiaoHaoMa->setText(field("fphm").toString());
-    EdtBeiZu->setText(field("bz").toString());
-    EdtYuSuFeiYon->setText(AmountText(field("ysfy"), places));
-    EdtDanJuJinE->setText(AmountText(field("djje"), places));
-    EdtYouHuiJinE->setText(AmountText(field("yhje"), places));
-    EdtYinSouJinE->setText(AmountText(field("yinsje"), places));
-    EdtYiSouJinE->setText(AmountText(field("yisje"), places));
+    const TNoteHeader zb = EntryHeader(note, XtszInfo.JinEXiaoSu);
+    EdtDjbh->setText(zb.Djbh);
+    dtpYeWuRiQi->setDate(zb.Ywrq);
+    EdtJinSouRen->setText(zb.Jsr);
+    EdtKeHuMin->setText(zb.Khmc);
+    EdtDdh1->setText(zb.Ddh);
+    EdtDfdz1->setText(zb.Shdz);
+    EdtDflxr1->setText(zb.Shr);
+    EdtDfdh1->setText(zb.Shdh);
+    EdtCenYunDanWei->setText(zb.Cydw);
+    EdtCenYunRen->setText(zb.Cyr);
+    EdtCenYunDianHua->setText(zb.Cydh);
+    EdtYunDanHao->setText(zb.Ydhm);
+    EdtFaPiaoHaoMa->setText(zb.Fphm);
+    EdtBeiZu->setText(zb.Bz);
+    EdtYuSuFeiYon->setText(zb.Ysfy);
+    EdtDanJuJinE->setText(zb.Djje);
+    EdtYouHuiJinE->setText(zb.Yhje);
+    EdtYinSouJinE->setText(zb.Yinsje);
+    EdtYiSouJinE->setText(zb.Yisje);
 
-    const TDataPacket &cb = data[1];
-    if (StrGrd1->rowCount() < cb.RecordCount())
-        StrGrd1->SetRowCount(cb.RecordCount());
-    // Each grid column reads the field of the line column that carries its caption.
-    QVector<int> fields;
-    QVector<TColInfo_yq> infos;
-    for (int c = 1; c < StrGrd1->columnCount(); ++c) {
-        const QTableWidgetItem *h = StrGrd1->horizontalHeaderItem(c);
-        const int at = Cbzd.IndexOfCxXsm(h ? h->text() : QString());
-        infos << (at >= 0 ? Cbzd.ColInfos[at] : TColInfo_yq());
-        fields << (at >= 0 ? cb.FieldIndex(Cbzd.ColInfos[at].DbZdm) : -1);
-    }
+    const QVector<TLineRow> rows = EntryRows(note, fGridCols, fLie);
+    if (StrGrd1->rowCount() < rows.size())
+        StrGrd1->SetRowCount(rows.size());
     StrGrd1->setUpdatesEnabled(false);
-    for (int r = 0; r < cb.RecordCount(); ++r) {
-        const QVariantList &values = cb.Rows()[r];
-        for (int c = 0; c < fields.size(); ++c)
-            if (fields[c] >= 0)
-                StrGrd1->SetCells(c + 1, r, LineCellText(infos[c], values.value(fields[c])));
-    }
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            StrGrd1->SetCells(c + 1, r, rows[r][c]);
     StrGrd1->setUpdatesEnabled(true);
-    return true;
 }
 
-bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
+bool TFrmSonHuoDanXinXi::EnteredNote(DeliveryNote &note)
 {
     StrGrd1->CommitEditor();
     TrimAllText(this);
@@ -763,14 +738,16 @@ bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
     for (QLineEdit *e : {EdtYuSuFeiYon, EdtYouHuiJinE, EdtYiSouJinE})
         ReformatAmount(e);
 
+    QVector<int> lineRows;
+    note = NoteFromEntry(Header(), AllRows(), fLie, XtszInfo.JinEXiaoSu, &lineRows);
     QString message;
-    int badRow = -1;
-    if (CheckNote(Header(), AllRows(), fLie, message, &badRow))
+    int badLine = -1;
+    if (CheckNote(note, message, &badLine, lineRows))
         return true;
     ShowTiShi(message);
-    if (badRow >= 0) {
+    if (badLine >= 0) {
         StrGrd1->setFocus();
-        StrGrd1->setCurrentCell(badRow, (fLie.SuLiang >= 0 ? fLie.SuLiang : 0) + 1);
+        StrGrd1->setCurrentCell(lineRows.value(badLine), (fLie.SuLiang >= 0 ? fLie.SuLiang : 0) + 1);
     } else if (EdtDjbh->text().isEmpty()) {
         EdtDjbh->setFocus();
     } else if (EdtJinSouRen->text().isEmpty()) {
@@ -779,19 +756,6 @@ bool TFrmSonHuoDanXinXi::BeforeSaveCheck()
         EdtKeHuMin->setFocus();
     }
     return false;
-}
-
-QStringList TFrmSonHuoDanXinXi::SetSaveSql()
-{
-    DeliveryNote note = NoteFromEntry(Header(), AllRows(), fLie, XtszInfo.JinEXiaoSu);
-    if (Mode() != djmAdd)
-        note.Lsh = fLSH;
-    return NoteSaveSql(note, User.Name);
-}
-
-QStringList TFrmSonHuoDanXinXi::SetCmdSql()
-{
-    return {NoteHeaderSql(Zbzd, Kind.HeaderView, Mode() == djmAdd ? kLshPlaceholder : fLSH)};
 }
 
 void TFrmSonHuoDanXinXi::SetSelfReadOnly()

@@ -10,8 +10,8 @@ class QMenu;
 class TMyStringGrid;
 
 // The delivery-note editor: the header (customer, consignee, carrier, amounts), the line grid
-// with its product look-up, price filling and amount arithmetic, the checks before a save and
-// the statements of a save.
+// with its product look-up, price filling and amount arithmetic; it maps a note to its controls
+// and back.
 class TFrmSonHuoDanXinXi : public TFrmDanJuXinXiBase
 {
     Q_OBJECT
@@ -24,10 +24,8 @@ public:
 
 protected:
     bool ChuShiUi() override;
-    bool FillCtrls() override;
-    bool BeforeSaveCheck() override;
-    QStringList SetSaveSql() override;
-    QStringList SetCmdSql() override;
+    void ShowNote(const DeliveryNote &note) override;
+    bool EnteredNote(DeliveryNote &note) override;
     void SetSelfReadOnly() override;
     void DelSelfText() override;
 
