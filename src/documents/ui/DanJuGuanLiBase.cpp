@@ -6,7 +6,6 @@
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/IndexStatistics.h"
-#include "data/ReadTogether.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/NoteWrites.h"
@@ -902,8 +901,6 @@ void TFrmDanJuGuanLiBase::NoteAdded(const TCommandInfo &cmd)
     // A search result is the answer to one question: new notes do not join it.
     if (Searching())
         return;
-    // The condition asked of the database and the new row's lines: one transaction, not two.
-    const TReadTogether reads(Dm1->SqlConZt());
     const QString before = CurrentLsh();
     fQuiet = true;
     const bool added = fList->AddRow(cmd, Handle(), [this](const TDataPacket &row) { return MeetsFilter(row); });
