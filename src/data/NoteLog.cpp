@@ -14,7 +14,6 @@
 #include <QJsonObject>
 #include <QSqlQuery>
 #include <QSysInfo>
-#include <iterator>
 
 namespace {
 
@@ -52,8 +51,7 @@ const FieldInfo headerFields[] = {
     {"ysh", u"已审核", false},
 };
 
-// A line's columns in the order of TNoteLogLine, then its position.
-const char *const lineFields[] = {"spmc", "xhgg", "dw", "dj", "sl", "je", "bz", "xh"};
+const QString LineFields = QStringLiteral("spmc, xhgg, dw, dj, sl, je, bz");
 
 // An amount as its shortest exact text, '' for null.
 QString amountText(const QVariant &v)
@@ -275,39 +273,37 @@ bool ReadNoteLogContent(QSqlDatabase db, const QString &lsh, TNoteLogContent &co
 {
     TNoteLogContent read;
     read.key = lsh;
-    // Header and lines in one statement (the header repeated on every line; one row without a
-    // line for a note that has none): each statement costs the engine a preparation of its own.
     QStringList fields;
     for (const FieldInfo &f : headerFields)
-        fields << QStringLiteral("h.") + QLatin1String(f.field);
-    for (const char *f : lineFields)
-        fields << QStringLiteral("l.") + QLatin1String(f);
-    const int l = int(std::size(headerFields)); // the first line column
+        fields << QLatin1String(f.field);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    const QString sql = QStringLiteral("select ") + fields.join(QStringLiteral(", "))
-                        + QStringLiteral(" from shdzb h left join shdcb l on l.lsh = h.lsh where h.lsh = ") + QuotedStr(lsh)
-                        + QStringLiteral(" order by l.xh");
-    if (!q.exec(sql))
-        return fail(q, sql, reason);
-    while (q.next()) {
-        if (!read.exists) {
-            read.exists = true;
-            int i = 0;
-            for (const FieldInfo &f : headerFields) {
-                const QVariant v = q.value(i++);
-                read.header.append({QLatin1String(f.field), f.amount ? amountText(v) : plainText(v)});
-            }
-            read.number = q.value(0).toString();
+    const QString head = QStringLiteral("select ") + fields.join(QStringLiteral(", ")) + QStringLiteral(" from shdzb where lsh = ")
+                         + QuotedStr(lsh);
+    if (!q.exec(head))
+        return fail(q, head, reason);
+    if (q.next()) {
+        read.exists = true;
+        int i = 0;
+        for (const FieldInfo &f : headerFields) {
+            const QVariant v = q.value(i++);
+            read.header.append({QLatin1String(f.field), f.amount ? amountText(v) : plainText(v)});
         }
-        if (q.value(l + 7).isNull())
-            continue; // no lines
-        read.lines.append({plainText(q.value(l)), plainText(q.value(l + 1)), plainText(q.value(l + 2)), amountText(q.value(l + 3)),
-                           amountText(q.value(l + 4)), amountText(q.value(l + 5)), plainText(q.value(l + 6))});
+        read.number = q.value(0).toString();
     }
-    if (q.lastError().isValid())
-        return fail(q, sql, reason);
+    q.finish();
+    if (read.exists) {
+        const QString lines = QStringLiteral("select ") + LineFields + QStringLiteral(" from shdcb where lsh = ") + QuotedStr(lsh)
+                              + QStringLiteral(" order by xh");
+        if (!q.exec(lines))
+            return fail(q, lines, reason);
+        while (q.next())
+            read.lines.append({plainText(q.value(0)), plainText(q.value(1)), plainText(q.value(2)), amountText(q.value(3)),
+                               amountText(q.value(4)), amountText(q.value(5)), plainText(q.value(6))});
+        if (q.lastError().isValid())
+            return fail(q, lines, reason);
+    }
     content = read;
     return true;
 }
