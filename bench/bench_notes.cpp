@@ -3,7 +3,7 @@
 // the editor opening a 200-line note. Run offscreen on a database filled by bench_datacore:
 //
 //   bench_datacore --notes 1000000 --keep DIR     (once; fills DIR/data.mdb)
-//   bench_notes DIR [--save-only]
+//   bench_notes DIR [--save-only] [--runs N]
 //
 // --save-only times the save alone (the list scenarios count a million notes again and again).
 //
@@ -15,6 +15,9 @@
 #include "common/UiHost.h"
 #include "data/ClientDataSet.h"
 #include "data/IndexStatistics.h"
+#include "data/DeliveryNote.h"
+#include "data/NoteLog.h"
+#include "data/SchemaVersion.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/Numbering.h"
@@ -113,7 +116,7 @@ TNoteHeader header(const QSqlDatabase &db)
     return zb;
 }
 
-void saveScenario(TDm1 &dm)
+void saveScenario(TDm1 &dm, int runs)
 {
     TCols_yq zbzd, cbzd;
     SonHuoDanZbzdSetPro(zbzd);
@@ -133,18 +136,19 @@ void saveScenario(TDm1 &dm)
     QVector<double> saves, ticks;
     int serial = 0;
     const Pair save = compare(
-        15,
+        runs,
         [&] {
             QElapsedTimer part;
             part.start();
-            const QStringList sqls = NoteSaveSql(NoteFromEntry(zb, rows, lie, 2), User.Name);
+            // The note value the editor hands to the save routine.
+            DeliveryNote note = NoteFromEntry(zb, rows, lie, 2);
             TCommandInfo cmd;
             cmd.MessageID = Msg::RecordAdded;
             cmd.Par1 = QStringLiteral("shdzbst");
             cmd.CtrlFormHandle = listWindow.Handle();
-            QString lsh, reason;
-            if (!dmDjbcA(dm, sqls, QStringList{NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
-                         QStringLiteral("shdzbst"), cmd, lsh, reason))
+            QString reason;
+            if (!SaveNote(dm, note, QStringList{NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), kLshPlaceholder)},
+                          QStringLiteral("shdzbst"), cmd, reason))
                 std::fprintf(stderr, "save failed: %s\n", qPrintable(reason));
             saves << part.nsecsElapsed() / 1e6;
             part.restart();
@@ -185,16 +189,19 @@ void saveScenario(TDm1 &dm)
     TBianHaoGuiZeInfo rule;
     const double ruleRead = inTransaction([&](QSqlDatabase db) { GetBianHaoGuiZe(db, QStringLiteral("shdzbst"), rule); });
     const double numbering = inTransaction([&](QSqlDatabase db) { MakeNewBianHao(db, rule, QStringLiteral("shdzbst")); });
-    // The key below any record its triggers remember, and the three queries for such records.
+    // The rule with the key below any record its triggers remember, as one read; then the one
+    // query of the three master tables for such records.
     const double remembered = inTransaction([&](QSqlDatabase db) {
         QSqlQuery q(db);
-        q.exec(QStringLiteral("select bh from sj_bh(dateadd(-1 minute to current_timestamp))"));
-        const QString from = q.next() ? q.value(0).toString() : QString();
-        for (const char *table : {"wldwzl", "ygzl", "spzl"}) {
-            q.exec(QStringLiteral("select id from %1 where id >= %2 and rdb$record_version = current_transaction")
-                       .arg(QLatin1String(table), QuotedStr(from)));
-            while (q.next()) {
-            }
+        q.exec(QStringLiteral("select b.stm, b.qz, b.bhw, b.gzm, (select bh from sj_bh(dateadd(-1 minute to current_timestamp))) "
+                              "from rdb$database left join bhgz b on b.stm = 'shdzbst'"));
+        const QString from = q.next() ? q.value(4).toString() : QString();
+        QStringList parts;
+        for (const char *table : {"wldwzl", "ygzl", "spzl"})
+            parts << QStringLiteral("select id from %1 where id >= %2 and rdb$record_version = current_transaction")
+                         .arg(QLatin1String(table), QuotedStr(from));
+        q.exec(parts.join(QStringLiteral(" union all ")));
+        while (q.next()) {
         }
     });
     // A transaction that reads one row and commits: what each autocommitted read adds.
@@ -203,9 +210,24 @@ void saveScenario(TDm1 &dm)
         timeIt(15, [&] { raw(dm.SqlConZt(), {NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
     const double linesRead =
         timeIt(15, [&] { raw(dm.SqlConZt(), {NoteLinesSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
-    std::printf("  parts: the number rule %.2f ms, the number search %.2f ms, the remembered-record reads %.2f ms, "
-                "an autocommitted one-row read %.2f ms, the refresh query %.2f ms, the lines query %.2f ms\n",
-                ruleRead, numbering, remembered, commit, refresh, linesRead);
+    // The change log's row for a new note: the note read back and its row inserted.
+    const double logRow = inTransaction([&](QSqlDatabase db) {
+        TNoteLogWrite log(NoteOperation::SaveNew);
+        QString error;
+        if (!log.before(db, {}, &error) || !log.write(db, {someLsh}, &error))
+            std::fprintf(stderr, "log: %s\n", qPrintable(error));
+    });
+    // The open list asks whether the new note meets its condition (the list's default one).
+    const double filterCheck = timeIt(15, [&] {
+        raw(dm.SqlConZt(),
+            {QStringLiteral("select count(*) from shdzbst ") + NoteFilterWhere(TNoteFilter()) + QStringLiteral(" and lsh = ")
+             + QuotedStr(someLsh)},
+            {1});
+    });
+    std::printf("  parts: the number rule alone %.2f ms, the number search %.2f ms, the rule and remembered-record reads %.2f ms, "
+                "the change log's row %.2f ms, an autocommitted one-row read %.2f ms, the refresh query %.2f ms, "
+                "the list's condition %.2f ms, the lines query %.2f ms\n",
+                ruleRead, numbering, remembered, logRow, commit, refresh, filterCheck, linesRead);
     std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms (%.2f-%.2f, cpu %.2f), "
                 "bare inserts %7.2f ms (%.2f-%.2f, cpu %.2f) (%.2fx; cpu %.2fx); the save itself %7.2f ms, the "
                 "broadcast %7.2f ms\n",
@@ -258,6 +280,9 @@ int main(int argc, char **argv)
     }
     const QString dir = QDir(args[1]).absolutePath();
     const bool saveOnly = args.contains(QStringLiteral("--save-only"));
+    // --runs N: the saves and bare inserts of each kind (15 by default).
+    const qsizetype runsAt = args.indexOf(QStringLiteral("--runs"));
+    const int runs = runsAt > 0 ? std::max(1, args.value(runsAt + 1).toInt()) : 15;
     UseBenchBooks(dir);
 
     TDm1 dm;
@@ -269,6 +294,17 @@ int main(int argc, char **argv)
     }
 
     {
+        // A set filled by an older build gets the tables the program adds when it opens one.
+        int version = 0;
+        if (ReadSchemaVersion(dm.SqlConZt(), version, &reason) && version < NewestSchemaVersion()) {
+            if (!RunUpgradeSteps(dm.SqlConZt(), version, {}, &reason)) {
+                std::fprintf(stderr, "upgrade: %s\n", qPrintable(reason));
+                return 1;
+            }
+            std::printf("upgraded the set from version %d to %d\n", version, NewestSchemaVersion());
+        }
+    }
+    {
         // What opening the set does in the background.
         QElapsedTimer clock;
         clock.start();
@@ -279,7 +315,7 @@ int main(int argc, char **argv)
                     NotesAtLastStatistics(dm.SqlConZt()));
     }
     if (saveOnly) {
-        saveScenario(dm);
+        saveScenario(dm, runs);
         return 0;
     }
     std::printf("note list (50 to a page; default filter: valid notes)\n");
@@ -317,7 +353,7 @@ int main(int argc, char **argv)
                     background ? "page, count in the background" : "count and page", median(shown),
                     median(counted));
     }
-    saveScenario(dm);
+    saveScenario(dm, runs);
     editorScenario(dm);
     return 0;
 }

@@ -65,11 +65,12 @@ public:
     // turn of the event loop.
     void DeliverBackgroundResults();
     // The one write routine: opens the connection again if it was closed, runs write.Steps in one
-    // transaction (with the change log for a write of notes), publishes Cmd and the extra commands
-    // and commits; then fills each command from its refresh queries and queues it. False with
-    // ReStr exactly when nothing was committed. Once committed the result is true and the
-    // commands are queued in any case: a refresh query that fails is logged, sends its command
-    // out with MessageID -1, which no window acts on, and the user is told (ReStr says it too).
+    // transaction (with the change log for a write of notes), publishes Cmd and the extra commands,
+    // fills each command from its refresh queries in the same transaction and commits; then
+    // queues the commands. False with ReStr exactly when nothing was committed. Once committed the
+    // result is true and the commands are queued in any case: a refresh query that fails is
+    // logged, sends its command out with MessageID -1, which no window acts on, and the user is
+    // told (ReStr says it too).
     // No OpenSql (std::nullopt) leaves Cmd.NeiRon as given.
     bool RunWrite(TWrite &write, TCommandInfo &Cmd, const std::optional<QStringList> &OpenSql, QString &ReStr);
     // Runs the statements through RunWrite; a failure says "数据库操作失败！" and the database's

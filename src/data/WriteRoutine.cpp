@@ -36,6 +36,7 @@ bool TDm1::RunWrite(TWrite &write, TCommandInfo &Cmd, const std::optional<QStrin
         return false;
     };
     QString error;
+    bool refreshed = true;
     // A connection closed by a backup, say, is opened again.
     const bool open = EnsureZtOpen(&error);
     {
@@ -75,26 +76,34 @@ bool TDm1::RunWrite(TWrite &write, TCommandInfo &Cmd, const std::optional<QStrin
         bool published = PublishCommand(db, Cmd, OpenSql, &error);
         for (const TExtraCommand &e : write.Extra)
             published = published && PublishCommand(db, e.Cmd, e.OpenSql, &error);
-        if (!published || !tx.commit(&error)) {
+        if (!published) {
+            CheckConnection(error);
+            return fail(error);
+        }
+        // The lists' rows are read inside the write's own transaction, which sees what its steps
+        // wrote, rather than in one of their own after the commit. A read that fails leaves the
+        // write as it is: it still commits, and its command goes out as one nobody acts on.
+        const auto refresh = [&](TCommandInfo &cmd, const std::optional<QStringList> &openSql) {
+            QString refreshError;
+            if (!fCuLiCmd(cmd, openSql, &refreshError)) {
+                if (write.RefreshErrNo)
+                    WriteErrLog(refreshError, AppInfo.LogFile, write.RefreshErrNo);
+                refreshed = false;
+            }
+        };
+        refresh(Cmd, OpenSql);
+        for (TExtraCommand &e : write.Extra)
+            refresh(e.Cmd, e.OpenSql);
+        if (!tx.commit(&error)) {
             CheckConnection(error);
             return fail(error);
         }
     }
-    // Committed: the change counts as done whatever the refresh does. A command whose rows could
-    // not be read still goes out (as one nobody acts on), and the user learns that the lists may
-    // lag behind until they are loaded again.
-    bool refreshed = true;
-    const auto refresh = [&](TCommandInfo &cmd, const std::optional<QStringList> &openSql) {
-        if (!fCuLiCmd(cmd, openSql, &error)) {
-            if (write.RefreshErrNo)
-                WriteErrLog(error, AppInfo.LogFile, write.RefreshErrNo);
-            refreshed = false;
-        }
-        fCmdList.AddCommand(cmd);
-    };
-    refresh(Cmd, OpenSql);
-    for (TExtraCommand &e : write.Extra)
-        refresh(e.Cmd, e.OpenSql);
+    // Committed: the change counts as done whatever the refresh did, and the user learns that the
+    // lists may lag behind until they are loaded again.
+    fCmdList.AddCommand(Cmd);
+    for (const TExtraCommand &e : write.Extra)
+        fCmdList.AddCommand(e.Cmd);
     if (!refreshed) {
         ReStr = RefreshFailedText;
         ShowTiShi(RefreshFailedText);

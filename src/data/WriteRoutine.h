@@ -10,9 +10,9 @@
 #include <optional>
 
 // One write through the data module (TDm1::RunWrite): its steps in one transaction, the commands
-// that tell the lists, the refresh after the commit. Every write of notes says what it does to
-// which notes, so the change log (data/NoteLog.h) gets its rows in one place, inside the same
-// transaction.
+// that tell the lists, and the lists' rows for them read in the same transaction. Every write of
+// notes says what it does to which notes, so the change log (data/NoteLog.h) gets its rows in one
+// place, inside the same transaction.
 
 enum class NoteOperation {
     None, // not a write of notes
@@ -57,7 +57,7 @@ struct TWrite
     qint64 ErrNo = 0;
     QString FailText;
     bool WithReason = true;
-    // A failed refresh after the commit is logged again under this number (0: not again).
+    // A failed read of the lists' rows is logged again under this number (0: not again).
     qint64 RefreshErrNo = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include <QSqlQuery>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -121,35 +122,64 @@ bool rememberedFrom(QSqlDatabase db, QString &key, QString &ReStr)
     return true;
 }
 
+// Before a new note's statements, in one read: its numbering rule (as GetBianHaoGuiZe reads it) and
+// the key below remembered records (as rememberedFrom reads it).
+bool newNoteStart(QSqlDatabase db, const QString &ruleKey, TBianHaoGuiZeInfo &rule, QString &from, QString &ReStr)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = QStringLiteral("select b.stm, b.qz, b.bhw, b.gzm, (select bh from sj_bh(dateadd(-1 minute to "
+                                       "current_timestamp))) from rdb$database left join bhgz b on b.stm = ")
+                        + QuotedStr(ruleKey);
+    if (!q.exec(sql) || !q.next()) {
+        WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetBianHaoGuiZe);
+        ReStr = QStringLiteral("取得编号规则失败！");
+        return false;
+    }
+    rule = q.value(0).isNull() ? DefaultNumberingRule(ruleKey)
+                               : NumberingRuleFromRow(q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
+    from = q.value(4).toString();
+    return true;
+}
+
 // After a save's statements, in its transaction: one RecordAdded per master table it added to,
 // refreshed by the new records' ids, so the open lists of partners, employees and products show
-// them as they show records added there.
+// them as they show records added there. One query asks all three tables.
 bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<TExtraCommand> &extra, QString &ReStr)
 {
-    for (const RememberedTable &t : rememberedTables) {
-        const QString table = QLatin1String(t.table);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
+    QStringList parts;
+    for (int i = 0; i < int(std::size(rememberedTables)); ++i)
         // Written by this transaction: the record's version is the transaction's own number.
-        const QString sql = QStringLiteral("select id from ") + table + QStringLiteral(" where id >= ") + QuotedStr(from)
-                            + QStringLiteral(" and rdb$record_version = current_transaction");
-        if (!q.exec(sql)) {
-            ReStr = SqlErrorText(q.lastError());
-            WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjBc);
-            return false;
-        }
-        QStringList ids;
-        while (q.next())
-            ids << QuotedStr(q.value(0).toString());
-        if (ids.isEmpty())
+        parts << QStringLiteral("select %1, id from %2 where id >= %3 and rdb$record_version = current_transaction")
+                     .arg(i)
+                     .arg(QLatin1String(rememberedTables[i].table), QuotedStr(from));
+    const QString sql = parts.join(QStringLiteral(" union all "));
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql)) {
+        ReStr = SqlErrorText(q.lastError());
+        WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjBc);
+        return false;
+    }
+    QStringList ids[std::size(rememberedTables)];
+    while (q.next())
+        ids[q.value(0).toInt()] << QuotedStr(q.value(1).toString());
+    if (q.lastError().isValid()) {
+        ReStr = SqlErrorText(q.lastError());
+        WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjBc);
+        return false;
+    }
+    for (int i = 0; i < int(std::size(rememberedTables)); ++i) {
+        if (ids[i].isEmpty())
             continue;
+        const QString table = QLatin1String(rememberedTables[i].table);
         TCols_yq cols;
-        t.columns(cols);
+        rememberedTables[i].columns(cols);
         TExtraCommand e;
         e.Cmd.MessageID = Msg::RecordAdded;
         e.Cmd.Par1 = table;
         e.OpenSql = {cols.GetSql() + QStringLiteral(" from ") + table + QStringLiteral(" where id in (")
-                     + ids.join(u',') + u')'};
+                     + ids[i].join(u',') + u')'};
         extra.append(e);
     }
     return true;
@@ -237,12 +267,8 @@ bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
         TWrite write = noteWrite(NoteOperation::SaveNew, {}, ErrDjBc, {});
         write.Steps = [&](QSqlDatabase db, QString &reason) {
             TBianHaoGuiZeInfo rule;
-            if (!GetBianHaoGuiZe(db, StName, rule)) {
-                reason = QStringLiteral("取得编号规则失败！");
-                return false;
-            }
             QString from, number;
-            if (!rememberedFrom(db, from, reason) || !SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, reason, &number)
+            if (!newNoteStart(db, StName, rule, from, reason) || !SaveNewNoteIn(db, Sqls, openSql, rule, StName, Lsh, reason, &number)
                 || !rememberedCommands(db, from, write.Extra, reason))
                 return false;
             if (Djbh)

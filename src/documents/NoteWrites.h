@@ -17,11 +17,11 @@ struct TBianHaoGuiZeInfo;
 constexpr qint64 ErrDjZtCx = 201102131527;   // reading a note's state
 constexpr qint64 ErrDjBc = 201102131138;     // a statement of a save
 constexpr qint64 ErrDjCz = 201102151218;     // an audit, void, restore or delete statement
-constexpr qint64 ErrDjTongBu = 201102131429; // refresh or queueing after the commit
+constexpr qint64 ErrDjTongBu = 201102131429; // reading the lists' rows for the commands
 
 // Each runs through TDm1::RunWrite in one transaction (naming its operation and note for what goes
-// with every write of notes), refuses a change the note's state does not allow, and after the
-// commit fills Cmd.NeiRon from OpenSql and queues Cmd. False with the reason when nothing was
+// with every write of notes), refuses a change the note's state does not allow, fills Cmd.NeiRon
+// from OpenSql before the commit and queues Cmd after it. False with the reason when nothing was
 // changed; true, with a reason (which the user has been told), when the change was committed but
 // the refresh failed.
 //

@@ -1,4 +1,5 @@
 #include "documents/Numbering.h"
+#include "documents/NoteKind.h"
 
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
@@ -110,10 +111,14 @@ QString MakeNewBianHao(QSqlDatabase con, const TBianHaoGuiZeInfo &rule, const QS
 {
     // The date is read once, so a number made at midnight never mixes two days.
     const QString base = NumberBase(rule, Clock::Today());
+    // The notes' numbers are searched in their table: the view's lookups of categories would
+    // make the statement dearer to prepare, and it has the same numbers.
+    const TNoteKindInfo &notes = DeliveryNoteKind();
+    const QString searched = table.compare(notes.HeaderView, Qt::CaseInsensitive) == 0 ? notes.HeaderTable : table;
 
     // The greatest existing number `width` digits after the base; false when the search failed.
     auto greatest = [&](int width, bool &found, QString &number) {
-        const QString sql = NumberSearchSql(table, base, int(base.size()) + width);
+        const QString sql = NumberSearchSql(searched, base, int(base.size()) + width);
         QSqlQuery q(con);
         q.setForwardOnly(true);
         if (!q.exec(sql)) {

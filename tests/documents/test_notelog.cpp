@@ -225,6 +225,18 @@ TEST_F(NoteLogRows, EveryOperationLeavesOneRowWithWhatChanged)
                         cmd(Msg::RecordChanged), reason));
     EXPECT_EQ(rows(other).size(), 1);
 
+    // A note left without lines reads as one without lines: neither missing nor with an empty line.
+    const QString lineless = saveNew(reason);
+    const QString linelessKey = QuotedStr(lineless);
+    ASSERT_TRUE(dmDjBcU(*dm, {"delete from shdcb where lsh = " + linelessKey}, none, lineless, St, cmd(Msg::RecordChanged),
+                        reason));
+    ASSERT_TRUE(dmDjBcU(*dm, {"update shdzb set bz = 'x' where lsh = " + linelessKey}, none, lineless, St,
+                        cmd(Msg::RecordChanged), reason));
+    const QStringList linelessRows = rows(lineless);
+    ASSERT_EQ(linelessRows.size(), 3);
+    EXPECT_EQ(linelessRows[1].section(u'|', 3).toStdString(), R"({"l":[["-",["螺丝","","","10","2","20"]]]})");
+    EXPECT_EQ(linelessRows[2].section(u'|', 3).toStdString(), R"({"h":[["bz","","x"]]})");
+
     // The rows of a note read newest first.
     const TDataPacket mine = query(NoteLogOfNoteSql(lsh));
     ASSERT_EQ(mine.RecordCount(), int(std::size(steps)));
