@@ -102,21 +102,32 @@ const QString Null = QStringLiteral("null");
 const QString Ywrq = QStringLiteral("ywrq");
 const Dimension Dimensions[] = {
     {tdDay, Ywrq, Null, Null, Null, Null},
-    {tdCustomer, monthOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null},
-    {tdHandler, monthOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null},
-    {tdProduct, monthOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg")},
-    // A product's years add up its months, which are far fewer rows than its lines.
+    // Each name's ten days are made from the lines, its longer periods from them.
+    {tdCustomerTenDays, tenDaysOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null},
+    {tdCustomer, monthOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdCustomerTenDays},
+    {tdHandlerTenDays, tenDaysOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null},
+    {tdHandler, monthOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdHandlerTenDays},
+    {tdProductTenDays, tenDaysOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg")},
+    {tdProduct, monthOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdProductTenDays},
     {tdProductYear, yearOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdProduct},
-    {tdValidCustomerTenDays, tenDaysOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, -1, true},
+    {tdValidCustomerTenDays, tenDaysOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdCustomerTenDays, true},
     {tdValidCustomerMonth, monthOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdValidCustomerTenDays, true},
     {tdValidCustomerYear, yearOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdValidCustomerMonth, true},
-    {tdValidHandlerTenDays, tenDaysOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, -1, true},
+    {tdValidHandlerTenDays, tenDaysOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdHandlerTenDays, true},
     {tdValidHandlerMonth, monthOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdValidHandlerTenDays, true},
     {tdValidHandlerYear, yearOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdValidHandlerMonth, true},
-    {tdValidProductTenDays, tenDaysOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), -1, true},
+    {tdValidProductTenDays, tenDaysOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdProductTenDays, true},
     {tdValidProductMonth, monthOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdValidProductTenDays, true},
     {tdValidProductYear, yearOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdValidProductMonth, true},
 };
+
+bool IsValidDimension(int number)
+{
+    for (const Dimension &d : Dimensions)
+        if (d.number == number)
+            return d.valid;
+    return false;
+}
 
 QString FoldProcedureSql(const QString &verb)
 {
@@ -144,6 +155,10 @@ QString FoldProcedureSql(const QString &verb)
                "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
                "    execute procedure tj_jia(2, :yf, :yx, :sh, :yjq, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
                "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    execute procedure tj_jia(14, :xd, :yx, :sh, :yjq, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
+               "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    execute procedure tj_jia(15, :xd, :yx, :sh, :yjq, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
+               "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
                "    if (yx = 1) then "
                "    begin "
                "      execute procedure tj_jia(5, :xd, 1, null, 0, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
@@ -164,6 +179,8 @@ QString FoldProcedureSql(const QString &verb)
                "      execute procedure tj_jia(3, :yf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
                "        :je, :csl, :cje); "
                "      execute procedure tj_jia(4, :nf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+               "        :je, :csl, :cje); "
+               "      execute procedure tj_jia(16, :xd, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
                "        :je, :csl, :cje); "
                "      if (yx = 1) then "
                "      begin "
@@ -292,7 +309,7 @@ bool RebuildTotals(QSqlDatabase db, const TStepProgress &progress, QString *reas
             where << QStringLiteral("wd = %1").arg(d.from);
         else if (d.spmc != Null)
             where << QStringLiteral("spmc is not null");
-        if (d.valid && d.from < 0)
+        if (d.valid && !IsValidDimension(d.from))
             where << QStringLiteral("yx = 1");
         QStringList group{d.period};
         if (!d.valid)

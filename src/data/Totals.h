@@ -20,9 +20,11 @@ class TDm1;
 //   dimension 2  month and handler           (the handler statistics)
 //   dimension 3  month and product and model (the product statistic)
 //   dimension 4  year and product and model  (the product statistic over whole years)
+//   dimensions 14, 15, 16  ten days (1-10, 11-20, 21 to the month's end) and customer, handler,
+//                          or product and model
 // and, for the statistics that filter by no state, valid notes only with the audited and settled
 // states added together (a name has one row per period instead of one per state combination),
-// by ten days (1-10, 11-20, 21 to the month's end), month and year:
+// by ten days, month and year:
 //   dimensions 5, 6, 7     customer
 //   dimensions 8, 9, 10    handler
 //   dimensions 11, 12, 13  product and model
@@ -36,6 +38,7 @@ enum TTotalsDimension {
     tdValidCustomerTenDays = 5, tdValidCustomerMonth = 6, tdValidCustomerYear = 7,
     tdValidHandlerTenDays = 8, tdValidHandlerMonth = 9, tdValidHandlerYear = 10,
     tdValidProductTenDays = 11, tdValidProductMonth = 12, tdValidProductYear = 13,
+    tdCustomerTenDays = 14, tdHandlerTenDays = 15, tdProductTenDays = 16,
 };
 
 // The statements that make the tables, triggers and procedures (an upgrade step).

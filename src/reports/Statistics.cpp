@@ -410,8 +410,8 @@ TCover Cover(const QVector<TLevel> &levels, int level, const QDate &from, const 
     return c;
 }
 
-// The levels of totals that answer a statistic. The statistics that filter by no state read the
-// valid notes' totals of every name by year, month and ten days; the others the totals by state.
+// The levels of totals that answer a statistic, coarsest first. The statistics that filter by no
+// state read the valid notes' totals; the others the totals by state.
 QVector<TLevel> LevelsOf(TTotalsDimension dimension, const TConditions &t)
 {
     const bool byState = t.bySettlement || t.byAudit;
@@ -419,15 +419,15 @@ QVector<TLevel> LevelsOf(TTotalsDimension dimension, const TConditions &t)
     case tdDay: return {{tdDay, TSpan::Day}};
     case tdCustomer:
         if (byState)
-            return {{tdCustomer, TSpan::Month}};
+            return {{tdCustomer, TSpan::Month}, {tdCustomerTenDays, TSpan::TenDays}};
         return {{tdValidCustomerYear, TSpan::Year}, {tdValidCustomerMonth, TSpan::Month}, {tdValidCustomerTenDays, TSpan::TenDays}};
     case tdHandler:
         if (byState)
-            return {{tdHandler, TSpan::Month}};
+            return {{tdHandler, TSpan::Month}, {tdHandlerTenDays, TSpan::TenDays}};
         return {{tdValidHandlerYear, TSpan::Year}, {tdValidHandlerMonth, TSpan::Month}, {tdValidHandlerTenDays, TSpan::TenDays}};
     case tdProduct:
         if (byState)
-            return {{tdProductYear, TSpan::Year}, {tdProduct, TSpan::Month}};
+            return {{tdProductYear, TSpan::Year}, {tdProduct, TSpan::Month}, {tdProductTenDays, TSpan::TenDays}};
         return {{tdValidProductYear, TSpan::Year}, {tdValidProductMonth, TSpan::Month}, {tdValidProductTenDays, TSpan::TenDays}};
     default: return {};
     }
