@@ -178,8 +178,21 @@ void timeUpkeep(TDm1 &dm)
             q.exec(QStringLiteral("delete from shdzb where lsh = '%1'").arg(lsh));
         db.commit();
     }
+    // What the next start folds: the notes with the triggers on, saved and deleted.
+    qint64 journal = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select count(*) from tj_rz")) && q.next())
+            journal = q.value(0).toLongLong();
+    }
     QString reason;
-    FoldTotals(db, &reason);
+    QElapsedTimer fold;
+    fold.start();
+    const std::clock_t foldCpu = std::clock();
+    if (!FoldTotals(db, &reason))
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    std::printf("fold of %lld journal rows: %.1f ms (cpu %.1f)\n", journal, fold.nsecsElapsed() / 1e6,
+                double(std::clock() - foldCpu) * 1000 / CLOCKS_PER_SEC);
     std::printf("20-line note inserts: with the totals %.2f ms, without %.2f ms (%.2fx)\n", median(with), median(without),
                 median(with) / median(without));
 }
