@@ -6,12 +6,13 @@
 // SQL. Uses an account set bench_datacore filled and kept:
 //
 //   build/bench/bench_datacore --notes 1000000 --keep DIR      (once; 5 lines per note)
-//   build/bench/bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql] [--upgrade]
+//   build/bench/bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql | --sql-only] [--upgrade]
 //
 // --statement-runs: how many of the runs also time the old statement (all by default); at a
 // million notes each takes seconds.
 //
-// --sql prints each statistic's two statements (for the engine's plans in isql).
+// --sql prints each statistic's two statements (for the engine's plans in isql); --sql-only
+// prints them and times nothing.
 //
 // --upgrade first brings books of an older schema version to the newest, as opening them in the
 // program does (without the backup copy), and tells how long that took.
@@ -204,16 +205,18 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql] [--upgrade]\n");
+        std::fprintf(stderr, "usage: bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql | --sql-only] [--upgrade]\n");
         return 2;
     }
     const QString file = QDir(args[1]).filePath(QStringLiteral("data.mdb"));
-    bool statistics = false, printSql = false, upgradeFirst = false;
+    bool statistics = false, printSql = false, sqlOnly = false, upgradeFirst = false;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--statistics"))
             statistics = true;
         else if (args[i] == QLatin1String("--sql"))
             printSql = true;
+        else if (args[i] == QLatin1String("--sql-only"))
+            printSql = sqlOnly = true;
         else if (args[i] == QLatin1String("--upgrade"))
             upgradeFirst = true;
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
@@ -297,6 +300,8 @@ int main(int argc, char **argv)
         const TStatisticStatement now = StatisticStatement(s.kind, *s.period);
         if (printSql)
             std::printf("-- %s\n-- totals:\n%s;\n-- statement:\n%s;\n", s.label, qPrintable(now.sql), qPrintable(old));
+        if (sqlOnly)
+            continue;
         int rows = 0;
         const QStringList sums = StatisticSumFields(info.detail);
         const Pair p = compare(Runs, [&] { rows = windowPath(dm, now.sql, cols, sums); },
@@ -306,6 +311,8 @@ int main(int argc, char **argv)
                     now.slow ? " (statement)" : "");
         std::fflush(stdout);
     }
+    if (sqlOnly)
+        return 0;
     {
         const Pair p = compare(Runs, [&] { raw(dm.SqlConZt(), {NoteCountSql()}, {1}); },
                                [&] { raw(dm.SqlConZt(), {QStringLiteral("select count(*) from shdzb")}, {1}); },
