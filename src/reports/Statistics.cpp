@@ -275,36 +275,25 @@ QString RawKeys(TTotalsDimension dimension)
     }
 }
 
-// One part of the union: the grouped measures of a source under a condition, subtracted when
-// negative. It groups by the raw columns first and makes the labels (upper-cased names, month
-// texts) of the few groups afterwards, which gives the same groups at a fraction of the cost.
-QString Part(const TGrouping &g, bool detail, const QString &source, const QString &where, bool fromTotals,
+// One part of the union: the rows of a source under a condition with their measures as the totals
+// keep them, subtracted when negative.
+QString Part(TTotalsDimension dimension, bool detail, const QString &source, const QString &where, bool fromTotals,
              bool negative = false)
 {
-    QStringList group{g.rq};
-    for (const QString &k : {g.k1, g.k2})
-        if (k != QLatin1String("0"))
-            group << k;
-    QString measures;
-    int count = 0;
-    if (detail) {
-        measures = fromTotals ? QStringLiteral("sum(sl), sum(je), sum(hs), sum(csl), sum(cje)")
-                              : QStringLiteral("sum(sl), sum(je), count(*), count(sl), count(je)");
-        count = 5;
-    } else {
-        measures = QStringLiteral("sum(djje), sum(yhje), sum(yinsje), sum(yisje), sum(ysfy), ") +
-                   (fromTotals ? QStringLiteral("sum(bs)") : QStringLiteral("count(*)"));
-        count = 6;
-    }
-    QStringList names, sums;
-    for (int i = 1; i <= count; ++i) {
-        names << QStringLiteral("m%1").arg(i);
-        sums << QStringLiteral("%1sum(m%2)").arg(negative ? QStringLiteral("-") : QString()).arg(i);
-    }
-    const QString raw = RawKeys(g.dimension);
-    return QStringLiteral("select %1, %2, %3, %4 from (select %5, %6 from %7%8 group by %5) r (%5, %9) group by %10")
-        .arg(g.rq, g.k1, g.k2, sums.join(QStringLiteral(", ")), raw, measures, source, where,
-             names.join(QStringLiteral(", ")), group.join(QStringLiteral(", ")));
+    QStringList measures;
+    if (detail)
+        measures = fromTotals ? QStringList{QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("hs"),
+                                            QStringLiteral("csl"), QStringLiteral("cje")}
+                              : QStringList{QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("1"),
+                                            QStringLiteral("iif(sl is null, 0, 1)"), QStringLiteral("iif(je is null, 0, 1)")};
+    else
+        measures = QStringList{QStringLiteral("djje"), QStringLiteral("yhje"), QStringLiteral("yinsje"),
+                               QStringLiteral("yisje"), QStringLiteral("ysfy"),
+                               fromTotals ? QStringLiteral("bs") : QStringLiteral("1")};
+    if (negative)
+        for (QString &m : measures)
+            m = QStringLiteral("-(%1)").arg(m);
+    return QStringLiteral("select %1, %2 from %3%4").arg(RawKeys(dimension), measures.join(QStringLiteral(", ")), source, where);
 }
 
 // The periods the totals keep, and a level of them: the dimension holding its rows.
@@ -459,30 +448,42 @@ TStatisticStatement StatisticStatement(TStatisticKind kind, const TConditions &t
     // The journal holds what the totals have not folded yet: read for the periods the totals
     // answer, which are the whole period less what the lines answer.
     const QString journal = QStringLiteral("tj_rz");
-    QStringList parts{Part(g, detail, journal, within(t.fromDay, t.toDay), true)};
+    const TTotalsDimension d = g.dimension;
+    QStringList parts{Part(d, detail, journal, within(t.fromDay, t.toDay), true)};
     for (const TPiece &p : cover.pieces) {
         if (p.dimension < 0) {
-            parts << Part(g, detail, view, within(p.from, p.to), false, p.negative);
-            parts << Part(g, detail, journal, within(p.from, p.to), true, !p.negative);
+            parts << Part(d, detail, view, within(p.from, p.to), false, p.negative);
+            parts << Part(d, detail, journal, within(p.from, p.to), true, !p.negative);
         } else {
-            parts << Part(g, detail, QStringLiteral("tj_hz"),
+            parts << Part(d, detail, QStringLiteral("tj_hz"),
                           within(p.from, p.to) + QStringLiteral(" and wd = %1").arg(p.dimension), true, p.negative);
         }
     }
 
-    const QString names = detail ? QStringLiteral("rq, k1, k2, zsl, zje, n, nsl, nje")
-                                 : QStringLiteral("rq, k1, k2, djze, yhze, yinsze, yisze, yfze, n");
-    QString sql;
+    // All parts are added up by the raw columns in one grouping, and the labels (upper-cased names,
+    // month texts) made of the few groups afterwards: one sort of the rows instead of one per part.
+    const int count = detail ? 5 : 6;
+    QStringList names, sums;
+    for (int i = 1; i <= count; ++i) {
+        names << QStringLiteral("m%1").arg(i);
+        sums << QStringLiteral("sum(m%1) m%1").arg(i);
+    }
+    const QString raw = RawKeys(d);
+    const QString byRaw = QStringLiteral("select %1, %2 from (%3) u (%1, %4) group by %1")
+                              .arg(raw, sums.join(QStringLiteral(", ")), parts.join(QStringLiteral(" union all ")),
+                                   names.join(QStringLiteral(", ")));
+    QStringList group{g.rq};
+    for (const QString &k : {g.k1, g.k2})
+        if (k != QLatin1String("0"))
+            group << k;
+    const QString measures =
+        detail ? QStringLiteral("case when sum(m4) > 0 then sum(m1) end zsl, case when sum(m5) > 0 then sum(m2) end zje")
+               : QStringLiteral("sum(m1) djze, sum(m2) yhze, sum(m3) yinsze, sum(m4) yisze, sum(m3) - sum(m4) YSZYE, "
+                                "sum(m5) yfze");
+    const QString byLabel = QStringLiteral("select %1 rq, %2 k1, %3 k2, %4 from (%5) r group by %6 having sum(m%7) > 0")
+                                .arg(g.rq, g.k1, g.k2, measures, byRaw, group.join(QStringLiteral(", ")),
+                                     QString::number(detail ? 3 : 6));
     if (detail)
-        sql = QStringLiteral(
-            "select rq, zsl, zje / nullif(zsl, 0) pjj, zje from ("
-            "select rq, k1, k2, case when sum(nsl) > 0 then sum(zsl) end zsl, case when sum(nje) > 0 then sum(zje) end zje "
-            "from (%1) u (%2) group by rq, k1, k2 having sum(n) > 0) order by k1, k2, rq");
-    else
-        sql = QStringLiteral(
-            "select rq, djze, yhze, yinsze, yisze, YSZYE, yfze from ("
-            "select rq, k1, k2, sum(djze) djze, sum(yhze) yhze, sum(yinsze) yinsze, sum(yisze) yisze, "
-            "sum(yinsze) - sum(yisze) YSZYE, sum(yfze) yfze "
-            "from (%1) u (%2) group by rq, k1, k2 having sum(n) > 0) order by k1, k2, rq");
-    return {sql.arg(parts.join(QStringLiteral(" union all ")), names), false};
+        return {QStringLiteral("select rq, zsl, zje / nullif(zsl, 0) pjj, zje from (%1) order by k1, k2, rq").arg(byLabel), false};
+    return {QStringLiteral("select rq, djze, yhze, yinsze, yisze, YSZYE, yfze from (%1) order by k1, k2, rq").arg(byLabel), false};
 }

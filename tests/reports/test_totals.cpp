@@ -216,7 +216,7 @@ protected:
                 const TStatisticStatement now = StatisticStatement(kind, t);
                 answeredByTotals += now.slow ? 0 : 1;
                 answeredByYears += now.sql.contains(QStringLiteral("wd = %1").arg(tdProductYear)) ? 1 : 0;
-                answeredBySubtracting += now.sql.contains(QStringLiteral("-sum(")) ? 1 : 0;
+                answeredBySubtracting += now.sql.contains(QStringLiteral("-(")) ? 1 : 0;
                 ASSERT_EQ(Rows(query(now.sql)), Rows(query(old)))
                     << "batch " << batch << ", " << StatisticKindInfo(kind).caption.toStdString() << "\n"
                     << now.sql.toStdString();
