@@ -371,7 +371,8 @@ TCover PartOfSpan(const QVector<TLevel> &levels, int level, const QDate &from, c
 TCover Cover(const QVector<TLevel> &levels, int level, const QDate &from, const QDate &to, bool negative)
 {
     TCover c;
-    if (from > to)
+    // No date is no period (the old statement then reports it as it always has).
+    if (!from.isValid() || !to.isValid() || from > to)
         return c;
     if (level == levels.size()) {
         c.pieces << TPiece{-1, from, to, negative};

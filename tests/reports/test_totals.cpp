@@ -325,6 +325,11 @@ TEST_F(Totals, ConditionsTheTotalsCannotAnswerFallBackToTheStatement)
     t.customer.byName = false;
     t.customer.categoryId = QStringLiteral("W");
     EXPECT_TRUE(StatisticStatement(TStatisticKind::MxAnKeHu, t).slow);
+    // A period without a date is the statement's to report, not the totals' to read.
+    TConditions undated;
+    undated.fromDay = QDate(2025, 1, 10);
+    EXPECT_EQ(StatisticStatement(TStatisticKind::MxAnSangPin, undated).sql,
+              StatisticSql(TStatisticKind::MxAnSangPin, ConditionWhere(undated, TConditionStyle::Lines)));
 }
 
 } // namespace
