@@ -6,12 +6,16 @@
 // SQL. Uses an account set bench_datacore filled and kept:
 //
 //   build/bench/bench_datacore --notes 1000000 --keep DIR      (once; 5 lines per note)
-//   build/bench/bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql]
+//   build/bench/bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql | --sql-only] [--upgrade]
 //
 // --statement-runs: how many of the runs also time the old statement (all by default); at a
 // million notes each takes seconds.
 //
-// --sql prints each statistic's two statements (for the engine's plans in isql).
+// --sql prints each statistic's two statements (for the engine's plans in isql); --sql-only
+// prints them and times nothing.
+//
+// --upgrade first brings books of an older schema version to the newest, as opening them in the
+// program does (without the backup copy), and tells how long that took.
 //
 // --statistics first recomputes the selectivity of every index (SET STATISTICS INDEX), as the
 // program does in the background when a set opens and its notes have grown by half since.
@@ -20,6 +24,7 @@
 #include "common/UiHost.h"
 #include "data/ClientDataSet.h"
 #include "data/IndexStatistics.h"
+#include "data/SchemaVersion.h"
 #include "data/SuJuMuKuai.h"
 #include "data/Totals.h"
 #include "data/YqClasses.h"
@@ -86,6 +91,35 @@ void refreshStatistics(QSqlDatabase db)
                 NotesAtLastStatistics(db));
 }
 
+// The upgrade steps the books lack, timed; the progress goes to stderr.
+bool upgrade(QSqlDatabase db)
+{
+    int version = 0;
+    QString reason;
+    if (!ReadSchemaVersion(db, version, &reason)) {
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        return false;
+    }
+    if (version >= NewestSchemaVersion())
+        return true;
+    QElapsedTimer t;
+    t.start();
+    const std::clock_t cpu = std::clock();
+    QString last;
+    const bool ok = RunUpgradeSteps(db, version, [&last](const QString &text) {
+        if (text != last)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+        last = text;
+    }, &reason);
+    if (!ok) {
+        std::fprintf(stderr, "upgrade failed: %s\n", qPrintable(reason));
+        return false;
+    }
+    std::printf("upgraded from version %d to %d in %.1f s (cpu %.1f s)\n", version, NewestSchemaVersion(),
+                t.elapsed() / 1000.0, double(std::clock() - cpu) / CLOCKS_PER_SEC);
+    return true;
+}
+
 // The inserts of a 20-line note in one transaction, with the totals' triggers and with them off
 // (switched between the timed runs), taking turns.
 void timeUpkeep(TDm1 &dm)
@@ -145,8 +179,21 @@ void timeUpkeep(TDm1 &dm)
             q.exec(QStringLiteral("delete from shdzb where lsh = '%1'").arg(lsh));
         db.commit();
     }
+    // What the next start folds: the notes with the triggers on, saved and deleted.
+    qint64 journal = 0;
+    {
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select count(*) from tj_rz")) && q.next())
+            journal = q.value(0).toLongLong();
+    }
     QString reason;
-    FoldTotals(db, &reason);
+    QElapsedTimer fold;
+    fold.start();
+    const std::clock_t foldCpu = std::clock();
+    if (!FoldTotals(db, &reason))
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+    std::printf("fold of %lld journal rows: %.1f ms (cpu %.1f)\n", journal, fold.nsecsElapsed() / 1e6,
+                double(std::clock() - foldCpu) * 1000 / CLOCKS_PER_SEC);
     std::printf("20-line note inserts: with the totals %.2f ms, without %.2f ms (%.2fx)\n", median(with), median(without),
                 median(with) / median(without));
 }
@@ -158,16 +205,20 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql]\n");
+        std::fprintf(stderr, "usage: bench_statistics DIR [--runs N] [--statement-runs N] [--statistics] [--sql | --sql-only] [--upgrade]\n");
         return 2;
     }
     const QString file = QDir(args[1]).filePath(QStringLiteral("data.mdb"));
-    bool statistics = false, printSql = false;
+    bool statistics = false, printSql = false, sqlOnly = false, upgradeFirst = false;
     for (int i = 2; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--statistics"))
             statistics = true;
         else if (args[i] == QLatin1String("--sql"))
             printSql = true;
+        else if (args[i] == QLatin1String("--sql-only"))
+            printSql = sqlOnly = true;
+        else if (args[i] == QLatin1String("--upgrade"))
+            upgradeFirst = true;
         else if (args[i] == QLatin1String("--runs") && i + 1 < args.size())
             Runs = std::max(1, args[++i].toInt());
         else if (args[i] == QLatin1String("--statement-runs") && i + 1 < args.size())
@@ -188,6 +239,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(reason));
         return 1;
     }
+    if (upgradeFirst && !upgrade(dm.SqlConZt()))
+        return 1;
     if (statistics)
         refreshStatistics(dm.SqlConZt());
 
@@ -208,6 +261,10 @@ int main(int argc, char **argv)
     TConditions ragged = year;
     ragged.fromDay = QDate(2025, 1, 17);
     ragged.toDay = QDate(2025, 12, 12);
+    // The same filtered by a state: read from the totals kept by state.
+    TConditions raggedAudited = ragged;
+    raggedAudited.byAudit = true;
+    raggedAudited.auditText = QStringLiteral("已审核");
 
     const struct
     {
@@ -224,13 +281,16 @@ int main(int argc, char **argv)
         {"detail by handler, one year", TStatisticKind::MxAnJinSouRen, &year},
         {"detail by product, one year", TStatisticKind::MxAnSangPin, &year},
         {"detail by product, 17 Jan-12 Dec", TStatisticKind::MxAnSangPin, &ragged},
+        {"detail by product, 17 Jan-12 Dec, audited", TStatisticKind::MxAnSangPin, &raggedAudited},
+        {"detail by handler, 17 Jan-12 Dec", TStatisticKind::MxAnJinSouRen, &ragged},
+        {"overall by customer, 17 Jan-12 Dec", TStatisticKind::ZtAnKeHu, &ragged},
         {"overall by day, one year", TStatisticKind::ZtAnRi, &year},
         {"overall by month, all years", TStatisticKind::ZtAnYue, &all},
         {"overall by year, all years", TStatisticKind::ZtAnNian, &all},
         {"overall by customer, one year", TStatisticKind::ZtAnKeHu, &year},
         {"overall by handler, one year", TStatisticKind::ZtAnJinSouRen, &year},
     };
-    std::printf("%-34s %6s  %11s  %11s  %s\n", "statistic (window path)", "rows", "totals", "statement", "ratio");
+    std::printf("%-42s %6s  %11s  %11s  %s\n", "statistic (window path)", "rows", "totals", "statement", "ratio");
     for (const auto &s : statistics_) {
         const TStatisticKindInfo &info = StatisticKindInfo(s.kind);
         TCols_yq cols;
@@ -240,20 +300,24 @@ int main(int argc, char **argv)
         const TStatisticStatement now = StatisticStatement(s.kind, *s.period);
         if (printSql)
             std::printf("-- %s\n-- totals:\n%s;\n-- statement:\n%s;\n", s.label, qPrintable(now.sql), qPrintable(old));
+        if (sqlOnly)
+            continue;
         int rows = 0;
         const QStringList sums = StatisticSumFields(info.detail);
         const Pair p = compare(Runs, [&] { rows = windowPath(dm, now.sql, cols, sums); },
                                [&] { windowPath(dm, old, cols, sums); }, StatementRuns);
-        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f%s\n", s.label,
+        std::printf("%-42s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f%s\n", s.label,
                     rows, p.a, p.aLow, p.aHigh, p.aCpu, p.b, p.bLow, p.bHigh, p.bCpu, p.ratio(),
                     now.slow ? " (statement)" : "");
         std::fflush(stdout);
     }
+    if (sqlOnly)
+        return 0;
     {
         const Pair p = compare(Runs, [&] { raw(dm.SqlConZt(), {NoteCountSql()}, {1}); },
                                [&] { raw(dm.SqlConZt(), {QStringLiteral("select count(*) from shdzb")}, {1}); },
                                StatementRuns);
-        std::printf("%-34s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f\n", "note count", 1,
+        std::printf("%-42s %6d  %8.1f ms (%.1f-%.1f) cpu %.1f  %8.1f ms (%.1f-%.1f) cpu %.1f  %.3f\n", "note count", 1,
                     p.a, p.aLow, p.aHigh, p.aCpu, p.b, p.bLow, p.bHigh, p.bCpu, p.ratio());
     }
     timeUpkeep(dm);

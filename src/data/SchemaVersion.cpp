@@ -134,6 +134,13 @@ bool fillTotals(QSqlDatabase db, const TStepProgress &progress, QString *reason)
     return RebuildTotals(db, progress, reason);
 }
 
+// The statistics of no state filter read totals of valid notes by ten days, month and year: the
+// fold learns the new dimensions and the totals are made again.
+bool addValidTotals(QSqlDatabase db, const TStepProgress &progress, QString *reason)
+{
+    return execAll(db, TotalsFoldSql(), reason) && RebuildTotals(db, progress, reason);
+}
+
 // Operators' passwords are stored as salted hashes (common/PasswordHash.h), longer than the MD5
 // text the column was made for.
 bool widenPasswordColumn(QSqlDatabase db, const TStepProgress &, QString *reason)
@@ -192,6 +199,7 @@ const QVector<TUpgradeStep> &UpgradeSteps()
         {5, QStringLiteral("计算统计合计"), fillTotals},
         {6, QStringLiteral("操作员密码"), widenPasswordColumn},
         {7, QStringLiteral("单据修改记录"), addNoteLog},
+        {9, QStringLiteral("有效单据统计合计"), addValidTotals},
     };
     return steps;
 }
@@ -267,6 +275,8 @@ bool RunUpgradeSteps(QSqlDatabase db, int from, const TBusyNotice &busy, QString
     for (const TUpgradeStep &s : steps)
         total += s.version > from ? 1 : 0;
     int number = 0;
+    // The version a step starts from is the one the step before it left: numbers may skip.
+    int previous = from;
     for (const TUpgradeStep &step : steps) {
         if (step.version <= from)
             continue;
@@ -278,7 +288,7 @@ bool RunUpgradeSteps(QSqlDatabase db, int from, const TBusyNotice &busy, QString
         // Claims the version row first: a second computer upgrading the same books waits here
         // and then finds the step done.
         QSqlQuery claim(db);
-        if (!claim.exec(QStringLiteral("update %1 set version = version where version = %2").arg(VersionTable).arg(step.version - 1))) {
+        if (!claim.exec(QStringLiteral("update %1 set version = version where version = %2").arg(VersionTable).arg(previous))) {
             if (reason)
                 *reason = SqlErrorText(claim.lastError());
             return false;
@@ -301,6 +311,7 @@ bool RunUpgradeSteps(QSqlDatabase db, int from, const TBusyNotice &busy, QString
             || !exec(db, QStringLiteral("update %1 set version = %2").arg(VersionTable).arg(step.version), reason)
             || !tx.commit(reason))
             return false;
+        previous = step.version;
     }
     return true;
 }

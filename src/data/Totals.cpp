@@ -75,20 +75,128 @@ QString monthOf(const QString &date)
     return QStringLiteral("dateadd(1 - extract(day from %1) day to %1)").arg(date);
 }
 
-// What each dimension keeps of the keys: the period and the states, then its own names.
+// The first day of the ten days (1-10, 11-20, 21 to the month's end) of ywrq.
+QString tenDaysOf(const QString &date)
+{
+    return QStringLiteral("dateadd(iif(extract(day from %1) > 20, 21, iif(extract(day from %1) > 10, 11, 1)) "
+                          "- extract(day from %1) day to %1)")
+        .arg(date);
+}
+
+QString yearOf(const QString &date)
+{
+    return QStringLiteral("dateadd(-extract(yearday from %1) day to %1)").arg(date);
+}
+
+// What each dimension keeps of the keys: the period and the states, then its own names. A
+// dimension is made from the notes and lines (from < 0) or by adding up the finer rows of another.
+// A valid dimension keeps valid notes only, with the audited and settled states added together.
 struct Dimension
 {
     int number;
     QString period, khmc, jsr, spmc, xhgg;
+    int from = -1;
+    bool valid = false;
 };
+const QString Null = QStringLiteral("null");
+const QString Ywrq = QStringLiteral("ywrq");
 const Dimension Dimensions[] = {
-    {tdDay, QStringLiteral("ywrq"), QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("null")},
-    {tdCustomer, monthOf(QStringLiteral("ywrq")), QStringLiteral("khmc"), QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("null")},
-    {tdHandler, monthOf(QStringLiteral("ywrq")), QStringLiteral("null"), QStringLiteral("jsr"), QStringLiteral("null"), QStringLiteral("null")},
-    {tdProduct, monthOf(QStringLiteral("ywrq")), QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("spmc"), QStringLiteral("xhgg")},
-    {tdProductYear, QStringLiteral("dateadd(-extract(yearday from ywrq) day to ywrq)"), QStringLiteral("null"),
-     QStringLiteral("null"), QStringLiteral("spmc"), QStringLiteral("xhgg")},
+    {tdDay, Ywrq, Null, Null, Null, Null},
+    // Each name's ten days are made from the lines, its longer periods from them.
+    {tdCustomerTenDays, tenDaysOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null},
+    {tdCustomer, monthOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdCustomerTenDays},
+    {tdHandlerTenDays, tenDaysOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null},
+    {tdHandler, monthOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdHandlerTenDays},
+    {tdProductTenDays, tenDaysOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg")},
+    {tdProduct, monthOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdProductTenDays},
+    {tdProductYear, yearOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdProduct},
+    {tdValidCustomerTenDays, tenDaysOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdCustomerTenDays, true},
+    {tdValidCustomerMonth, monthOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdValidCustomerTenDays, true},
+    {tdValidCustomerYear, yearOf(Ywrq), QStringLiteral("khmc"), Null, Null, Null, tdValidCustomerMonth, true},
+    {tdValidHandlerTenDays, tenDaysOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdHandlerTenDays, true},
+    {tdValidHandlerMonth, monthOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdValidHandlerTenDays, true},
+    {tdValidHandlerYear, yearOf(Ywrq), Null, QStringLiteral("jsr"), Null, Null, tdValidHandlerMonth, true},
+    {tdValidProductTenDays, tenDaysOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdProductTenDays, true},
+    {tdValidProductMonth, monthOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdValidProductTenDays, true},
+    {tdValidProductYear, yearOf(Ywrq), Null, Null, QStringLiteral("spmc"), QStringLiteral("xhgg"), tdValidProductMonth, true},
 };
+
+bool IsValidDimension(int number)
+{
+    for (const Dimension &d : Dimensions)
+        if (d.number == number)
+            return d.valid;
+    return false;
+}
+
+QString FoldProcedureSql(const QString &verb)
+{
+    // Folds every journal row it reads, and deletes exactly those.
+    return QStringLiteral(
+               "%3 procedure tj_zl as "
+               "declare variable ywrq date; declare variable yf date; declare variable yx integer; declare variable sh smallint; "
+               "declare variable yjq smallint; declare variable khmc varchar(100); declare variable jsr varchar(20); "
+               "declare variable spmc varchar(100); declare variable xhgg varchar(100); declare variable bs integer; "
+               "declare variable djje numeric(18,4); declare variable yhje numeric(18,4); declare variable yinsje numeric(18,4); "
+               "declare variable yisje numeric(18,4); declare variable ysfy numeric(18,4); declare variable hs integer; "
+               "declare variable nf date; declare variable xd date; "
+               "declare variable sl numeric(18,4); declare variable je numeric(18,4); declare variable csl integer; "
+               "declare variable cje integer; "
+               "begin "
+               "  for select %1, %2 from tj_rz into :ywrq, :yx, :sh, :yjq, :khmc, :jsr, :spmc, :xhgg, :bs, :djje, :yhje, "
+               "    :yinsje, :yisje, :ysfy, :hs, :sl, :je, :csl, :cje as cursor c do "
+               "  begin "
+               "    yf = dateadd(1 - extract(day from ywrq) day to ywrq); "
+               "    nf = dateadd(-extract(yearday from ywrq) day to ywrq); "
+               "    xd = %4; "
+               "    execute procedure tj_jia(0, :ywrq, :yx, :sh, :yjq, null, null, null, null, :bs, :djje, :yhje, :yinsje, "
+               "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    execute procedure tj_jia(1, :yf, :yx, :sh, :yjq, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
+               "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    execute procedure tj_jia(2, :yf, :yx, :sh, :yjq, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
+               "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    execute procedure tj_jia(14, :xd, :yx, :sh, :yjq, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
+               "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    execute procedure tj_jia(15, :xd, :yx, :sh, :yjq, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
+               "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    if (yx = 1) then "
+               "    begin "
+               "      execute procedure tj_jia(5, :xd, 1, null, 0, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
+               "        :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "      execute procedure tj_jia(6, :yf, 1, null, 0, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
+               "        :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "      execute procedure tj_jia(7, :nf, 1, null, 0, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
+               "        :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "      execute procedure tj_jia(8, :xd, 1, null, 0, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
+               "        :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "      execute procedure tj_jia(9, :yf, 1, null, 0, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
+               "        :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "      execute procedure tj_jia(10, :nf, 1, null, 0, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
+               "        :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
+               "    end "
+               "    if (spmc is not null) then "
+               "    begin "
+               "      execute procedure tj_jia(3, :yf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+               "        :je, :csl, :cje); "
+               "      execute procedure tj_jia(4, :nf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+               "        :je, :csl, :cje); "
+               "      execute procedure tj_jia(16, :xd, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+               "        :je, :csl, :cje); "
+               "      if (yx = 1) then "
+               "      begin "
+               "        execute procedure tj_jia(11, :xd, 1, null, 0, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+               "          :je, :csl, :cje); "
+               "        execute procedure tj_jia(12, :yf, 1, null, 0, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+               "          :je, :csl, :cje); "
+               "        execute procedure tj_jia(13, :nf, 1, null, 0, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
+               "          :je, :csl, :cje); "
+               "      end "
+               "    end "
+               "    delete from tj_rz where current of c; "
+               "  end "
+               "end")
+        .arg(Keys, Measures, verb, tenDaysOf(QStringLiteral("ywrq")));
+}
 
 } // namespace
 
@@ -130,40 +238,7 @@ QStringList TotalsSchemaSql()
         "end")
                .arg(Keys, Measures);
 
-    // Folds every journal row it reads, and deletes exactly those.
-    sql << QStringLiteral(
-        "create procedure tj_zl as "
-        "declare variable ywrq date; declare variable yf date; declare variable yx integer; declare variable sh smallint; "
-        "declare variable yjq smallint; declare variable khmc varchar(100); declare variable jsr varchar(20); "
-        "declare variable spmc varchar(100); declare variable xhgg varchar(100); declare variable bs integer; "
-        "declare variable djje numeric(18,4); declare variable yhje numeric(18,4); declare variable yinsje numeric(18,4); "
-        "declare variable yisje numeric(18,4); declare variable ysfy numeric(18,4); declare variable hs integer; "
-        "declare variable nf date; "
-        "declare variable sl numeric(18,4); declare variable je numeric(18,4); declare variable csl integer; "
-        "declare variable cje integer; "
-        "begin "
-        "  for select %1, %2 from tj_rz into :ywrq, :yx, :sh, :yjq, :khmc, :jsr, :spmc, :xhgg, :bs, :djje, :yhje, "
-        "    :yinsje, :yisje, :ysfy, :hs, :sl, :je, :csl, :cje as cursor c do "
-        "  begin "
-        "    yf = dateadd(1 - extract(day from ywrq) day to ywrq); "
-        "    execute procedure tj_jia(0, :ywrq, :yx, :sh, :yjq, null, null, null, null, :bs, :djje, :yhje, :yinsje, "
-        "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
-        "    execute procedure tj_jia(1, :yf, :yx, :sh, :yjq, :khmc, null, null, null, :bs, :djje, :yhje, :yinsje, "
-        "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
-        "    execute procedure tj_jia(2, :yf, :yx, :sh, :yjq, null, :jsr, null, null, :bs, :djje, :yhje, :yinsje, "
-        "      :yisje, :ysfy, :hs, :sl, :je, :csl, :cje); "
-        "    if (spmc is not null) then "
-        "    begin "
-        "      nf = dateadd(-extract(yearday from ywrq) day to ywrq); "
-        "      execute procedure tj_jia(3, :yf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
-        "        :je, :csl, :cje); "
-        "      execute procedure tj_jia(4, :nf, :yx, :sh, :yjq, null, null, :spmc, :xhgg, 0, 0, 0, 0, 0, 0, :hs, :sl, "
-        "        :je, :csl, :cje); "
-        "    end "
-        "    delete from tj_rz where current of c; "
-        "  end "
-        "end")
-               .arg(Keys, Measures);
+    sql << FoldProcedureSql(QStringLiteral("create"));
 
     // The note triggers. A note's keys changing moves the note and all its lines; its amounts
     // changing alone adds their difference.
@@ -229,25 +304,38 @@ bool RebuildTotals(QSqlDatabase db, const TStepProgress &progress, QString *reas
         QString sums;
         for (const QString &m : Measures.split(QStringLiteral(", ")))
             sums += QStringLiteral(", sum(%1)").arg(m);
-        QString where = d.number >= tdProduct ? QStringLiteral(" where spmc is not null") : QString();
-        QStringList group{d.period, QStringLiteral("yx"), QStringLiteral("sh"), QStringLiteral("yjq")};
+        QStringList where;
+        if (d.from >= 0)
+            where << QStringLiteral("wd = %1").arg(d.from);
+        else if (d.spmc != Null)
+            where << QStringLiteral("spmc is not null");
+        if (d.valid && !IsValidDimension(d.from))
+            where << QStringLiteral("yx = 1");
+        QStringList group{d.period};
+        if (!d.valid)
+            group << QStringLiteral("yx") << QStringLiteral("sh") << QStringLiteral("yjq");
         for (const QString &k : {d.khmc, d.jsr, d.spmc, d.xhgg})
-            if (k != QLatin1String("null"))
+            if (k != Null)
                 group << k;
-        // A product's years add up its months, which are far fewer rows than its lines.
-        const QString source = d.number == tdProductYear ? QStringLiteral("tj_hz") : QStringLiteral("tj_yuan");
-        if (d.number == tdProductYear)
-            where = QStringLiteral(" where wd = %1").arg(int(tdProduct));
-        if (!run(QStringLiteral("insert into tj_hz (wd, %1, %2) select %3, %4, yx, sh, yjq, %5, %6, %7, %8%9 from %10%11 group by %12")
+        const QString states = d.valid ? QStringLiteral("1, null, 0") : QStringLiteral("yx, sh, yjq");
+        const QString source = d.from >= 0 ? QStringLiteral("tj_hz") : QStringLiteral("tj_yuan");
+        if (!run(QStringLiteral("insert into tj_hz (wd, %1, %2) select %3, %4, %5, %6, %7, %8, %9%10 from %11%12 group by %13")
                      .arg(Keys, Measures)
                      .arg(d.number)
-                     .arg(d.period, d.khmc, d.jsr, d.spmc, d.xhgg, sums, source, where, group.join(QStringLiteral(", ")))))
+                     .arg(d.period, states, d.khmc, d.jsr, d.spmc, d.xhgg, sums, source,
+                          where.isEmpty() ? QString() : QStringLiteral(" where ") + where.join(QStringLiteral(" and ")),
+                          group.join(QStringLiteral(", ")))))
             return false;
         ++done;
     }
     if (progress)
         progress(total, total);
     return true;
+}
+
+QStringList TotalsFoldSql()
+{
+    return {FoldProcedureSql(QStringLiteral("alter"))};
 }
 
 bool FoldTotals(QSqlDatabase db, QString *reason)

@@ -20,15 +20,32 @@ class TDm1;
 //   dimension 2  month and handler           (the handler statistics)
 //   dimension 3  month and product and model (the product statistic)
 //   dimension 4  year and product and model  (the product statistic over whole years)
-// A month row carries the month's first day in ywrq, a year row the year's. Measures: notes (bs) with their amounts,
+//   dimensions 14, 15, 16  ten days (1-10, 11-20, 21 to the month's end) and customer, handler,
+//                          or product and model
+// and, for the statistics that filter by no state, valid notes only with the audited and settled
+// states added together (a name has one row per period instead of one per state combination),
+// by ten days, month and year:
+//   dimensions 5, 6, 7     customer
+//   dimensions 8, 9, 10    handler
+//   dimensions 11, 12, 13  product and model
+// A period's row carries its first day in ywrq. Measures: notes (bs) with their amounts,
 // lines (hs) with quantity and amount, and how many lines have a quantity (csl) and an amount
 // (cje), so that a sum over nothing but empty values stays empty as the statements have it.
 // A statistic reads TJ_HZ plus the journal, which are both needed until the next fold.
 
-enum TTotalsDimension { tdDay = 0, tdCustomer = 1, tdHandler = 2, tdProduct = 3, tdProductYear = 4 };
+enum TTotalsDimension {
+    tdDay = 0, tdCustomer = 1, tdHandler = 2, tdProduct = 3, tdProductYear = 4,
+    tdValidCustomerTenDays = 5, tdValidCustomerMonth = 6, tdValidCustomerYear = 7,
+    tdValidHandlerTenDays = 8, tdValidHandlerMonth = 9, tdValidHandlerYear = 10,
+    tdValidProductTenDays = 11, tdValidProductMonth = 12, tdValidProductYear = 13,
+    tdCustomerTenDays = 14, tdHandlerTenDays = 15, tdProductTenDays = 16,
+};
 
 // The statements that make the tables, triggers and procedures (an upgrade step).
 QStringList TotalsSchemaSql();
+
+// The statement that makes the fold procedure of today's dimensions in place of an older one.
+QStringList TotalsFoldSql();
 
 // Recomputes the totals from the notes in the transaction open on db: empties the journal and
 // TJ_HZ and fills TJ_HZ again, one dimension after another.

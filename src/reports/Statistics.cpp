@@ -3,6 +3,8 @@
 #include "columns/DefaultColInfos.h"
 #include "data/Totals.h"
 
+#include <algorithm>
+
 QString ReconciliationSql(const TCols_yq &cols, const QString &view, const QString &where)
 {
     QStringList sort;
@@ -258,52 +260,167 @@ bool TotalsAnswer(TTotalsDimension dimension, const TConditions &t, bool detail)
     case tdCustomer: return !handler && !product;
     case tdHandler: return !customer && !product;
     case tdProduct: return !customer && !handler;
+    default: return false;
     }
-    return false;
 }
 
 // The columns a statistic's label is made from.
 QString RawKeys(TTotalsDimension dimension)
 {
     switch (dimension) {
-    case tdDay: return QStringLiteral("ywrq");
     case tdCustomer: return QStringLiteral("khmc");
     case tdHandler: return QStringLiteral("jsr");
-    case tdProduct:
-    case tdProductYear: return QStringLiteral("spmc, xhgg");
+    case tdProduct: return QStringLiteral("spmc, xhgg");
+    default: return QStringLiteral("ywrq");
     }
-    return QStringLiteral("ywrq");
 }
 
-// One part of the union: the grouped measures of a source under a condition. It groups by the
-// raw columns first and makes the labels (upper-cased names, month texts) of the few groups
-// afterwards, which gives the same groups at a fraction of the cost.
-QString Part(const TGrouping &g, bool detail, const QString &source, const QString &where, bool fromTotals)
+// One part of the union: the rows of a source under a condition with their measures as the totals
+// keep them, subtracted when negative.
+QString Part(TTotalsDimension dimension, bool detail, const QString &source, const QString &where, bool fromTotals,
+             bool negative = false)
 {
-    QStringList group{g.rq};
-    for (const QString &k : {g.k1, g.k2})
-        if (k != QLatin1String("0"))
-            group << k;
-    QString measures;
-    int count = 0;
-    if (detail) {
-        measures = fromTotals ? QStringLiteral("sum(sl), sum(je), sum(hs), sum(csl), sum(cje)")
-                              : QStringLiteral("sum(sl), sum(je), count(*), count(sl), count(je)");
-        count = 5;
-    } else {
-        measures = QStringLiteral("sum(djje), sum(yhje), sum(yinsje), sum(yisje), sum(ysfy), ") +
-                   (fromTotals ? QStringLiteral("sum(bs)") : QStringLiteral("count(*)"));
-        count = 6;
+    QStringList measures;
+    if (detail)
+        measures = fromTotals ? QStringList{QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("hs"),
+                                            QStringLiteral("csl"), QStringLiteral("cje")}
+                              : QStringList{QStringLiteral("sl"), QStringLiteral("je"), QStringLiteral("1"),
+                                            QStringLiteral("iif(sl is null, 0, 1)"), QStringLiteral("iif(je is null, 0, 1)")};
+    else
+        measures = QStringList{QStringLiteral("djje"), QStringLiteral("yhje"), QStringLiteral("yinsje"),
+                               QStringLiteral("yisje"), QStringLiteral("ysfy"),
+                               fromTotals ? QStringLiteral("bs") : QStringLiteral("1")};
+    if (negative)
+        for (QString &m : measures)
+            m = QStringLiteral("-(%1)").arg(m);
+    return QStringLiteral("select %1, %2 from %3%4").arg(RawKeys(dimension), measures.join(QStringLiteral(", ")), source, where);
+}
+
+// The periods the totals keep, and a level of them: the dimension holding its rows.
+enum class TSpan { Day, TenDays, Month, Year };
+struct TLevel
+{
+    int dimension;
+    TSpan span;
+};
+
+QDate SpanStart(TSpan span, const QDate &d)
+{
+    switch (span) {
+    case TSpan::Day: return d;
+    case TSpan::TenDays: return QDate(d.year(), d.month(), d.day() > 20 ? 21 : d.day() > 10 ? 11 : 1);
+    case TSpan::Month: return QDate(d.year(), d.month(), 1);
+    case TSpan::Year: return QDate(d.year(), 1, 1);
     }
-    QStringList names, sums;
-    for (int i = 1; i <= count; ++i) {
-        names << QStringLiteral("m%1").arg(i);
-        sums << QStringLiteral("sum(m%1)").arg(i);
+    return d;
+}
+
+QDate SpanEnd(TSpan span, const QDate &d)
+{
+    switch (span) {
+    case TSpan::Day: return d;
+    case TSpan::TenDays: return d.day() > 20 ? QDate(d.year(), d.month(), d.daysInMonth()) : SpanStart(span, d).addDays(9);
+    case TSpan::Month: return QDate(d.year(), d.month(), d.daysInMonth());
+    case TSpan::Year: return QDate(d.year(), 12, 31);
     }
-    const QString raw = RawKeys(g.dimension);
-    return QStringLiteral("select %1, %2, %3, %4 from (select %5, %6 from %7%8 group by %5) r (%5, %9) group by %10")
-        .arg(g.rq, g.k1, g.k2, sums.join(QStringLiteral(", ")), raw, measures, source, where,
-             names.join(QStringLiteral(", ")), group.join(QStringLiteral(", ")));
+    return d;
+}
+
+// A period read from the rows of one dimension (or from the lines: dimension -1), added or
+// subtracted.
+struct TPiece
+{
+    int dimension;
+    QDate from, to;
+    bool negative;
+};
+
+// How a period is read: its pieces and what they cost. A total row of any period costs about the
+// same (nearly every name has one), a day of lines about two: each line is joined to its note.
+struct TCover
+{
+    QVector<TPiece> pieces;
+    qint64 cost = 0;
+
+    TCover &operator+=(const TCover &o)
+    {
+        pieces += o.pieces;
+        cost += o.cost;
+        return *this;
+    }
+};
+
+TCover Cover(const QVector<TLevel> &levels, int level, const QDate &from, const QDate &to, bool negative);
+
+// [from, to] inside one period of the level: read finer, or the whole period less the rest of it,
+// whichever reads less.
+TCover PartOfSpan(const QVector<TLevel> &levels, int level, const QDate &from, const QDate &to, bool negative)
+{
+    const TCover finer = Cover(levels, level + 1, from, to, negative);
+    const TLevel &l = levels[level];
+    const QDate start = SpanStart(l.span, from), end = SpanEnd(l.span, from);
+    TCover whole;
+    whole.pieces << TPiece{l.dimension, start, end, negative};
+    whole.cost = 1;
+    whole += Cover(levels, level + 1, start, from.addDays(-1), !negative);
+    whole += Cover(levels, level + 1, to.addDays(1), end, !negative);
+    return whole.cost < finer.cost ? whole : finer;
+}
+
+// The pieces that read [from, to] from the levels from `level` on (coarsest first), then the lines.
+TCover Cover(const QVector<TLevel> &levels, int level, const QDate &from, const QDate &to, bool negative)
+{
+    TCover c;
+    // No date is no period (the old statement then reports it as it always has).
+    if (!from.isValid() || !to.isValid() || from > to)
+        return c;
+    if (level == levels.size()) {
+        c.pieces << TPiece{-1, from, to, negative};
+        c.cost = 2 * (from.daysTo(to) + 1);
+        return c;
+    }
+    const TLevel &l = levels[level];
+    const QDate first = SpanStart(l.span, from) == from ? from : SpanEnd(l.span, from).addDays(1);
+    const QDate last = SpanEnd(l.span, to) == to ? to : SpanStart(l.span, to).addDays(-1);
+    if (first <= last) {
+        c.pieces << TPiece{l.dimension, first, last, negative};
+        for (QDate d = first; d <= last; d = SpanEnd(l.span, d).addDays(1))
+            ++c.cost;
+        if (from < first)
+            c += PartOfSpan(levels, level, from, first.addDays(-1), negative);
+        if (last < to)
+            c += PartOfSpan(levels, level, last.addDays(1), to, negative);
+        return c;
+    }
+    if (SpanStart(l.span, from) == SpanStart(l.span, to))
+        return PartOfSpan(levels, level, from, to, negative);
+    // The ends of two neighbouring periods.
+    c += PartOfSpan(levels, level, from, SpanEnd(l.span, from), negative);
+    c += PartOfSpan(levels, level, SpanStart(l.span, to), to, negative);
+    return c;
+}
+
+// The levels of totals that answer a statistic, coarsest first. The statistics that filter by no
+// state read the valid notes' totals; the others the totals by state.
+QVector<TLevel> LevelsOf(TTotalsDimension dimension, const TConditions &t)
+{
+    const bool byState = t.bySettlement || t.byAudit;
+    switch (dimension) {
+    case tdDay: return {{tdDay, TSpan::Day}};
+    case tdCustomer:
+        if (byState)
+            return {{tdCustomer, TSpan::Month}, {tdCustomerTenDays, TSpan::TenDays}};
+        return {{tdValidCustomerYear, TSpan::Year}, {tdValidCustomerMonth, TSpan::Month}, {tdValidCustomerTenDays, TSpan::TenDays}};
+    case tdHandler:
+        if (byState)
+            return {{tdHandler, TSpan::Month}, {tdHandlerTenDays, TSpan::TenDays}};
+        return {{tdValidHandlerYear, TSpan::Year}, {tdValidHandlerMonth, TSpan::Month}, {tdValidHandlerTenDays, TSpan::TenDays}};
+    case tdProduct:
+        if (byState)
+            return {{tdProductYear, TSpan::Year}, {tdProduct, TSpan::Month}, {tdProductTenDays, TSpan::TenDays}};
+        return {{tdValidProductYear, TSpan::Year}, {tdValidProductMonth, TSpan::Month}, {tdValidProductTenDays, TSpan::TenDays}};
+    default: return {};
+    }
 }
 
 } // namespace
@@ -316,16 +433,11 @@ TStatisticStatement StatisticStatement(TStatisticKind kind, const TConditions &t
     if (!TotalsAnswer(g.dimension, t, detail))
         return {StatisticSql(kind, ConditionWhere(t, style)), true};
 
-    // The totals keep days, or whole months: the days before the first whole month and after the
-    // last come from the lines.
-    QDate first = t.fromDay, last = t.toDay;
-    if (g.dimension != tdDay) {
-        if (first.day() != 1)
-            first = QDate(first.year(), first.month(), 1).addMonths(1);
-        if (last.day() != last.daysInMonth())
-            last = QDate(last.year(), last.month(), 1).addDays(-1);
-    }
-    if (first > last)
+    // Whole periods come from the totals, the days around them from the lines; a period may also
+    // be read as a longer one less its other days, where that reads fewer rows.
+    const TCover cover = Cover(LevelsOf(g.dimension, t), 0, t.fromDay, t.toDay, false);
+    const bool totals = std::any_of(cover.pieces.begin(), cover.pieces.end(), [](const TPiece &p) { return p.dimension >= 0; });
+    if (!totals)
         return {StatisticSql(kind, ConditionWhere(t, style)), false};
     auto within = [&t, style](const QDate &from, const QDate &to) {
         TConditions part = t;
@@ -334,45 +446,45 @@ TStatisticStatement StatisticStatement(TStatisticKind kind, const TConditions &t
         return ConditionWhere(part, style);
     };
     const QString view = detail ? QStringLiteral("shdmxst") : QStringLiteral("shdzbst");
-    auto totals = [&](int dimension, const QDate &from, const QDate &to) {
-        return Part(g, detail, QStringLiteral("tj_hz"), within(from, to) + QStringLiteral(" and wd = %1").arg(dimension), true);
-    };
-    QStringList parts{Part(g, detail, QStringLiteral("tj_rz"), within(first, last), true)};
-    // Products are many: whole years come from their yearly rows, the other months from the monthly.
-    QDate yearFirst = first, yearLast = last;
-    if (g.dimension == tdProduct) {
-        if (yearFirst.dayOfYear() != 1)
-            yearFirst = QDate(yearFirst.year() + 1, 1, 1);
-        if (yearLast.month() != 12 || yearLast.day() != 31)
-            yearLast = QDate(yearLast.year() - 1, 12, 31);
+    // The journal holds what the totals have not folded yet: read for the periods the totals
+    // answer, which are the whole period less what the lines answer.
+    const QString journal = QStringLiteral("tj_rz");
+    const TTotalsDimension d = g.dimension;
+    QStringList parts{Part(d, detail, journal, within(t.fromDay, t.toDay), true)};
+    for (const TPiece &p : cover.pieces) {
+        if (p.dimension < 0) {
+            parts << Part(d, detail, view, within(p.from, p.to), false, p.negative);
+            parts << Part(d, detail, journal, within(p.from, p.to), true, !p.negative);
+        } else {
+            parts << Part(d, detail, QStringLiteral("tj_hz"),
+                          within(p.from, p.to) + QStringLiteral(" and wd = %1").arg(p.dimension), true, p.negative);
+        }
     }
-    if (g.dimension == tdProduct && yearFirst <= yearLast) {
-        parts << totals(tdProductYear, yearFirst, yearLast);
-        if (first < yearFirst)
-            parts << totals(tdProduct, first, yearFirst.addDays(-1));
-        if (yearLast < last)
-            parts << totals(tdProduct, yearLast.addDays(1), last);
-    } else {
-        parts << totals(g.dimension, first, last);
-    }
-    if (t.fromDay < first)
-        parts << Part(g, detail, view, within(t.fromDay, first.addDays(-1)), false);
-    if (last < t.toDay)
-        parts << Part(g, detail, view, within(last.addDays(1), t.toDay), false);
 
-    const QString names = detail ? QStringLiteral("rq, k1, k2, zsl, zje, n, nsl, nje")
-                                 : QStringLiteral("rq, k1, k2, djze, yhze, yinsze, yisze, yfze, n");
-    QString sql;
+    // All parts are added up by the raw columns in one grouping, and the labels (upper-cased names,
+    // month texts) made of the few groups afterwards: one sort of the rows instead of one per part.
+    const int count = detail ? 5 : 6;
+    QStringList names, sums;
+    for (int i = 1; i <= count; ++i) {
+        names << QStringLiteral("m%1").arg(i);
+        sums << QStringLiteral("sum(m%1) m%1").arg(i);
+    }
+    const QString raw = RawKeys(d);
+    const QString byRaw = QStringLiteral("select %1, %2 from (%3) u (%1, %4) group by %1")
+                              .arg(raw, sums.join(QStringLiteral(", ")), parts.join(QStringLiteral(" union all ")),
+                                   names.join(QStringLiteral(", ")));
+    QStringList group{g.rq};
+    for (const QString &k : {g.k1, g.k2})
+        if (k != QLatin1String("0"))
+            group << k;
+    const QString measures =
+        detail ? QStringLiteral("case when sum(m4) > 0 then sum(m1) end zsl, case when sum(m5) > 0 then sum(m2) end zje")
+               : QStringLiteral("sum(m1) djze, sum(m2) yhze, sum(m3) yinsze, sum(m4) yisze, sum(m3) - sum(m4) YSZYE, "
+                                "sum(m5) yfze");
+    const QString byLabel = QStringLiteral("select %1 rq, %2 k1, %3 k2, %4 from (%5) r group by %6 having sum(m%7) > 0")
+                                .arg(g.rq, g.k1, g.k2, measures, byRaw, group.join(QStringLiteral(", ")),
+                                     QString::number(detail ? 3 : 6));
     if (detail)
-        sql = QStringLiteral(
-            "select rq, zsl, zje / nullif(zsl, 0) pjj, zje from ("
-            "select rq, k1, k2, case when sum(nsl) > 0 then sum(zsl) end zsl, case when sum(nje) > 0 then sum(zje) end zje "
-            "from (%1) u (%2) group by rq, k1, k2 having sum(n) > 0) order by k1, k2, rq");
-    else
-        sql = QStringLiteral(
-            "select rq, djze, yhze, yinsze, yisze, YSZYE, yfze from ("
-            "select rq, k1, k2, sum(djze) djze, sum(yhze) yhze, sum(yinsze) yinsze, sum(yisze) yisze, "
-            "sum(yinsze) - sum(yisze) YSZYE, sum(yfze) yfze "
-            "from (%1) u (%2) group by rq, k1, k2 having sum(n) > 0) order by k1, k2, rq");
-    return {sql.arg(parts.join(QStringLiteral(" union all ")), names), false};
+        return {QStringLiteral("select rq, zsl, zje / nullif(zsl, 0) pjj, zje from (%1) order by k1, k2, rq").arg(byLabel), false};
+    return {QStringLiteral("select rq, djze, yhze, yinsze, yisze, YSZYE, yfze from (%1) order by k1, k2, rq").arg(byLabel), false};
 }

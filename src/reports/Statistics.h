@@ -76,8 +76,9 @@ const TReportPrintInfo *ReportPrintInfo(const QString &templateKind);
 QStringList ReportTemplateKinds();
 
 // The statement a statistic runs for its conditions. Whole periods come from the running totals
-// (data/Totals.h) and only the days at the edges of a period that the totals keep by month from
-// the note lines; the rows are those of StatisticSql to the last decimal. Conditions the totals
+// (data/Totals.h), a period of another length as the sum of whole ones and of a few days of note
+// lines, or of a longer one less such days, whichever reads fewer rows; the rows are those of
+// StatisticSql to the last decimal. Conditions the totals
 // cannot answer (a category, or a name the statistic's totals do not keep) run StatisticSql itself,
 // which reads every line of the period: `slow` says so, and the window shows its notice then.
 struct TStatisticStatement

@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "data/SchemaVersion.h"
 #include "data/Totals.h"
 #include "documents/NoteWrites.h"
 #include "documents/NoteList.h"
@@ -157,10 +158,18 @@ protected:
         dm->CmdList().Clear();
     }
 
-    TConditions conditions(bool wholeYears)
+    // Periods whose cheapest reading subtracts: most of a year, most of a month, a year's edges.
+    const std::pair<QDate, QDate> RaggedPeriods[6]{
+        {{2025, 1, 17}, {2025, 12, 12}}, {{2025, 2, 1}, {2025, 11, 30}}, {{2024, 12, 31}, {2026, 1, 1}},
+        {{2025, 3, 2}, {2025, 3, 30}},   {{2025, 3, 12}, {2025, 3, 19}}, {{2025, 1, 1}, {2025, 12, 30}}};
+
+    TConditions conditions(bool wholeYears, const std::pair<QDate, QDate> *period = nullptr)
     {
         TConditions t;
-        if (wholeYears) {
+        if (period) {
+            t.fromDay = period->first;
+            t.toDay = period->second;
+        } else if (wholeYears) {
             // Whole years, and whole years with months around them.
             t.fromDay = chance(50) ? QDate(2025, 1, 1) : QDate(2024, 12, 1);
             t.toDay = chance(50) ? QDate(2025, 12, 31) : QDate(2026, 1, 31);
@@ -191,20 +200,23 @@ protected:
         name(t.handler, Handlers);
         name(t.product, ProductNames);
         t.product.model = {chance(30), relations[between(0, 3)], QStringLiteral("M")};
+        if (period)
+            t.bySettlement = t.byAudit = false;
         return t;
     }
 
     // Every statistic for a few random conditions, from the totals and from the lines.
     void compareAll(int batch)
     {
-        for (int round = 0; round < 3; ++round) {
-            const TConditions t = conditions(round == 0);
+        for (int round = 0; round < 4; ++round) {
+            const TConditions t = conditions(round == 0, round == 3 ? &RaggedPeriods[batch % std::size(RaggedPeriods)] : nullptr);
             for (TStatisticKind kind : AllStatisticKinds()) {
                 const bool detail = StatisticKindInfo(kind).detail;
                 const QString old = StatisticSql(kind, ConditionWhere(t, detail ? TConditionStyle::Lines : TConditionStyle::Overall));
                 const TStatisticStatement now = StatisticStatement(kind, t);
                 answeredByTotals += now.slow ? 0 : 1;
                 answeredByYears += now.sql.contains(QStringLiteral("wd = %1").arg(tdProductYear)) ? 1 : 0;
+                answeredBySubtracting += now.sql.contains(QStringLiteral("-(")) ? 1 : 0;
                 ASSERT_EQ(Rows(query(now.sql)), Rows(query(old)))
                     << "batch " << batch << ", " << StatisticKindInfo(kind).caption.toStdString() << "\n"
                     << now.sql.toStdString();
@@ -227,6 +239,7 @@ protected:
     int serial = 0;
     int answeredByTotals = 0;
     int answeredByYears = 0; // of them, by the yearly product rows
+    int answeredBySubtracting = 0; // of them, reading a longer period less its other days
 };
 
 TEST_F(Totals, EveryStatisticEqualsItsStatementThroughRandomNoteOperations)
@@ -248,6 +261,7 @@ TEST_F(Totals, EveryStatisticEqualsItsStatementThroughRandomNoteOperations)
     // The conditions drawn must have reached the totals, not only the statements they fall back to.
     EXPECT_GT(answeredByTotals, 150);
     EXPECT_GT(answeredByYears, 0);
+    EXPECT_GT(answeredBySubtracting, 0);
 
     // A rebuild from the notes gives the same totals as the upkeep did.
     const QString folded = QStringLiteral("select wd, ywrq, yx, sh, yjq, khmc, jsr, spmc, xhgg, sum(bs), sum(djje), "
@@ -260,6 +274,30 @@ TEST_F(Totals, EveryStatisticEqualsItsStatementThroughRandomNoteOperations)
     ui->answerQueRen(true);
     ASSERT_TRUE(dmRebuildTotals(*dm));
     EXPECT_EQ(Rows(query(folded)), kept);
+}
+
+TEST_F(Totals, BooksOfTheVersionBeforeTheValidTotalsGetThemFromTheUpgrade)
+{
+    for (int i = 0; i < 300; ++i)
+        operate();
+    // Books of the version before: no totals of valid notes.
+    exec({QStringLiteral("delete from tj_hz where wd >= %1").arg(tdValidCustomerTenDays),
+          QStringLiteral("update shd_schema set version = 7")});
+    QString reason;
+    ASSERT_TRUE(RunUpgradeSteps(dm->SqlConZt(), 7, {}, &reason)) << reason.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select version from shd_schema")), QString::number(NewestSchemaVersion()));
+    for (int i = 0; i < 100; ++i)
+        operate();
+    ASSERT_TRUE(FoldTotals(dm->SqlConZt(), &reason)) << reason.toStdString();
+    for (const auto &period : RaggedPeriods) {
+        const TConditions t = conditions(false, &period);
+        for (TStatisticKind kind : AllStatisticKinds()) {
+            const bool detail = StatisticKindInfo(kind).detail;
+            EXPECT_EQ(Rows(query(StatisticStatement(kind, t).sql)),
+                      Rows(query(StatisticSql(kind, ConditionWhere(t, detail ? TConditionStyle::Lines : TConditionStyle::Overall)))))
+                << StatisticKindInfo(kind).caption.toStdString();
+        }
+    }
 }
 
 TEST_F(Totals, TheRebuildChecksThePermissionAndAsks)
@@ -287,6 +325,11 @@ TEST_F(Totals, ConditionsTheTotalsCannotAnswerFallBackToTheStatement)
     t.customer.byName = false;
     t.customer.categoryId = QStringLiteral("W");
     EXPECT_TRUE(StatisticStatement(TStatisticKind::MxAnKeHu, t).slow);
+    // A period without a date is the statement's to report, not the totals' to read.
+    TConditions undated;
+    undated.fromDay = QDate(2025, 1, 10);
+    EXPECT_EQ(StatisticStatement(TStatisticKind::MxAnSangPin, undated).sql,
+              StatisticSql(TStatisticKind::MxAnSangPin, ConditionWhere(undated, TConditionStyle::Lines)));
 }
 
 } // namespace
