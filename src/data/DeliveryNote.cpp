@@ -14,10 +14,21 @@ QString numberSql(Decimal value)
     return value.toString();
 }
 
+// A text the user typed, quoted. The save of a new note puts its serial number and number where
+// the placeholders stand in its statements, so a placeholder typed into a text is written in two
+// joined pieces: the text is stored as typed.
+QString textSql(const QString &text)
+{
+    QString quoted = QuotedStr(text);
+    for (const QString &placeholder : {kLshPlaceholder, kDjbhPlaceholder})
+        quoted.replace(placeholder, placeholder.left(3) + QStringLiteral("' || '") + placeholder.mid(3));
+    return quoted;
+}
+
 // A line's null text stays null, as for a column no insert names.
 QString lineTextSql(const QString &text)
 {
-    return text.isNull() ? QStringLiteral("null") : QuotedStr(text);
+    return text.isNull() ? QStringLiteral("null") : textSql(text);
 }
 
 } // namespace
@@ -98,26 +109,26 @@ QStringList NoteSaveSql(const DeliveryNote &note, const QString &czy)
     // Every column a save writes, in the order of the insert.
     const std::pair<const char *, QString> header[] = {
         {"djbh", isNew ? QuotedStr(kDjbhPlaceholder) : QuotedStr(note.Number)},
-        {"ddh", QuotedStr(note.OrderNumber)},
-        {"khmc", QuotedStr(note.Customer)},
-        {"shr", QuotedStr(note.Consignee)},
-        {"shdh", QuotedStr(note.ConsigneePhone)},
-        {"shdz", QuotedStr(note.ConsigneeAddress)},
-        {"jsr", QuotedStr(note.Handler)},
-        {"cydw", QuotedStr(note.Carrier)},
-        {"cyr", QuotedStr(note.CarrierContact)},
-        {"cydh", QuotedStr(note.CarrierPhone)},
-        {"ydhm", QuotedStr(note.WaybillNumber)},
+        {"ddh", textSql(note.OrderNumber)},
+        {"khmc", textSql(note.Customer)},
+        {"shr", textSql(note.Consignee)},
+        {"shdh", textSql(note.ConsigneePhone)},
+        {"shdz", textSql(note.ConsigneeAddress)},
+        {"jsr", textSql(note.Handler)},
+        {"cydw", textSql(note.Carrier)},
+        {"cyr", textSql(note.CarrierContact)},
+        {"cydh", textSql(note.CarrierPhone)},
+        {"ydhm", textSql(note.WaybillNumber)},
         {"ysfy", numberSql(note.Freight)},
         {"djje", numberSql(note.Amount)},
         {"yisje", numberSql(note.Received)},
         {"yhje", numberSql(note.Discount)},
         {"yinsje", numberSql(note.Receivable)},
-        {"fphm", QuotedStr(note.InvoiceNumber)},
+        {"fphm", textSql(note.InvoiceNumber)},
         {"ywrq", QuotedStr(SqlDateText(note.Date))},
         {"lrsj", QStringLiteral("current_timestamp")},
-        {"czy", QuotedStr(czy)},
-        {"bz", QuotedStr(note.Remark)},
+        {"czy", textSql(czy)},
+        {"bz", textSql(note.Remark)},
     };
     QStringList sqls;
     if (isNew) {

@@ -532,8 +532,10 @@ TEST_F(NoteEditingDb, NotesRoundTripThroughSaveAndRead)
     full.Discount = d("0.1");
     full.Receivable = d("98765432109.7765");
     full.InvoiceNumber = QStringLiteral("F-1");
-    full.Remark = odd;
-    full.Lines = {{odd, odd, QStringLiteral("个"), d("1.005"), d("2.675"), d("2.6884"), odd},
+    // What a new note's save replaces in its statements, typed by the user, is kept as typed.
+    const QString placeholders = QStringLiteral("||L|S|H||/||D|J|B|H||");
+    full.Remark = odd + placeholders;
+    full.Lines = {{odd, odd, QStringLiteral("个"), d("1.005"), d("2.675"), d("2.6884"), placeholders},
                   {QStringLiteral("螺母"), QString(), QString(), d("-3"), d("0.0001"), Decimal(), QString()}};
     DeliveryNote bare; // what an opening balance is: no lines, nothing but the customer and handler
     bare.Date = QDate(2000, 1, 1);
