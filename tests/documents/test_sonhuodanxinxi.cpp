@@ -1,5 +1,6 @@
 #include "NotesUiFixture.h"
 
+#include "columns/DefaultColInfos.h"
 #include "common/Common.h"
 #include "data/ClientDataSet.h"
 #include "data/YqClasses.h"
@@ -353,6 +354,55 @@ TEST_F(Editor, AnUnchangedNoteSavesAsItWasRead)
     EXPECT_EQ(ui->tiShi, QStringList({"保存成功！"}));
     EXPECT_EQ(read(), before);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from shd_note_log")), "0");
+}
+
+// Model, unit and remark can be switched off in the entry grid's columns. A note saved again then
+// keeps what its lines had in them; a line the user adds, or a row given another product, has none.
+TEST_F(Editor, ColumnsSwitchedOffKeepTheirTextsWhenANoteIsSavedAgain)
+{
+    const QString lsh = putNote(QStringLiteral("N1"), QStringLiteral("甲公司"), QStringLiteral("2011-3-1"),
+                                {QStringLiteral("螺丝:1.5:3"), QStringLiteral("螺母:0.8:2"), QStringLiteral("垫片:0.1:9")});
+    exec({QStringLiteral("update shdcb set xhgg = 'M' || xh, dw = '个', bz = '行' || xh")});
+    TCols_yq columns;
+    SonHuoDanCbzdSetPro(columns);
+    for (TColInfo_yq &c : columns.ColInfos)
+        if (c.DbZdm == QStringLiteral("XHGG") || c.DbZdm == QStringLiteral("DW") || c.DbZdm == QStringLiteral("BZ"))
+            c.TXfs = ltxBuTian;
+    ASSERT_TRUE(columns.SaveToFile(ZtInfo.Path + QStringLiteral("ShdXxSnamedb2.db")));
+
+    TFrmSonHuoDanGuanLi *list = openList();
+    TFrmSonHuoDanXinXi *e = openEditor(list, "btn6");
+    ASSERT_TRUE(e);
+    TMyStringGrid *g = grid(e);
+    ASSERT_EQ(g->columnCount(), 5); // number, product, price, quantity, amount
+    g->setFocus();
+    g->setCurrentCell(0, 3);
+    typeCell(g, QStringLiteral("4")); // line 1: another quantity
+    g->setCurrentCell(1, 1);
+    typeCell(g, QStringLiteral("垫圈")); // line 2: another product
+    g->setCurrentCell(2, 1);
+    e->findChild<QAction *>(QStringLiteral("N1"))->trigger(); // line 3 goes
+    g->insertRow(g->rowCount());
+    g->setCurrentCell(g->rowCount() - 1, 1);
+    typeCell(g, QStringLiteral("螺母")); // a new line of a product the note had
+    typeCell(g, QStringLiteral("1"));
+    typeCell(g, QStringLiteral("1"));
+    click(e, "btn1");
+    EXPECT_EQ(ui->tiShi, QStringList({"保存成功！"}));
+
+    const TDataPacket lines =
+        query(QStringLiteral("select spmc, sl, xhgg, dw, bz from shdcb where lsh = ") + QuotedStr(lsh) + QStringLiteral(" order by xh"));
+    ASSERT_EQ(lines.RecordCount(), 3);
+    const auto text = [&](int r, const char *field) {
+        const QVariant v = lines.Value(r, QString::fromLatin1(field));
+        return v.isNull() ? QStringLiteral("<null>") : v.toString();
+    };
+    EXPECT_EQ(QStringList({text(0, "spmc"), text(0, "sl"), text(0, "xhgg"), text(0, "dw"), text(0, "bz")}),
+              QStringList({"螺丝", "4", "M1", "个", "行1"}));
+    EXPECT_EQ(QStringList({text(1, "spmc"), text(1, "xhgg"), text(1, "dw"), text(1, "bz")}),
+              QStringList({"垫圈", "<null>", "<null>", "<null>"}));
+    EXPECT_EQ(QStringList({text(2, "spmc"), text(2, "xhgg"), text(2, "dw"), text(2, "bz")}),
+              QStringList({"螺母", "<null>", "<null>", "<null>"}));
 }
 
 TEST_F(Editor, PriceFillFromTheLastNote)

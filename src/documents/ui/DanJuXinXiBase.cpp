@@ -198,7 +198,7 @@ void TFrmDanJuXinXiBase::showEvent(QShowEvent *event)
 void TFrmDanJuXinXiBase::Timer1Timer()
 {
     if (Mode() == djmView || Mode() == djmModify) {
-        if (!LoadNote())
+        if (!FillCtrls())
             QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
         return;
     }
@@ -228,7 +228,7 @@ void TFrmDanJuXinXiBase::DelSelfText()
     ClearAllText(this);
 }
 
-bool TFrmDanJuXinXiBase::LoadNote()
+bool TFrmDanJuXinXiBase::FillCtrls()
 {
     Panel1->ShowText(QStringLiteral("正在载入单据，请稍候。。。"));
     DeliveryNote note;
@@ -250,7 +250,7 @@ bool TFrmDanJuXinXiBase::LoadNote()
 bool TFrmDanJuXinXiBase::SaveToDb()
 {
     DeliveryNote note;
-    if (!EnteredNote(note))
+    if (!BeforeSaveCheck(note))
         return false;
     // A new note gets its serial number from the save; the refresh asks for it by the placeholder.
     if (Mode() == djmModify)

@@ -55,11 +55,11 @@ protected:
     // The note the controls describe, once it passed the checks before a save; false when it did
     // not (the user has been told, the focus is where the fault is). Its serial number is left to
     // the base.
-    virtual bool EnteredNote(DeliveryNote &note) = 0;
+    virtual bool BeforeSaveCheck(DeliveryNote &note) = 0;
     virtual bool ChuShiUi() = 0;
     // Reads the note fLSH and shows it. False when it cannot be read or is gone (the user has been
     // told).
-    bool LoadNote();
+    bool FillCtrls();
     virtual void SetSelfReadOnly();
     virtual void DelSelfText();
 

@@ -434,7 +434,7 @@ void TFrmSonHuoDanXinXi::ExecuteCmd(const TCommandInfo &cmd)
     RefreshDecimalPlaces(Cbzd, Kind.LineColumns);
     fGridCols = StrGrdColumns(Cbzd);
     if (Mode() == djmView) {
-        LoadNote();
+        FillCtrls();
         return;
     }
     // Rows without a product are left as they are: the user may be half way through one.
@@ -686,6 +686,7 @@ void TFrmSonHuoDanXinXi::ColumnSettings()
     if (!ColInfoSet(this, Cbzd, Tx))
         return;
     StrGrd1->ClearCells();
+    ForgetShownLines();
     BuildGridColumns();
     UpdateTotals();
 }
@@ -717,13 +718,46 @@ void TFrmSonHuoDanXinXi::ShowNote(const DeliveryNote &note)
     if (StrGrd1->rowCount() < rows.size())
         StrGrd1->SetRowCount(rows.size());
     StrGrd1->setUpdatesEnabled(false);
-    for (int r = 0; r < rows.size(); ++r)
+    ForgetShownLines();
+    for (int r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < rows[r].size(); ++c)
             StrGrd1->SetCells(c + 1, r, rows[r][c]);
+        // What the grid has no column for goes with its row (deleted with it), so a save of the
+        // changed note writes it back instead of emptying it.
+        if (QTableWidgetItem *number = StrGrd1->item(r, 0)) {
+            const NoteLine &line = note.Lines[r];
+            number->setData(Qt::UserRole, QStringList{line.Product, line.Model, line.Unit, line.Remark});
+        }
+    }
     StrGrd1->setUpdatesEnabled(true);
 }
 
-bool TFrmSonHuoDanXinXi::EnteredNote(DeliveryNote &note)
+void TFrmSonHuoDanXinXi::ForgetShownLines()
+{
+    for (int r = 0; r < StrGrd1->rowCount(); ++r)
+        if (QTableWidgetItem *number = StrGrd1->item(r, 0))
+            number->setData(Qt::UserRole, QVariant());
+}
+
+void TFrmSonHuoDanXinXi::KeepHiddenFields(DeliveryNote &note, const QVector<int> &lineRows) const
+{
+    for (int i = 0; i < note.Lines.size(); ++i) {
+        const QTableWidgetItem *number = StrGrd1->item(lineRows.value(i, -1), 0);
+        const QStringList shown = number ? number->data(Qt::UserRole).toStringList() : QStringList();
+        NoteLine &line = note.Lines[i];
+        // Only while the row still names the product it was read with.
+        if (shown.size() != 4 || shown[0] != line.Product)
+            continue;
+        if (fLie.XhGg < 0)
+            line.Model = shown[1];
+        if (fLie.DanWei < 0)
+            line.Unit = shown[2];
+        if (fLie.Bz < 0)
+            line.Remark = shown[3];
+    }
+}
+
+bool TFrmSonHuoDanXinXi::BeforeSaveCheck(DeliveryNote &note)
 {
     StrGrd1->CommitEditor();
     TrimAllText(this);
@@ -740,6 +774,7 @@ bool TFrmSonHuoDanXinXi::EnteredNote(DeliveryNote &note)
 
     QVector<int> lineRows;
     note = NoteFromEntry(Header(), AllRows(), fLie, XtszInfo.JinEXiaoSu, &lineRows);
+    KeepHiddenFields(note, lineRows);
     QString message;
     int badLine = -1;
     if (CheckNote(note, message, &badLine, lineRows))
@@ -774,6 +809,7 @@ void TFrmSonHuoDanXinXi::DelSelfText()
 {
     TFrmDanJuXinXiBase::DelSelfText();
     StrGrd1->ClearCells();
+    ForgetShownLines();
     // The next note starts as the first did: amounts at 0, the grid at its first cell.
     ClearAmounts();
     UpdateTotals();

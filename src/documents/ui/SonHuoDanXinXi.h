@@ -25,7 +25,7 @@ public:
 protected:
     bool ChuShiUi() override;
     void ShowNote(const DeliveryNote &note) override;
-    bool EnteredNote(DeliveryNote &note) override;
+    bool BeforeSaveCheck(DeliveryNote &note) override;
     void SetSelfReadOnly() override;
     void DelSelfText() override;
 
@@ -37,6 +37,10 @@ private:
     void BuildGridColumns();
     TLineRow RowCells(int row) const;
     QVector<TLineRow> AllRows() const;
+    // A line's texts the grid has no column for (model, unit, remark switched off in the column
+    // settings) are kept with the row a note was shown in, and written back by its save.
+    void ForgetShownLines();
+    void KeepHiddenFields(DeliveryNote &note, const QVector<int> &lineRows) const;
     TNoteHeader Header() const;
     // What leaving a cell of a row does: trim the cell, recalculate the row and the totals.
     void CellLeave(int row, int col);
