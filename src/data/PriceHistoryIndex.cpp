@@ -21,36 +21,37 @@ bool run(QSqlDatabase db, const QString &sql, QString *reason)
 // The order of both indices, which the statements repeat so the engine walks them.
 const QString LineOrder = QStringLiteral("note_valid desc, note_date desc, lsh desc, xh desc");
 
-// The newest line of the customer's first product after the condition, into the procedure's
-// variables.
-QString nextProduct(const QString &condition)
-{
-    return QStringLiteral("select first 1 spmc, model_key, note_valid, lsh, xh from shdcb "
-                          "where note_customer = :customer%1 "
-                          "order by note_customer desc, spmc desc, model_key desc, %2 "
-                          "into :product, :model, :valid, :note_key, :line_number; "
-                          "found = row_count; ")
-        .arg(condition, LineOrder);
-}
-
 } // namespace
 
 bool AddPriceHistoryColumns(QSqlDatabase db, const TStepProgress &, QString *reason)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select 1 from rdb$relation_fields where rdb$relation_name = 'SHDCB' "
-                               "and rdb$field_name = 'NOTE_DATE'"))) {
-        if (reason)
-            *reason = SqlErrorText(q.lastError());
-        return false;
-    }
-    if (q.next())
+    const auto exists = [&db, reason](const QString &sql, bool &found) {
+        QSqlQuery q(db);
+        if (!q.exec(sql)) {
+            if (reason)
+                *reason = SqlErrorText(q.lastError());
+            return false;
+        }
+        found = q.next();
         return true;
-    q.finish();
-    return run(db,
-               QStringLiteral("alter table shdcb add note_date date, add note_customer varchar(100), "
-                              "add note_valid smallint, add model_key varchar(100)"),
-               reason);
+    };
+    bool columns = false, table = false;
+    if (!exists(QStringLiteral("select 1 from rdb$relation_fields where rdb$relation_name = 'SHDCB' "
+                               "and rdb$field_name = 'NOTE_DATE'"),
+                columns)
+        || !exists(QStringLiteral("select 1 from rdb$relations where rdb$relation_name = 'SHD_CUSTOMER_PRODUCTS'"), table))
+        return false;
+    return (columns
+            || run(db,
+                   QStringLiteral("alter table shdcb add note_date date, add note_customer varchar(100), "
+                                  "add note_valid smallint, add model_key varchar(100)"),
+                   reason))
+           && (table
+               || run(db,
+                      QStringLiteral("create table shd_customer_products (customer varchar(100) not null, "
+                                     "product varchar(100) not null, model varchar(100) not null, "
+                                     "constraint pk_shd_customer_products primary key (customer, product, model))"),
+                      reason));
 }
 
 bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QString *reason)
@@ -91,6 +92,11 @@ bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QSt
         if (progress)
             progress(months, months);
     }
+    if (!run(db,
+             QStringLiteral("insert into shd_customer_products (customer, product, model) "
+                            "select distinct note_customer, spmc, model_key from shdcb"),
+             reason))
+        return false;
     // Made after the fill: an index is built faster from the whole table than grown row by row,
     // and the triggers take effect only once this is committed.
     return run(db,
@@ -102,7 +108,9 @@ bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QSt
                                  "(note_customer, spmc, model_key, note_valid, note_date, lsh, xh)"),
                   reason)
            // A line takes its note's columns when it is written or moved to another note; the
-           // model key follows the model. Whatever the writer put in them is replaced.
+           // model key follows the model. Whatever the writer put in them is replaced. A customer
+           // and product met for the first time are recorded; two computers recording the same
+           // at once both go on.
            && run(db,
                   QStringLiteral("create trigger shdcb_note_columns for shdcb active before insert or update position 5 as "
                                  "begin "
@@ -110,6 +118,15 @@ bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QSt
                                  "  if (inserting or new.lsh is distinct from old.lsh) then "
                                  "    select ywrq, khmc, yx from shdzb where lsh = new.lsh "
                                  "      into new.note_date, new.note_customer, new.note_valid; "
+                                 "  if ((inserting or new.note_customer is distinct from old.note_customer "
+                                 "       or new.spmc is distinct from old.spmc or new.model_key is distinct from old.model_key) "
+                                 "      and new.note_customer is not null and not exists (select 1 from shd_customer_products "
+                                 "        where customer = new.note_customer and product = new.spmc and model = new.model_key)) then "
+                                 "  begin "
+                                 "    insert into shd_customer_products (customer, product, model) "
+                                 "      values (new.note_customer, new.spmc, new.model_key); "
+                                 "    when gdscode unique_key_violation do begin end "
+                                 "  end "
                                  "end"),
                   reason)
            && run(db,
@@ -121,26 +138,23 @@ bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QSt
                                  "      where lsh = new.lsh; "
                                  "end"),
                   reason)
-           // A loose index scan: the newest line of the greatest product, then of the next
-           // smaller model of the same product, else of the next smaller product, and so on. The
-           // newest line of a product comes first, a valid one before any void one.
+           // The customer's products, each with its newest valid line: one short walk of the
+           // customer index each. A product whose lines have all gone returns nothing.
            && run(db,
                   QStringLiteral("create procedure shd_customer_last_lines (customer varchar(100)) "
                                  "returns (note_key varchar(17), line_number integer) as "
                                  "declare variable product varchar(100); declare variable model varchar(100); "
-                                 "declare variable valid smallint; declare variable found integer; "
                                  "begin "
-                                 "  %1 "
-                                 "  while (found > 0) do "
+                                 "  for select product, model from shd_customer_products where customer = :customer "
+                                 "    into :product, :model do "
                                  "  begin "
-                                 "    if (valid = 1) then suspend; "
-                                 "    %2 "
-                                 "    if (found = 0) then "
-                                 "    begin %3 end "
+                                 "    select first 1 lsh, xh from shdcb where note_customer = :customer and spmc = :product "
+                                 "      and model_key = :model and note_valid = 1 "
+                                 "      order by note_customer desc, spmc desc, model_key desc, %1 "
+                                 "      into :note_key, :line_number; "
+                                 "    if (row_count > 0) then suspend; "
                                  "  end "
                                  "end")
-                      .arg(nextProduct(QString()),
-                           nextProduct(QStringLiteral(" and spmc = :product and model_key < :model")),
-                           nextProduct(QStringLiteral(" and spmc < :product"))),
+                      .arg(LineOrder),
                   reason);
 }
