@@ -68,12 +68,14 @@ bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QSt
         first = q.value(0).toDate();
         last = q.value(1).toDate();
     }
+    // The customers' products count as one month more.
+    qint64 months = 0;
     if (first.isValid() && last.isValid()) {
         first = QDate(first.year(), first.month(), 1);
-        const qint64 months = (last.year() - first.year()) * 12 + last.month() - first.month() + 1;
+        months = (last.year() - first.year()) * 12 + last.month() - first.month() + 1;
         for (qint64 done = 0; done < months; ++done) {
             if (progress)
-                progress(done, months);
+                progress(done, months + 1);
             const QDate from = first.addMonths(int(done)), to = from.addMonths(1);
             if (!run(db,
                      QStringLiteral("execute block as "
@@ -90,13 +92,15 @@ bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QSt
                 return false;
         }
         if (progress)
-            progress(months, months);
+            progress(months, months + 1);
     }
     if (!run(db,
              QStringLiteral("insert into shd_customer_products (customer, product, model) "
                             "select distinct note_customer, spmc, model_key from shdcb"),
              reason))
         return false;
+    if (progress)
+        progress(months + 1, months + 1);
     // Made after the fill: an index is built faster from the whole table than grown row by row,
     // and the triggers take effect only once this is committed.
     return run(db,
