@@ -3,6 +3,8 @@
 #include "common/Common.h"
 #include "common/PasswordHash.h"
 #include "data/SchemaVersion.h"
+#include "data/PriceHistoryIndex.h"
+#include "data/SqlTransaction.h"
 #include "data/YqClasses.h"
 #include "documents/PriceHistory.h"
 #include "users/Login.h"
@@ -176,6 +178,12 @@ TEST_F(SchemaVersion, TheLinesOfNotesWrittenBeforeTheUpgradeHaveTheirPriceHistor
     EXPECT_EQ(numbers(PriceHistorySql(QStringLiteral("扳手"), QStringLiteral("M3"), QStringLiteral("甲公司"), kPriceHistoryRows)),
               QStringList({"No.1|2.50"}));
     EXPECT_EQ(numbers(CustomerLastPricesSql(QStringLiteral("甲公司"))), QStringList({"No.1|3.00", "No.1|2.50"}));
+    // A server whose upgrade failed after the columns were committed runs their part again.
+    {
+        TransactionGuard tx(dm->SqlConZt());
+        QString reason;
+        EXPECT_TRUE(AddPriceHistoryColumns(dm->SqlConZt(), {}, &reason)) << reason.toStdString();
+    }
     // Notes written after the upgrade join them.
     exec({QStringLiteral("insert into shdzb (lsh, djbh, khmc, jsr, ywrq) values ('4', 'No.4', '甲公司', '默认员工', '2011-6-1')"),
           QStringLiteral("insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('4', 1, '扳手', 'M3', 2.6, 1, 2.6)")});
