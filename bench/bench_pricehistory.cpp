@@ -4,13 +4,15 @@
 // windows next to their statements. Run offscreen on a database filled by bench_datacore:
 //
 //   bench_datacore --notes 1000000 --keep DIR     (once; fills DIR/data.mdb)
-//   bench_pricehistory DIR [runs]
+//   bench_pricehistory DIR [runs] [--upgrade]
 //
-// Nothing is written to the books.
+// Nothing is written to the books, except by --upgrade: books of an older version (the filled set
+// may predate the price history's columns) are brought to the newest version first, timed.
 
 #include "common/Common.h"
 #include "common/UiHost.h"
 #include "data/IndexStatistics.h"
+#include "data/SchemaVersion.h"
 #include "data/SuJuMuKuai.h"
 #include "data/YqClasses.h"
 #include "documents/NoteEditing.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -55,8 +58,11 @@ QStringList firstRow(QSqlDatabase db, const QString &sql)
 QVector<Scenario> scenarios(QSqlDatabase db)
 {
     QVector<Scenario> out;
-    const QString busy = firstRow(db, QStringLiteral("select first 1 khmc, count(*) from shdzb group by khmc order by 2 desc")).value(0);
-    const QString quiet = firstRow(db, QStringLiteral("select first 1 khmc, count(*) from shdzb group by khmc order by 2 asc")).value(0);
+    // Counted from the month totals of each customer: counting the notes themselves takes a minute.
+    const QString busy = firstRow(db, QStringLiteral("select first 1 khmc, sum(bs) from tj_hz where wd = 1 group by khmc "
+                                                     "order by 2 desc")).value(0);
+    const QString quiet = firstRow(db, QStringLiteral("select first 1 khmc, sum(bs) from tj_hz where wd = 1 group by khmc "
+                                                      "having sum(bs) > 0 order by 2 asc")).value(0);
     // A customer's product: the first line of its newest note (through the customer's index; a
     // count over every line of a million notes would take minutes).
     const auto newestBought = [&db](const QString &customer) {
@@ -75,6 +81,14 @@ QVector<Scenario> scenarios(QSqlDatabase db)
     return out;
 }
 
+// The machine's load average over the last minute, printed beside each figure: the benchmarks
+// run while others build.
+double loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readLine().split(' ').value(0).toDouble() : -1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,7 +97,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    QStringList args = app.arguments();
+    const bool upgrade = args.removeAll(QStringLiteral("--upgrade")) > 0;
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: bench_pricehistory DIR [runs]   (DIR/data.mdb filled by bench_datacore --keep DIR)\n");
         return 2;
@@ -100,6 +115,25 @@ int main(int argc, char **argv)
         return 1;
     }
     QSqlDatabase db = dm.SqlConZt();
+    if (upgrade) {
+        int version = 0;
+        if (!ReadSchemaVersion(db, version, &reason)) {
+            std::fprintf(stderr, "%s\n", qPrintable(reason));
+            return 1;
+        }
+        QElapsedTimer clock;
+        clock.start();
+        QString last;
+        const bool ok = RunUpgradeSteps(db, version, [&](const QString &text) {
+            if (text != last && !text.isEmpty())
+                std::printf("%8.1f s  %s  (load %.1f)\n", clock.elapsed() / 1000.0, qPrintable(text), loadAverage());
+            last = text;
+        }, &reason);
+        std::printf("%8.1f s  upgrade from version %d to %d %s\n", clock.elapsed() / 1000.0, version, NewestSchemaVersion(),
+                    ok ? "done" : qPrintable(QStringLiteral("failed: ") + reason));
+        if (!ok)
+            return 1;
+    }
     {
         QElapsedTimer clock;
         clock.start();
@@ -136,7 +170,8 @@ int main(int argc, char **argv)
     std::printf("\nthe editor's panel (F6 to the panel painted; raw: its two statements, every value read), "
                 "medians of %d\n",
                 runs);
-    std::printf("%-48s %5s %10s %10s %10s %7s\n", "scenario", "rows", "first", "panel", "raw SQL", "ratio");
+    std::printf("%-40s %5s %10s %22s %22s %6s %5s\n", "scenario", "rows", "first", "panel (min-max)", "raw SQL (min-max)",
+                "ratio", "load");
     for (const Scenario &s : list) {
         customerEdit->setText(s.customer);
         grid->SetCells(1, 0, s.product);
@@ -161,30 +196,35 @@ int main(int argc, char **argv)
         // The first opening of this product, its pages perhaps not in the cache yet.
         const double first = timeIt(1, panel);
         const Pair p = compare(runs, panel, [&] { raw(db, sqls, {8, 8}); });
-        std::printf("%-48s %5d %8.2f ms %7.2f ms %7.2f ms %7.2f\n", qPrintable(s.label), rows, first, p.a, p.b, p.ratio());
+        std::printf("%-40s %5d %7.2f ms %7.2f (%5.2f-%6.2f) %7.2f (%5.2f-%6.2f) %6.2f %5.1f\n", qPrintable(s.label), rows,
+                    first, p.a, p.aLow, p.aHigh, p.b, p.bLow, p.bHigh, p.ratio(), loadAverage());
     }
     delete e;
 
     std::printf("\nthe edit windows' history tabs (read and fill the table; raw: the statement), medians of %d\n", runs);
+    std::printf("%-48s %5s %22s %22s %6s %5s\n", "tab", "rows", "tab (min-max)", "raw SQL (min-max)", "ratio", "load");
     for (int kind = 0; kind < 2; ++kind) {
-        const Scenario &s = list.first();
-        const bool product = kind == 0;
-        TPriceHistoryPage page(product ? TPriceHistoryPage::OfProduct : TPriceHistoryPage::OfCustomer, nullptr);
-        const QString sql = product ? PriceHistorySql(s.product, s.model, QString(), TPriceHistoryPage::kProductRows + 1)
-                                    : CustomerLastPricesSql(s.customer);
-        const Pair p = compare(
-            runs,
-            [&] {
-                if (product)
-                    page.SetProduct(s.product, s.model);
-                else
-                    page.SetCustomer(s.customer);
-                page.Load();
-            },
-            [&] { raw(db, {sql}, {8}); });
-        std::printf("%-48s %5d %10.2f ms %7.2f ms %7.2f\n",
-                    product ? "product tab (busiest customer's product)" : "partner tab (busiest customer)",
-                    page.List()->rowCount(), p.a, p.b, p.ratio());
+        for (int who = 0; who < qMin(2, int(list.size())); ++who) {
+            const Scenario &s = list[who];
+            const bool product = kind == 0;
+            TPriceHistoryPage page(product ? TPriceHistoryPage::OfProduct : TPriceHistoryPage::OfCustomer, nullptr);
+            const QString sql = product ? PriceHistorySql(s.product, s.model, QString(), TPriceHistoryPage::kProductRows + 1)
+                                        : CustomerLastPricesSql(s.customer);
+            const Pair p = compare(
+                runs,
+                [&] {
+                    if (product)
+                        page.SetProduct(s.product, s.model);
+                    else
+                        page.SetCustomer(s.customer);
+                    page.Load();
+                },
+                [&] { raw(db, {sql}, {8}); });
+            const QString label = (product ? QStringLiteral("product tab (%1's product)") : QStringLiteral("partner tab (%1)"))
+                                      .arg(who == 0 ? QStringLiteral("busiest customer") : QStringLiteral("quietest customer"));
+            std::printf("%-48s %5d %7.2f (%5.2f-%6.2f) %7.2f (%5.2f-%6.2f) %6.2f %5.1f\n", qPrintable(label),
+                        page.List()->rowCount(), p.a, p.aLow, p.aHigh, p.b, p.bLow, p.bHigh, p.ratio(), loadAverage());
+        }
     }
     return 0;
 }

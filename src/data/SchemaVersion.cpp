@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Common.h"
+#include "data/PriceHistoryIndex.h"
 #include "data/ServerSettings.h"
 #include "data/SqlTransaction.h"
 #include "data/SuJuMuKuai.h"
@@ -199,6 +200,7 @@ const QVector<TUpgradeStep> &UpgradeSteps()
         {5, QStringLiteral("计算统计合计"), fillTotals},
         {6, QStringLiteral("操作员密码"), widenPasswordColumn},
         {7, QStringLiteral("单据修改记录"), addNoteLog},
+        {8, QStringLiteral("历史价格索引"), AddPriceHistoryColumns, FillPriceHistoryColumns},
         {9, QStringLiteral("有效单据统计合计"), addValidTotals},
     };
     return steps;
@@ -284,31 +286,48 @@ bool RunUpgradeSteps(QSqlDatabase db, int from, const TBusyNotice &busy, QString
         const QString head = QStringLiteral("正在升级账套数据库（%1/%2）：%3").arg(number).arg(total).arg(step.what);
         if (busy)
             busy(head + QStringLiteral("。。。"));
-        TransactionGuard tx(db);
         // Claims the version row first: a second computer upgrading the same books waits here
         // and then finds the step done.
-        QSqlQuery claim(db);
-        if (!claim.exec(QStringLiteral("update %1 set version = version where version = %2").arg(VersionTable).arg(previous))) {
-            if (reason)
-                *reason = SqlErrorText(claim.lastError());
-            return false;
-        }
-        if (claim.numRowsAffected() == 0) {
-            if (reason)
-                *reason = QStringLiteral("账套数据库已被另一台电脑升级");
-            return false;
-        }
+        const auto claim = [&] {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("update %1 set version = version where version = %2").arg(VersionTable).arg(previous))) {
+                if (reason)
+                    *reason = SqlErrorText(q.lastError());
+                return false;
+            }
+            if (q.numRowsAffected() == 0) {
+                if (reason)
+                    *reason = QStringLiteral("账套数据库已被另一台电脑升级");
+                return false;
+            }
+            return true;
+        };
         const TStepProgress progress = [&](qint64 done, qint64 all) {
             if (busy && all > 0)
                 busy(head + QStringLiteral("。。。%1%").arg(done * 100 / all));
         };
+        TransactionGuard tx(db);
+        if (!claim())
+            return false;
         if (step.version == failAt) {
             if (reason)
                 *reason = QStringLiteral("升级步骤 %1 出错（测试）").arg(step.version);
             return false;
         }
-        if (!step.run(db, progress, reason)
-            || !exec(db, QStringLiteral("update %1 set version = %2").arg(VersionTable).arg(step.version), reason)
+        if (!step.run(db, progress, reason))
+            return false;
+        if (step.fill) {
+            if (!tx.commit(reason))
+                return false;
+            TransactionGuard second(db);
+            if (!claim() || !step.fill(db, progress, reason)
+                || !exec(db, QStringLiteral("update %1 set version = %2").arg(VersionTable).arg(step.version), reason)
+                || !second.commit(reason))
+                return false;
+            previous = step.version;
+            continue;
+        }
+        if (!exec(db, QStringLiteral("update %1 set version = %2").arg(VersionTable).arg(step.version), reason)
             || !tx.commit(reason))
             return false;
         previous = step.version;

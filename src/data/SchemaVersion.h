@@ -24,6 +24,11 @@ struct TUpgradeStep
     int version;  // the version the set has once this step is done
     QString what; // what the user is told while it runs
     std::function<bool(QSqlDatabase db, const TStepProgress &progress, QString *reason)> run;
+    // When set: run after `run` has been committed, in a transaction of its own that the runner
+    // commits with the new version (new columns cannot be written in the transaction that added
+    // them). `run` must then find its own work done and leave it, since a failure in between
+    // leaves that work behind on a server.
+    std::function<bool(QSqlDatabase db, const TStepProgress &progress, QString *reason)> fill = {};
 };
 
 // Every step, oldest first; the last one's version is the newest.

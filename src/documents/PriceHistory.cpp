@@ -10,14 +10,6 @@ namespace {
 // The line columns every history statement returns, in the names PriceHistoryRows reads.
 const QString kColumns = QStringLiteral("z.ywrq, z.djbh, z.khmc, c.spmc, c.xhgg, c.dj, c.sl, z.ysh");
 
-QString modelCondition(const QString &model)
-{
-    // A grid without the model column saves lines without one: both mean "no model".
-    if (model.isEmpty())
-        return QStringLiteral("(c.xhgg = '' or c.xhgg is null)");
-    return QStringLiteral("c.xhgg = ") + QuotedStr(model);
-}
-
 Decimal decimalOf(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<Decimal>())
@@ -27,27 +19,30 @@ Decimal decimalOf(const QVariant &value)
 
 } // namespace
 
+// The lines carry their note's date, customer and valid flag, and their model with '' for none
+// (data/PriceHistoryIndex.h): the order below is that of the two descending indices on them, so
+// the engine walks an index and stops after the rows asked for.
 QString PriceHistorySql(const QString &product, const QString &model, const QString &customer, int rows)
 {
     QString sql = QStringLiteral("select ");
     if (rows > 0)
         sql += QStringLiteral("first %1 ").arg(rows);
-    sql += kColumns + QStringLiteral(" from shdcb c join shdzb z on z.lsh = c.lsh where c.spmc = ") + QuotedStr(product)
-           + QStringLiteral(" and ") + modelCondition(model);
+    sql += kColumns + QStringLiteral(" from shdcb c join shdzb z on z.lsh = c.lsh where ");
     if (!customer.isEmpty())
-        sql += QStringLiteral(" and z.khmc = ") + QuotedStr(customer);
-    return sql + QStringLiteral(" and z.yx = 1 order by z.ywrq desc, z.lsh desc, c.xh desc");
+        sql += QStringLiteral("c.note_customer = ") + QuotedStr(customer) + QStringLiteral(" and ");
+    sql += QStringLiteral("c.spmc = ") + QuotedStr(product) + QStringLiteral(" and c.model_key = ") + QuotedStr(model)
+           + QStringLiteral(" and c.note_valid = 1 order by ");
+    if (!customer.isEmpty())
+        sql += QStringLiteral("c.note_customer desc, ");
+    return sql + QStringLiteral("c.spmc desc, c.model_key desc, c.note_valid desc, c.note_date desc, c.lsh desc, c.xh desc");
 }
 
 QString CustomerLastPricesSql(const QString &customer)
 {
     return QStringLiteral("select ") + kColumns
-           + QStringLiteral(" from (select c.lsh, c.xh, row_number() over (partition by c.spmc, coalesce(c.xhgg, '') "
-                            "order by z.ywrq desc, z.lsh desc, c.xh desc) n "
-                            "from shdcb c join shdzb z on z.lsh = c.lsh where z.khmc = ")
-           + QuotedStr(customer)
-           + QStringLiteral(" and z.yx = 1) t join shdcb c on c.lsh = t.lsh and c.xh = t.xh join shdzb z on z.lsh = t.lsh "
-                            "where t.n = 1 order by c.spmc, c.xhgg");
+           + QStringLiteral(" from shd_customer_last_lines(") + QuotedStr(customer)
+           + QStringLiteral(") t join shdcb c on c.lsh = t.note_key and c.xh = t.line_number join shdzb z on z.lsh = t.note_key "
+                            "order by c.spmc, c.xhgg");
 }
 
 QVector<TPriceHistoryRow> PriceHistoryRows(const TDataPacket &packet)

@@ -73,6 +73,15 @@ TEST_F(DemoFill, BooksHoldWhatTheVolumeAsksForAndAddUp)
                     "or yinsje <> djje - yhje or yisje > yinsje"),
               0);
     EXPECT_EQ(count("select count(*) from shdcb where je <> dj * sl"), 0);
+    // The lines carry their note's date, customer and valid flag for the price history, as the
+    // program's own writes leave them, and every customer's products are recorded.
+    EXPECT_EQ(count("select count(*) from shdcb c join shdzb z on z.lsh = c.lsh where c.note_date is distinct from z.ywrq "
+                    "or c.note_customer is distinct from z.khmc or c.note_valid is distinct from z.yx "
+                    "or c.model_key is distinct from coalesce(c.xhgg, '')"),
+              0);
+    EXPECT_EQ(count("select count(*) from shdcb c where not exists (select 1 from shd_customer_products p "
+                    "where p.customer = c.note_customer and p.product = c.spmc and p.model = c.model_key)"),
+              0);
     EXPECT_EQ(totalNotes(), 900);
     EXPECT_EQ(switchedOff(), 0);
 

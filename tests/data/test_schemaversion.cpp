@@ -3,12 +3,16 @@
 #include "common/Common.h"
 #include "common/PasswordHash.h"
 #include "data/SchemaVersion.h"
+#include "data/PriceHistoryIndex.h"
+#include "data/SqlTransaction.h"
 #include "data/YqClasses.h"
+#include "documents/PriceHistory.h"
 #include "users/Login.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -42,6 +46,16 @@ protected:
                              "values ('1', 'No.1', '甲公司', '默认员工', '2011-3-10', 25, 25, 5)"),
               QStringLiteral("insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('1', 1, '扳手', 'M3', 2.5, 10, 25)"),
               QStringLiteral("insert into shdzb (lsh, djbh, khmc, jsr, ywrq, yx) values ('2', 'No.2', '甲公司', '默认员工', '2011-4-1', 0)")});
+        // The columns of the first version: later ones add columns of their own.
+        for (const QString &table : AccountSetTables()) {
+            QStringList names;
+            const TDataPacket fields = query(QStringLiteral("select trim(rdb$field_name) from rdb$relation_fields "
+                                                            "where rdb$relation_name = '%1' order by rdb$field_position")
+                                                 .arg(table.toUpper()));
+            for (const QVariantList &row : fields.Rows())
+                names << row.value(0).toString();
+            columns[table] = names.join(QStringLiteral(", "));
+        }
         rowsBefore = allRows();
         dm->CloseSqlConZt();
         ASSERT_TRUE(dm->OpenSqlConZt(dataFile, &reason)) << reason.toStdString();
@@ -52,7 +66,7 @@ protected:
     {
         QStringList rows;
         for (const QString &table : AccountSetTables()) {
-            const TDataPacket p = query(QStringLiteral("select * from ") + table + QStringLiteral(" order by 1"));
+            const TDataPacket p = query(QStringLiteral("select %1 from %2 order by 1").arg(columns.value(table), table));
             for (const QVariantList &row : p.Rows()) {
                 QStringList cells{table};
                 for (const QVariant &v : row)
@@ -76,6 +90,7 @@ protected:
         return QDir(ZtInfo.Path).entryList({QStringLiteral("*.YqBak")}, QDir::Files);
     }
 
+    QMap<QString, QString> columns;
     QStringList rowsBefore;
 };
 
@@ -140,6 +155,39 @@ TEST_F(SchemaVersion, AFirstVersionSetIsUpgradedToWhatTheTemplateIsAndKeepsEvery
     // Opened again, it is current and nothing more is copied.
     EXPECT_EQ(UpgradeAccountSet(*dm, dataFile), TSchemaCheck::Current);
     EXPECT_EQ(backups().size(), 1);
+}
+
+TEST_F(SchemaVersion, TheLinesOfNotesWrittenBeforeTheUpgradeHaveTheirPriceHistory)
+{
+    // Beside the fixture's valid note 1 (扳手 M3): a line without a model, a void note's line, and
+    // a note of another customer.
+    exec({QStringLiteral("insert into wldwzl (id, dwmc, lbbh) values ('w2', '乙公司', 'W')"),
+          QStringLiteral("insert into shdcb (lsh, xh, spmc, dj, sl, je) values ('1', 2, '扳手', 3, 1, 3)"),
+          QStringLiteral("insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('2', 1, '扳手', 'M3', 9, 1, 9)"),
+          QStringLiteral("insert into shdzb (lsh, djbh, khmc, jsr, ywrq) values ('3', 'No.3', '乙公司', '默认员工', '2011-5-1')"),
+          QStringLiteral("insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('3', 1, '扳手', 'M3', 2.75, 2, 5.5)")});
+    ASSERT_EQ(UpgradeAccountSet(*dm, dataFile), TSchemaCheck::Upgraded);
+    const auto numbers = [this](const QString &sql) {
+        QStringList out;
+        for (const TPriceHistoryRow &r : PriceHistoryRows(query(sql)))
+            out << r.Number + u'|' + FormatXiaoSu(2, r.Price);
+        return out;
+    };
+    EXPECT_EQ(numbers(PriceHistorySql(QStringLiteral("扳手"), QStringLiteral("M3"), QString(), kPriceHistoryRows)),
+              QStringList({"No.3|2.75", "No.1|2.50"}));
+    EXPECT_EQ(numbers(PriceHistorySql(QStringLiteral("扳手"), QStringLiteral("M3"), QStringLiteral("甲公司"), kPriceHistoryRows)),
+              QStringList({"No.1|2.50"}));
+    EXPECT_EQ(numbers(CustomerLastPricesSql(QStringLiteral("甲公司"))), QStringList({"No.1|3.00", "No.1|2.50"}));
+    // A server whose upgrade failed after the columns were committed runs their part again.
+    {
+        TransactionGuard tx(dm->SqlConZt());
+        QString reason;
+        EXPECT_TRUE(AddPriceHistoryColumns(dm->SqlConZt(), {}, &reason)) << reason.toStdString();
+    }
+    // Notes written after the upgrade join them.
+    exec({QStringLiteral("insert into shdzb (lsh, djbh, khmc, jsr, ywrq) values ('4', 'No.4', '甲公司', '默认员工', '2011-6-1')"),
+          QStringLiteral("insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('4', 1, '扳手', 'M3', 2.6, 1, 2.6)")});
+    EXPECT_EQ(numbers(CustomerLastPricesSql(QStringLiteral("甲公司"))), QStringList({"No.1|3.00", "No.4|2.60"}));
 }
 
 TEST_F(SchemaVersion, WhoeverManagesOperatorsMayReadTheChangeLogAfterTheUpgrade)

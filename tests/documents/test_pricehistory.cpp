@@ -138,4 +138,108 @@ TEST_F(PriceHistoryTest, ACustomersProductsWithTheLastPriceOfEach)
     EXPECT_TRUE(PriceHistoryRows(query(CustomerLastPricesSql(QStringLiteral("丙公司")))).isEmpty());
 }
 
+class PriceHistoryAfterChanges : public PriceHistoryTest
+{
+protected:
+    // Every row of a statement, as text: what the windows show and the audited mark.
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        for (const TPriceHistoryRow &r : PriceHistoryRows(query(sql)))
+            out << QStringList{r.Date.toString(Qt::ISODate), r.Number, r.Customer, r.Product, r.Model,
+                               FormatXiaoSu(4, r.Price), FormatXiaoSu(4, r.Quantity), r.Audited ? "a" : "u"}
+                       .join(u'|');
+        return out;
+    }
+
+    // The statements as they read the notes themselves: the date, customer and valid flag of the
+    // note, no model as '' or null.
+    static QString plainHistory(const QString &product, const QString &model, const QString &customer, int first)
+    {
+        return QStringLiteral("select first %1 z.ywrq, z.djbh, z.khmc, c.spmc, c.xhgg, c.dj, c.sl, z.ysh "
+                              "from shdcb c join shdzb z on z.lsh = c.lsh where c.spmc = %2 and coalesce(c.xhgg, '') = %3 "
+                              "and z.yx = 1%4 order by z.ywrq desc, z.lsh desc, c.xh desc")
+            .arg(first)
+            .arg(QuotedStr(product), QuotedStr(model),
+                 customer.isEmpty() ? QString() : QStringLiteral(" and z.khmc = ") + QuotedStr(customer));
+    }
+    static QString plainLastPrices(const QString &customer)
+    {
+        return QStringLiteral("select z.ywrq, z.djbh, z.khmc, c.spmc, c.xhgg, c.dj, c.sl, z.ysh "
+                              "from (select c.lsh, c.xh, row_number() over (partition by c.spmc, coalesce(c.xhgg, '') "
+                              "order by z.ywrq desc, z.lsh desc, c.xh desc) n "
+                              "from shdcb c join shdzb z on z.lsh = c.lsh where z.khmc = %1 and z.yx = 1) t "
+                              "join shdcb c on c.lsh = t.lsh and c.xh = t.xh join shdzb z on z.lsh = t.lsh "
+                              "where t.n = 1 order by c.spmc, c.xhgg")
+            .arg(QuotedStr(customer));
+    }
+
+    // Compares every product, model and customer there is, and a few there are not, with the
+    // plain statements; the limit of 2 rows shows the order holds where the list is cut.
+    void expectSameAsPlainStatements(const char *after)
+    {
+        const QStringList customers{QString(), QStringLiteral("甲公司"), QStringLiteral("乙公司"), QStringLiteral("丙公司")};
+        const QList<QPair<QString, QString>> products{{QStringLiteral("螺丝"), QStringLiteral("M6")},
+                                                      {QStringLiteral("螺丝"), QStringLiteral("M8")},
+                                                      {QStringLiteral("螺丝"), QString()},
+                                                      {QStringLiteral("垫片"), QString()},
+                                                      {QStringLiteral("垫片"), QStringLiteral("M6")},
+                                                      {QStringLiteral("螺母"), QStringLiteral("M6")}};
+        for (const QString &customer : customers) {
+            for (const auto &[product, model] : products)
+                for (int first : {2, kPriceHistoryRows})
+                    EXPECT_EQ(rows(PriceHistorySql(product, model, customer, first)),
+                              rows(plainHistory(product, model, customer, first)))
+                        << after << ": " << product.toStdString() << " " << model.toStdString() << " "
+                        << customer.toStdString() << " first " << first;
+            if (!customer.isEmpty())
+                EXPECT_EQ(rows(CustomerLastPricesSql(customer)), rows(plainLastPrices(customer)))
+                    << after << ": last prices of " << customer.toStdString();
+        }
+    }
+};
+
+TEST_F(PriceHistoryAfterChanges, TheStatementsAgreeWithTheNotesAfterEveryKindOfChange)
+{
+    struct Change
+    {
+        const char *what;
+        QStringList sqls; // one transaction
+    };
+    const Change changes[] = {
+        {"as written", {}},
+        {"a note's date moved later", {"update shdzb set ywrq = '2011-3-8' where djbh = 'N1'"}},
+        {"a note's date moved earlier, onto another's day", {"update shdzb set ywrq = '2011-3-4' where djbh = 'N5'"}},
+        {"a note moved to another customer", {"update shdzb set khmc = '甲公司' where djbh = 'N4'"}},
+        {"a note voided", {"update shdzb set yx = 0 where djbh = 'N2'"}},
+        {"a void note restored", {"update shdzb set yx = 1 where djbh = 'N3'"}},
+        {"a note audited and another unaudited",
+         {"update shdzb set ysh = 1, sh = '张三' where djbh = 'N3'", "update shdzb set ysh = 0, sh = null where djbh = 'N5'"}},
+        {"a line's model taken away, another's changed",
+         {"update shdcb set xhgg = null where lsh = '2011N4' and xh = 2",
+          "update shdcb set xhgg = 'M8', dj = 7 where lsh = '2011N1' and xh = 1"}},
+        {"a line moved to another product", {"update shdcb set spmc = '垫片', xhgg = '' where lsh = '2011N3' and xh = 1"}},
+        {"a line deleted", {"delete from shdcb where lsh = '2011N6' and xh = 1"}},
+        {"a note saved again: date, customer and lines replaced",
+         {"update shdzb set ywrq = '2011-3-9', khmc = '乙公司' where djbh = 'N5'", "delete from shdcb where lsh = '2011N5'",
+          "insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('2011N5', 1, '螺丝', 'M6', 1.7, 1, 0)",
+          "insert into shdcb (lsh, xh, spmc, dj, sl, je) values ('2011N5', 2, '垫片', 0.4, 1, 0)"}},
+        {"a note deleted", {"delete from shdzb where djbh = 'N4'"}},
+        {"a customer renamed in the master data", {"update wldwzl set dwmc = '丙公司' where dwmc = '乙公司'"}},
+        {"a note added on a day that ties with another",
+         {"insert into shdzb (lsh, djbh, khmc, jsr, ywrq) values ('2011N7', 'N7', '丙公司', '张三', '2011-3-9')",
+          "insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('2011N7', 1, '螺丝', 'M6', 1.8, 1, 0)",
+          "insert into shdcb (lsh, xh, spmc, xhgg, dj, sl, je) values ('2011N7', 2, '螺丝', 'M6', 1.9, 1, 0)"}},
+    };
+    for (const Change &c : changes) {
+        if (!c.sqls.isEmpty())
+            exec(c.sqls);
+        expectSameAsPlainStatements(c.what);
+    }
+    // The changes reached the history at all: N7's second line is the newest to anyone.
+    ASSERT_FALSE(rows(PriceHistorySql(QStringLiteral("螺丝"), QStringLiteral("M6"), QString(), 1)).isEmpty());
+    EXPECT_EQ(rows(PriceHistorySql(QStringLiteral("螺丝"), QStringLiteral("M6"), QString(), 1)).first(),
+              "2011-03-09|N7|丙公司|螺丝|M6|1.9000|1.0000|u");
+}
+
 } // namespace
