@@ -15,14 +15,24 @@ QString numberSql(Decimal value)
 }
 
 // A text the user typed, quoted. The save of a new note puts its serial number and number where
-// the placeholders stand in its statements, so a placeholder typed into a text is written in two
-// joined pieces: the text is stored as typed.
+// the placeholders stand in its statements, so a text with a placeholder in it is written as
+// quoted pieces joined by the database, none holding a whole placeholder: it is stored as typed.
 QString textSql(const QString &text)
 {
-    QString quoted = QuotedStr(text);
-    for (const QString &placeholder : {kLshPlaceholder, kDjbhPlaceholder})
-        quoted.replace(placeholder, placeholder.left(3) + QStringLiteral("' || '") + placeholder.mid(3));
-    return quoted;
+    QStringList pieces{text};
+    for (const QString &placeholder : {kLshPlaceholder, kDjbhPlaceholder}) {
+        QStringList cut;
+        for (QString rest : pieces) {
+            for (qsizetype at; (at = rest.indexOf(placeholder)) >= 0; rest = rest.mid(at + 3))
+                cut << rest.left(at + 3);
+            cut << rest;
+        }
+        pieces = cut;
+    }
+    QStringList quoted;
+    for (const QString &piece : pieces)
+        quoted << QuotedStr(piece);
+    return quoted.join(QStringLiteral(" || "));
 }
 
 // A line's null text stays null, as for a column no insert names.

@@ -82,7 +82,7 @@ bool FillPriceHistoryColumns(QSqlDatabase db, const TStepProgress &progress, QSt
                                     "declare variable l varchar(17); declare variable d date; "
                                     "declare variable k varchar(100); declare variable v integer; "
                                     "begin "
-                                    "  for select lsh, ywrq, khmc, yx from shdzb where ywrq >= '%1' and ywrq < '%2' "
+                                    "  for select lsh, ywrq, khmc, yx from shdzb where ywrq >= date '%1' and ywrq < date '%2' "
                                     "    into :l, :d, :k, :v do "
                                     "    update shdcb set note_date = :d, note_customer = :k, note_valid = :v, "
                                     "      model_key = coalesce(xhgg, '') where lsh = :l; "

@@ -192,9 +192,10 @@ protected:
                               rows(plainHistory(product, model, customer, first)))
                         << after << ": " << product.toStdString() << " " << model.toStdString() << " "
                         << customer.toStdString() << " first " << first;
-            if (!customer.isEmpty())
+            if (!customer.isEmpty()) {
                 EXPECT_EQ(rows(CustomerLastPricesSql(customer)), rows(plainLastPrices(customer)))
                     << after << ": last prices of " << customer.toStdString();
+            }
         }
     }
 };

@@ -282,9 +282,9 @@ TEST_F(Totals, BooksOfTheVersionBeforeTheValidTotalsGetThemFromTheUpgrade)
         operate();
     // Books of the version before: no totals of valid notes.
     exec({QStringLiteral("delete from tj_hz where wd >= %1").arg(tdValidCustomerTenDays),
-          QStringLiteral("update shd_schema set version = 7")});
+          QStringLiteral("update shd_schema set version = 8")});
     QString reason;
-    ASSERT_TRUE(RunUpgradeSteps(dm->SqlConZt(), 7, {}, &reason)) << reason.toStdString();
+    ASSERT_TRUE(RunUpgradeSteps(dm->SqlConZt(), 8, {}, &reason)) << reason.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select version from shd_schema")), QString::number(NewestSchemaVersion()));
     for (int i = 0; i < 100; ++i)
         operate();
