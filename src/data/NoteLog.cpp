@@ -334,7 +334,9 @@ bool SavedNoteLogContent(const DeliveryNote &note, const TNoteLogContent &before
     for (const auto &[field, value] : before.header)
         kept.insert(field, value);
     if (!before.exists)
-        kept = {{QStringLiteral("yx"), QStringLiteral("1")}, {QStringLiteral("sh"), QString()}, {QStringLiteral("ysh"), QStringLiteral("0")}};
+        kept = {{QStringLiteral("yx"), QStringLiteral("1")},
+                {QStringLiteral("sh"), QString()},
+                {QStringLiteral("ysh"), QStringLiteral("0")}};
     const QHash<QString, QString> written = {
         {QStringLiteral("djbh"), note.Number},
         {QStringLiteral("ddh"), note.OrderNumber},
