@@ -210,13 +210,23 @@ void saveScenario(TDm1 &dm, int runs)
         timeIt(15, [&] { raw(dm.SqlConZt(), {NoteHeaderSql(zbzd, QStringLiteral("shdzbst"), someLsh)}, {zbzd.ColCount()}); });
     const double linesRead =
         timeIt(15, [&] { raw(dm.SqlConZt(), {NoteLinesSql(cbzd, QStringLiteral("shdcb"), someLsh)}, {cbzd.ColCount()}); });
-    // The change log's row for a new note: the note read back and its row inserted.
-    const double logRow = inTransaction([&](QSqlDatabase db) {
-        TNoteLogWrite log(NoteOperation::SaveNew);
-        QString error;
-        if (!log.before(db, {}, &error) || !log.write(db, {someLsh}, &error))
-            std::fprintf(stderr, "log: %s\n", qPrintable(error));
-    });
+    // The change log's row for a new note as the save writes it (the content taken from the saved
+    // value, the row inserted), and as it was written with the note read back instead.
+    DeliveryNote saved = NoteFromEntry(zb, rows, lie, 2);
+    saved.Lsh = someLsh;
+    saved.Number = QStringLiteral("LOG") + someLsh;
+    const auto logRowTime = [&](bool fromValue) {
+        return inTransaction([&](QSqlDatabase db) {
+            TNoteLogWrite log(NoteOperation::SaveNew);
+            if (fromValue)
+                log.saved(saved);
+            QString error;
+            if (!log.before(db, {}, &error) || !log.write(db, {someLsh}, &error))
+                std::fprintf(stderr, "log: %s\n", qPrintable(error));
+        });
+    };
+    const double logRow = logRowTime(true);
+    const double logRowReadBack = logRowTime(false);
     // The open list asks whether the new note meets its condition (the list's default one).
     const double filterCheck = timeIt(15, [&] {
         raw(dm.SqlConZt(),
@@ -225,9 +235,10 @@ void saveScenario(TDm1 &dm, int runs)
             {1});
     });
     std::printf("  parts: the number rule alone %.2f ms, the number search %.2f ms, the rule and remembered-record reads %.2f ms, "
-                "the change log's row %.2f ms, an autocommitted one-row read %.2f ms, the refresh query %.2f ms, "
+                "the change log's row %.2f ms (with the note read back %.2f ms), an autocommitted one-row read %.2f ms, "
+                "the refresh query %.2f ms, "
                 "the list's condition %.2f ms, the lines query %.2f ms\n",
-                ruleRead, numbering, remembered, logRow, commit, refresh, filterCheck, linesRead);
+                ruleRead, numbering, remembered, logRow, logRowReadBack, commit, refresh, filterCheck, linesRead);
     std::printf("save a 20-line note (number, statements, refresh, broadcast to a list) %7.2f ms (%.2f-%.2f, cpu %.2f), "
                 "bare inserts %7.2f ms (%.2f-%.2f, cpu %.2f) (%.2fx; cpu %.2fx); the save itself %7.2f ms, the "
                 "broadcast %7.2f ms\n",

@@ -51,8 +51,6 @@ const FieldInfo headerFields[] = {
     {"ysh", u"已审核", false},
 };
 
-const QString LineFields = QStringLiteral("spmc, xhgg, dw, dj, sl, je, bz");
-
 // An amount as its shortest exact text, '' for null.
 QString amountText(const QVariant &v)
 {
@@ -273,9 +271,12 @@ bool ReadNoteLogContent(QSqlDatabase db, const QString &lsh, TNoteLogContent &co
 {
     TNoteLogContent read;
     read.key = lsh;
+    // Amounts as the database's own text: the driver passes them through a double, which loses
+    // the last digits of large ones and writes small ones in exponent form ("1e-04").
+    const auto exact = [](const QString &column) { return QStringLiteral("cast(%1 as varchar(24))").arg(column); };
     QStringList fields;
     for (const FieldInfo &f : headerFields)
-        fields << QLatin1String(f.field);
+        fields << (f.amount ? exact(QLatin1String(f.field)) : QLatin1String(f.field));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -294,7 +295,9 @@ bool ReadNoteLogContent(QSqlDatabase db, const QString &lsh, TNoteLogContent &co
     }
     q.finish();
     if (read.exists) {
-        const QString lines = QStringLiteral("select ") + LineFields + QStringLiteral(" from shdcb where lsh = ") + QuotedStr(lsh)
+        const QString lines = QStringLiteral("select spmc, xhgg, dw, %1, %2, %3, bz from shdcb where lsh = ")
+                                  .arg(exact(QStringLiteral("dj")), exact(QStringLiteral("sl")), exact(QStringLiteral("je")))
+                              + QuotedStr(lsh)
                               + QStringLiteral(" order by xh");
         if (!q.exec(lines))
             return fail(q, lines, reason);
@@ -305,6 +308,69 @@ bool ReadNoteLogContent(QSqlDatabase db, const QString &lsh, TNoteLogContent &co
             return fail(q, lines, reason);
     }
     content = read;
+    return true;
+}
+
+bool SavedNoteLogContent(const DeliveryNote &note, const TNoteLogContent &before, TNoteLogContent &after)
+{
+    // Amounts are Decimals of the columns' four places, so they are stored as they are or the save
+    // fails. A date the statement writes with fewer than four year digits may be read as another
+    // year; text that is not well-formed UTF-16, or holds a NUL, is stored otherwise than it reads.
+    if (!note.Date.isValid() || note.Date.year() < 1000 || note.Date.year() > 9999)
+        return false;
+    const auto text = [](const QString &t) { return QStringView(t).isValidUtf16() && !t.contains(QChar(0)); };
+    const QString *texts[] = {&note.Number,         &note.OrderNumber,   &note.Customer,      &note.Consignee,
+                              &note.ConsigneePhone, &note.ConsigneeAddress, &note.Handler,   &note.Carrier,
+                              &note.CarrierContact, &note.CarrierPhone,  &note.WaybillNumber, &note.InvoiceNumber,
+                              &note.Remark};
+    for (const QString *t : texts)
+        if (!text(*t))
+            return false;
+    for (const NoteLine &l : note.Lines)
+        if (!text(l.Product) || !text(l.Model) || !text(l.Unit) || !text(l.Remark))
+            return false;
+
+    QHash<QString, QString> kept; // what a save does not write
+    for (const auto &[field, value] : before.header)
+        kept.insert(field, value);
+    if (!before.exists)
+        kept = {{QStringLiteral("yx"), QStringLiteral("1")},
+                {QStringLiteral("sh"), QString()},
+                {QStringLiteral("ysh"), QStringLiteral("0")}};
+    const QHash<QString, QString> written = {
+        {QStringLiteral("djbh"), note.Number},
+        {QStringLiteral("ddh"), note.OrderNumber},
+        {QStringLiteral("khmc"), note.Customer},
+        {QStringLiteral("ywrq"), note.Date.toString(QStringLiteral("yyyy-MM-dd"))},
+        {QStringLiteral("jsr"), note.Handler},
+        {QStringLiteral("shr"), note.Consignee},
+        {QStringLiteral("shdh"), note.ConsigneePhone},
+        {QStringLiteral("shdz"), note.ConsigneeAddress},
+        {QStringLiteral("cydw"), note.Carrier},
+        {QStringLiteral("cyr"), note.CarrierContact},
+        {QStringLiteral("cydh"), note.CarrierPhone},
+        {QStringLiteral("ydhm"), note.WaybillNumber},
+        {QStringLiteral("ysfy"), note.Freight.toString()},
+        {QStringLiteral("djje"), note.Amount.toString()},
+        {QStringLiteral("yhje"), note.Discount.toString()},
+        {QStringLiteral("yinsje"), note.Receivable.toString()},
+        {QStringLiteral("yisje"), note.Received.toString()},
+        {QStringLiteral("fphm"), note.InvoiceNumber},
+        {QStringLiteral("bz"), note.Remark},
+    };
+    TNoteLogContent c;
+    c.exists = true;
+    c.key = note.Lsh;
+    c.number = note.Number;
+    for (const FieldInfo &f : headerFields) {
+        const QString field = QLatin1String(f.field);
+        const auto w = written.constFind(field);
+        c.header.append({field, w != written.constEnd() ? *w : kept.value(field)});
+    }
+    c.lines.reserve(note.Lines.size());
+    for (const NoteLine &l : note.Lines)
+        c.lines.append({l.Product, l.Model, l.Unit, l.Price.toString(), l.Quantity.toString(), l.Amount.toString(), l.Remark});
+    after = std::move(c);
     return true;
 }
 
@@ -335,10 +401,11 @@ bool TNoteLogWrite::write(QSqlDatabase db, const QStringList &newKeys, QString *
         return fail(q, sql, reason);
     const QString computer = QSysInfo::machineHostName().left(100);
     for (int i = 0; i < fKeys.size(); ++i) {
-        TNoteLogContent after;
-        if (!ReadNoteLogContent(db, fKeys[i], after, reason))
-            return false;
         const TNoteLogContent &before = fBefore[i];
+        TNoteLogContent after;
+        const bool known = fSaved && fSaved->Lsh == fKeys[i] && SavedNoteLogContent(*fSaved, before, after);
+        if (!known && !ReadNoteLogContent(db, fKeys[i], after, reason))
+            return false;
         if (!before.exists && !after.exists)
             continue;
         const TNoteDiff diff = DiffNotes(before, after);

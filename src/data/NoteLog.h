@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DeliveryNote.h"
 #include "data/WriteRoutine.h"
 
 #include <QDate>
@@ -7,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // The change log of delivery notes: every write to a note leaves one row in shd_note_log, in the
 // write's own transaction, saying who did what from which computer and what differed. Rows are
@@ -78,6 +80,13 @@ QString NoteFieldCaption(const QString &field);
 // gives exists false. False with the reason when the read fails.
 bool ReadNoteLogContent(QSqlDatabase db, const QString &lsh, TNoteLogContent &content, QString *reason);
 
+// The content a save of note leaves (note keyed and numbered as saved), taken from the value
+// instead of read back: the header and lines as the save writes them, valid and audit as before
+// has them (a new note's defaults when before is missing). False when the database could store
+// something the value does not say (a date it may read otherwise, text it cannot carry); the
+// note is then read back.
+bool SavedNoteLogContent(const DeliveryNote &note, const TNoteLogContent &before, TNoteLogContent &after);
+
 // One write's log: reads the notes it is about before the write's statements, and after them adds
 // a row per note to the log, in the same transaction. A row that cannot be added fails the write.
 class TNoteLogWrite
@@ -92,11 +101,15 @@ public:
     // now) and inserts one row per note that differs from before (so a note the write left as it
     // was gets none).
     bool write(QSqlDatabase db, const QStringList &newKeys, QString *reason);
+    // Before write: the note a save wrote, keyed and numbered, so that write takes its content
+    // from the value (SavedNoteLogContent) rather than reading it back.
+    void saved(const DeliveryNote &note) { fSaved = note; }
 
 private:
     NoteOperation fOp;
     QStringList fKeys;
     QVector<TNoteLogContent> fBefore;
+    std::optional<DeliveryNote> fSaved;
 };
 
 // The SQL of the rows of a note (newest first), and of the log window's page: filters (each empty

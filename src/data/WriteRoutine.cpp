@@ -67,6 +67,8 @@ bool TDm1::RunWrite(TWrite &write, TCommandInfo &Cmd, const std::optional<QStrin
         for (const QString &key : std::as_const(write.NoteKeys))
             if (!keysBefore.contains(key))
                 newKeys << key;
+        if (write.SavedNote)
+            log.saved(*write.SavedNote);
         if (logged && !log.write(db, newKeys, &error)) {
             CheckConnection(error);
             WriteErrLog(error, AppInfo.LogFile, write.ErrNo);

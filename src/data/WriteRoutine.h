@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CommandList.h"
+#include "data/DeliveryNote.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -49,6 +50,9 @@ struct TWrite
     // Run inside the transaction. False with ReStr set (the steps log their own failures) leaves
     // nothing behind.
     std::function<bool(QSqlDatabase db, QString &ReStr)> Steps;
+    // A save's note as the steps wrote it (keyed and numbered): the change log takes the note's
+    // content from it instead of reading it back.
+    std::optional<DeliveryNote> SavedNote;
     // Commands the steps found to send beside the write's own (records the save remembered).
     QVector<TExtraCommand> Extra;
 

@@ -256,8 +256,9 @@ bool SaveNewNoteIn(QSqlDatabase db, const QStringList &Sqls, std::optional<QStri
 
 namespace {
 
+// note: the value the statements save, when they come from one (for the change log).
 bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &StName,
-             TCommandInfo Cmd, QString &Lsh, QString &ReStr, QString *Djbh)
+             TCommandInfo Cmd, QString &Lsh, QString &ReStr, QString *Djbh, const DeliveryNote *note = nullptr)
 {
     // The number and the serial number are ours, so a collision on them is never the user's
     // business: the save starts again with fresh ones, which then follow the other's.
@@ -274,6 +275,11 @@ bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
             if (Djbh)
                 *Djbh = number;
             write.NoteKeys = QStringList{Lsh};
+            if (note) {
+                write.SavedNote = *note;
+                write.SavedNote->Lsh = Lsh;
+                write.SavedNote->Number = number;
+            }
             return true;
         };
         TCommandInfo cmd = Cmd;
@@ -284,9 +290,11 @@ bool saveNew(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList>
 }
 
 bool saveChanged(TDm1 &dm, const QStringList &Sqls, const std::optional<QStringList> &OpenSql, const QString &Lsh,
-                 const QString &StName, TCommandInfo Cmd, QString &ReStr)
+                 const QString &StName, TCommandInfo Cmd, QString &ReStr, const DeliveryNote *note = nullptr)
 {
     TWrite write = noteWrite(NoteOperation::SaveChanged, Lsh, ErrDjBc, {});
+    if (note)
+        write.SavedNote = *note;
     write.Steps = [&](QSqlDatabase db, QString &reason) {
         NoteState state;
         if (!readExistingNote(db, StName, Lsh, true, state, reason))
@@ -319,9 +327,9 @@ bool SaveNote(TDm1 &dm, DeliveryNote &note, const std::optional<QStringList> &Op
 {
     const QStringList sqls = NoteSaveSql(note, User.Name);
     if (!note.Lsh.isEmpty())
-        return saveChanged(dm, sqls, OpenSql, note.Lsh, StName, Cmd, ReStr);
+        return saveChanged(dm, sqls, OpenSql, note.Lsh, StName, Cmd, ReStr, &note);
     QString lsh, number;
-    if (!saveNew(dm, sqls, OpenSql, StName, Cmd, lsh, ReStr, &number))
+    if (!saveNew(dm, sqls, OpenSql, StName, Cmd, lsh, ReStr, &number, &note))
         return false;
     note.Lsh = lsh;
     note.Number = number;

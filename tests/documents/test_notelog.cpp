@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "data/YqClasses.h"
 #include "documents/NoteWrites.h"
+#include "data/DeliveryNote.h"
 #include "data/NoteLog.h"
 #include "documents/PiLiangJieZang.h"
 #include "data/User.h"
@@ -271,6 +272,76 @@ TEST_F(NoteLogRows, AFailedWriteLogsNothingAndAFailedLogFailsTheWrite)
     EXPECT_FALSE(dmDjSc(*dm, cmd(Msg::RecordsDeleted), "shdzb", lsh, reason));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from shdzb")), QStringLiteral("1"));
     EXPECT_EQ(dm->CmdList().CommandCount(), 0);
+}
+
+// A save of a note value logs what reading the note back would give: the new note against
+// nothing, the changed one against the note before, whatever the value holds.
+TEST_F(NoteLogRows, ASavedValueLogsWhatItsReadBackWould)
+{
+    const auto d = [](const char *text) { return *Decimal::parse(QString::fromLatin1(text)); };
+    DeliveryNote full;
+    full.Date = QDate(2011, 12, 31);
+    full.OrderNumber = QStringLiteral("D-1 ");
+    full.Customer = QStringLiteral("O'Brien ") + QString::fromUcs4(U"\U00020BB7");
+    full.Consignee = QStringLiteral("王五");
+    full.Handler = QStringLiteral("张三");
+    full.Carrier = QStringLiteral("快运");
+    full.WaybillNumber = QString(); // null, stored as ''
+    full.Freight = d("2.675");
+    full.Amount = d("99999999999999.9999");
+    full.Received = d("-0.0001");
+    full.Discount = d("0.1000");
+    full.Receivable = d("-99999999999999.9999");
+    full.Remark = QStringLiteral("备注\n第二行");
+    full.Lines = {{QStringLiteral("螺丝"), QString(), QStringLiteral("个"), d("1.005"), d("2"), d("2.01"), QString()},
+                  {QStringLiteral("螺丝"), QStringLiteral(""), QStringLiteral("个"), d("-3"), d("0.0001"), Decimal(), QStringLiteral(" ")}};
+    DeliveryNote bare = full; // no lines; a business date the statement writes with a short year
+    bare.Lines.clear();
+    bare.Date = QDate(50, 6, 1);
+    DeliveryNote broken = full; // half a surrogate pair: not text the database stores as it is
+    broken.Remark = QString(QChar(0xD800)) + QStringLiteral("x");
+
+    const auto newest = [&](const QString &lsh) {
+        const TDataPacket p = query(QStringLiteral("select note_number, changes from shd_note_log where note_key = ")
+                                    + QuotedStr(lsh) + QStringLiteral(" order by id desc"));
+        return p.RecordCount() ? p.Value(0, QStringLiteral("note_number")).toString() + u'|'
+                                     + p.Value(0, QStringLiteral("changes")).toString()
+                               : QString();
+    };
+    const auto read = [&](const QString &lsh) {
+        TNoteLogContent c;
+        QString error;
+        EXPECT_TRUE(ReadNoteLogContent(dm->SqlConZt(), lsh, c, &error)) << error.toStdString();
+        return c;
+    };
+    const struct
+    {
+        const char *what;
+        const DeliveryNote *note;
+    } cases[] = {{"full", &full}, {"bare, short year", &bare}, {"broken text", &broken}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        DeliveryNote note = *c.note;
+        QString reason;
+        if (!SaveNote(*dm, note, std::nullopt, St, cmd(Msg::RecordAdded), reason))
+            continue; // refused by the database: nothing logged, nothing to compare
+        const QString added = newest(note.Lsh);
+        EXPECT_EQ(added, note.Number + u'|' + CompactNoteDiff(DiffNotes({}, read(note.Lsh))));
+        // Amounts as exactly as the columns hold them, never in a double's shortest form.
+        for (const char *amount : {R"("99999999999999.9999")", R"("-99999999999999.9999")", R"("-0.0001")"})
+            EXPECT_TRUE(added.contains(QLatin1String(amount))) << amount << " in " << added.toStdString();
+
+        // Changed, with the fields a save does not write as another write left them.
+        exec({QStringLiteral("update shdzb set sh = '王审' where lsh = ") + QuotedStr(note.Lsh)});
+        const TNoteLogContent before = read(note.Lsh);
+        note.Customer = QStringLiteral("乙公司");
+        note.Freight = d("-7.5");
+        note.Lines.prepend({QStringLiteral("垫片"), QStringLiteral("M8"), QStringLiteral("包"), d("0.5"), d("4"), d("2"), {}});
+        ASSERT_TRUE(SaveNote(*dm, note, std::nullopt, St, cmd(Msg::RecordChanged), reason)) << reason.toStdString();
+        const QString changed = newest(note.Lsh);
+        EXPECT_EQ(changed, note.Number + u'|' + CompactNoteDiff(DiffNotes(before, read(note.Lsh))));
+        EXPECT_FALSE(changed.contains(QStringLiteral("王审"))) << changed.toStdString();
+    }
 }
 
 TEST_F(NoteLogRows, RowsCannotBeChangedOrDeleted)
