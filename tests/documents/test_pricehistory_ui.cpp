@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTableWidget>
 #include <QTabWidget>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -90,6 +91,8 @@ TEST_F(PriceHistoryNotes, F6OpensTheHistoryAndTheArrowsAndEnterTakeAPrice)
                                        "2011-03-01|P1|甲公司|0.30|4.00|已审核"}));
     EXPECT_EQ(list->currentRow(), 1);
     EXPECT_TRUE(list->hasFocus());
+    // Every column whole: nothing to scroll sideways.
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
 
     // Down to the second price, Enter: it is in the cell and the focus is on the quantity.
     QTest::keyClick(list, Qt::Key_Down);

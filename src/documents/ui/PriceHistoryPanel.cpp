@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QScreen>
@@ -86,6 +87,20 @@ void TPriceHistoryPanel::SetHistory(const QString &product, const QString &model
         }
 }
 
+void TPriceHistoryPanel::place(const QRect &cell)
+{
+    const QScreen *screen = QApplication::screenAt(cell.center());
+    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
+    QPoint at(cell.right() + 2, cell.top());
+    if (at.x() + width() > room.right())
+        at.setX(cell.left() - width() - 2);
+    if (at.x() < room.left())
+        at.setX(qMax(room.left(), room.right() - width()));
+    if (at.y() + height() > room.bottom())
+        at.setY(qMax(room.top(), room.bottom() - height()));
+    move(at);
+}
+
 void TPriceHistoryPanel::ShowBeside(const QRect &cell)
 {
     // Every column whole: the columns, the list's frame and scroll bar, the margins and the frame.
@@ -96,17 +111,14 @@ void TPriceHistoryPanel::ShowBeside(const QRect &cell)
     const int height = fTitle->sizeHint().height() * 2 + fList->horizontalHeader()->sizeHint().height()
                        + rows * fList->verticalHeader()->defaultSectionSize() + 40;
     resize(qMax(width, 360), height);
-    const QScreen *screen = QApplication::screenAt(cell.center());
-    const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 4096, 4096);
-    QPoint at(cell.right() + 2, cell.top());
-    if (at.x() + this->width() > room.right())
-        at.setX(cell.left() - this->width() - 2);
-    if (at.x() < room.left())
-        at.setX(qMax(room.left(), room.right() - this->width()));
-    if (at.y() + this->height() > room.bottom())
-        at.setY(qMax(room.top(), room.bottom() - this->height()));
-    move(at);
+    place(cell);
     show();
+    // The style's frames and scroll bar may take more than reckoned: widen by what is cut off.
+    layout()->activate();
+    if (const int cut = fList->horizontalHeader()->length() - fList->viewport()->width(); cut > 0) {
+        resize(this->width() + cut, this->height());
+        place(cell);
+    }
     fList->setFocus();
     if (fList->currentItem())
         fList->scrollToItem(fList->currentItem());

@@ -37,6 +37,8 @@ protected:
 private:
     void addHeading(const QString &text);
     void takeCurrent();
+    // Moves the panel beside `cell` where the screen has room.
+    void place(const QRect &cell);
 
     QLabel *fTitle;
     QTableWidget *fList;
