@@ -109,12 +109,15 @@ const RememberedTable rememberedTables[] = {
     {"spzl", SangPinLbzdSetPro},
 };
 
-// Before a save's statements: a key below every id the save's triggers can give a remembered
-// record (they are made from the database's clock; a minute back leaves room for its steps).
+// A key below every id the save's triggers can give a remembered record (they are made from the
+// database's clock; a minute back leaves room for its steps).
+const QString RememberedFromSql = QStringLiteral("select bh from sj_bh(dateadd(-1 minute to current_timestamp))");
+
+// Before a save's statements: that key.
 bool rememberedFrom(QSqlDatabase db, QString &key, QString &ReStr)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select bh from sj_bh(dateadd(-1 minute to current_timestamp))")) || !q.next()) {
+    if (!q.exec(RememberedFromSql) || !q.next()) {
         ReStr = SqlErrorText(q.lastError());
         return false;
     }
@@ -128,9 +131,8 @@ bool newNoteStart(QSqlDatabase db, const QString &ruleKey, TBianHaoGuiZeInfo &ru
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString sql = QStringLiteral("select b.stm, b.qz, b.bhw, b.gzm, (select bh from sj_bh(dateadd(-1 minute to "
-                                       "current_timestamp))) from rdb$database left join bhgz b on b.stm = ")
-                        + QuotedStr(ruleKey);
+    const QString sql = QStringLiteral("select b.stm, b.qz, b.bhw, b.gzm, (") + RememberedFromSql
+                        + QStringLiteral(") from rdb$database left join bhgz b on b.stm = ") + QuotedStr(ruleKey);
     if (!q.exec(sql) || !q.next()) {
         WriteErrLog(SqlErrorText(q.lastError()) + QStringLiteral(" sql:") + sql, AppInfo.LogFile, ErrGetBianHaoGuiZe);
         ReStr = QStringLiteral("取得编号规则失败！");
@@ -156,19 +158,18 @@ bool rememberedCommands(QSqlDatabase db, const QString &from, QVector<TExtraComm
     const QString sql = parts.join(QStringLiteral(" union all "));
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(sql)) {
+    const auto failed = [&] {
         ReStr = SqlErrorText(q.lastError());
         WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjBc);
         return false;
-    }
+    };
+    if (!q.exec(sql))
+        return failed();
     QStringList ids[std::size(rememberedTables)];
     while (q.next())
         ids[q.value(0).toInt()] << QuotedStr(q.value(1).toString());
-    if (q.lastError().isValid()) {
-        ReStr = SqlErrorText(q.lastError());
-        WriteErrLog(ReStr + QStringLiteral(" sql: ") + sql, AppInfo.LogFile, ErrDjBc);
-        return false;
-    }
+    if (q.lastError().isValid())
+        return failed();
     for (int i = 0; i < int(std::size(rememberedTables)); ++i) {
         if (ids[i].isEmpty())
             continue;
